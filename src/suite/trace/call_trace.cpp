@@ -1,0 +1,67 @@
+#include "suite/trace/call_trace.h"
+
+#include <fstream>
+#include <memory>
+
+#include "platform/automation/conversions.h"
+
+namespace torvane::suite {
+namespace {
+
+std::unique_ptr<std::ofstream>& Sink() {
+    static std::unique_ptr<std::ofstream> sink;
+    return sink;
+}
+
+nlohmann::json ToJson(const Variant& value) {
+    switch (value.Type()) {
+        case VarType::Empty: return {{"empty", true}};
+        case VarType::Null: return nullptr;
+        case VarType::Integer: return value.IntegerValue();
+        case VarType::Long: return value.LongValue();
+        case VarType::Double: return value.DoubleValue();
+        case VarType::Boolean: return value.BoolValue();
+        case VarType::Date: return {{"date", CStr(value)}};
+        case VarType::String: return value.StringValue();
+        case VarType::Object: return {{"object", value.ObjectValue() != nullptr}};
+        case VarType::Error: return {{"error", value.ErrorCode()}};
+        case VarType::Bytes: return {{"bytes", value.BytesValue().size()}};
+        case VarType::Array: {
+            nlohmann::json items = nlohmann::json::array();
+            const auto& array = value.ArrayValue();
+            if (array.Rank() == 1)
+                for (int32_t i = array.LBound(); i <= array.UBound(); ++i) items.push_back(ToJson(array(i)));
+            else
+                return {{"array", array.ElementCount()}};
+            return items;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+TraceValue::TraceValue(const Variant& value) : json(ToJson(value)) {}
+
+TraceValue Secret(const std::string&) { return TraceValue(nlohmann::json("«PropsString»")); }
+
+void CallTrace::Open(const std::string& path) {
+    Sink().reset();
+    if (!path.empty()) Sink() = std::make_unique<std::ofstream>(path, std::ios::app);
+}
+
+bool CallTrace::Enabled() { return Sink() && Sink()->good(); }
+
+void CallTrace::Record(std::string_view progId, std::string_view member, std::initializer_list<TraceValue> args,
+                       const TraceValue& result) {
+    nlohmann::json line;
+    line["object"] = progId;
+    line["member"] = member;
+    line["args"] = nlohmann::json::array();
+    for (const auto& arg : args) line["args"].push_back(arg.json);
+    line["result"] = result.json;
+    *Sink() << line.dump() << '\n';
+    Sink()->flush();
+}
+
+}  // namespace torvane::suite
