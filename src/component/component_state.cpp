@@ -1,0 +1,12 @@
+#include "component/component_state.h"
+
+namespace torvane {
+
+ComponentState& Component() {
+    static ComponentState state;
+    return state;
+}
+
+void ResetComponentState() { Component() = ComponentState{}; }
+
+}  // namespace torvane

@@ -1,0 +1,55 @@
+// The template catalogue services: templates, templates deleted with their data kept, templates with data
+// for a period, currencies, a template's content, a profile value, a deleted template's stored report, the
+// deletion of a template, and finding a sheet by name. Each creates its business object for the one call.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "dataservices/record_array.h"
+#include "platform/automation/date.h"
+#include "platform/automation/variant.h"
+
+namespace torvane {
+
+class ZQSpread120;
+
+struct TemplateRecord {
+    int32_t FRptGroupID = 0;  // 0 marks a template deleted with its data kept
+    std::string FRptGroupNum;
+    std::string FRptGroupName;
+    int32_t FCycleID = 0;
+    int32_t FBaseRptStyle = 0;
+    bool FIsModule = false;
+    Date FUptDate;
+};
+
+struct CurrencyRecord {
+    int32_t FCurrencyID = 0;
+    std::string FNumber;
+    std::string FName;
+};
+
+// Set by the report list dialog after GetTemplateList: true when that call did not return true.
+struct CatalogueState {
+    bool bTemplateListEmpty = false;
+};
+CatalogueState& Catalogue();
+
+[[nodiscard]] bool GetTemplateList(RecordArray<TemplateRecord>& records);
+[[nodiscard]] bool GetDeletedTemplates(RecordArray<TemplateRecord>& records);
+// The month as the person typed it (not a period), the day, the currency's id; records start at index 1.
+[[nodiscard]] bool GetExistReports(int32_t year, int32_t month, Date day, int32_t currencyId,
+                                   RecordArray<TemplateRecord>& records);
+[[nodiscard]] bool FillCurrencyList(RecordArray<CurrencyRecord>& records);
+// The template's stored workbook content, or Empty.
+Variant GetTemplateContent(int32_t rptGroupId);
+[[nodiscard]] bool DeleteTemplate(int32_t rptGroupId, bool keepData);
+std::string GetProfileValue(const std::string& key);
+[[nodiscard]] bool GetDeletedReportContent(const std::string& rptGroupNum, int32_t year, int32_t period, Date day,
+                                           const std::string& currencyNum, const std::string& companyNum,
+                                           Variant& content);
+// The 1-based number of the sheet whose tab name matches without regard to case, or 0; errors reach the caller.
+int32_t FindSheetByName(const std::string& sheetName, ZQSpread120& spreadsheet);
+
+}  // namespace torvane
