@@ -45,6 +45,8 @@ public:
     // The committed check state of a data row's column 1 check box.
     virtual bool CellCheck(int32_t row) const = 0;
     virtual void SetCellCheck(int32_t row, bool checked) = 0;
+    // The check state the person sees: a pending edit of the row, else the committed state.
+    virtual bool ShownCheck(int32_t row) const { return CellCheck(row); }
     // The number attribute of a cell: the dialogs give 1 to a live template's row, 2 to a deleted one's.
     virtual int32_t CellNumber(int32_t row, int32_t col) const = 0;
     virtual void SetCellNumber(int32_t row, int32_t col, int32_t number) = 0;
