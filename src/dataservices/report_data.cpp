@@ -1,0 +1,89 @@
+#include "dataservices/report_data.h"
+
+#include "component/connected_session.h"
+#include "component/method_errors.h"
+#include "component/required.h"
+#include "component/session.h"
+#include "dataservices/report_day.h"
+#include "platform/automation/component_registry.h"
+#include "platform/automation/date_functions.h"
+#include "platform/suite/prog_ids.h"
+#include "platform/suite/rpt_content_info.h"
+
+namespace torvane {
+namespace {
+
+// A text literal of a filter: every single quote in the value is doubled, so that no company number can end
+// the literal early and add conditions of its own.
+std::string Quoted(std::string_view value) {
+    std::string literal = "'";
+    for (char c : value) {
+        literal += c;
+        if (c == '\'') literal += '\'';
+    }
+    return literal + "'";
+}
+
+std::string DayLiteral(Date day) { return Quoted(ShortDateText(day)); }
+
+// The filters of the lookups keep their blanks exactly as the stores have always received them.
+std::string LookupFilter(std::string_view currencyPiece, int32_t rptGroupId, int32_t currencyId,
+                         const std::string& companyNum, int32_t year, int32_t period, Date day) {
+    std::string filter = " FRptGroupID=" + std::to_string(rptGroupId);
+    filter += std::string(currencyPiece) + std::to_string(currencyId);
+    filter += " and FRptType=1 and FCompanyNum=" + Quoted(companyNum);
+    if (year < 0 && period < 0)
+        filter += " AND FYear < 0 AND FPeriod <0 AND FDay=" + DayLiteral(day);
+    else
+        filter += " AND FYear=" + std::to_string(year) + " AND  FPeriod=" + std::to_string(period);
+    return filter;
+}
+
+std::string DeletionFilter(int32_t rptGroupId, const std::string& companyNum, int32_t currencyId, int32_t year,
+                           int32_t period, Date day) {
+    std::string filter = "FCompanyNum=" + Quoted(companyNum) + " And FRptType=1";
+    filter += " And FRptGroupID=" + std::to_string(rptGroupId);
+    filter += " And FCurrencyID=" + std::to_string(currencyId);
+    filter += " And FYear=" + std::to_string(year);
+    filter += " And FPeriod=" + std::to_string(period);
+    filter += " And FDay=" + DayLiteral(day);
+    return filter;
+}
+
+}  // namespace
+
+bool ReportDataExists(int32_t rptGroupId, int32_t currencyId, const std::string& companyNum, int32_t year,
+                      int32_t period, Date day) {
+    return WithErrorReport(false, [&] {
+        const std::string filter =
+            LookupFilter(" and FCurrencyID=", rptGroupId, currencyId, companyNum, year, period, day);
+        auto info = CreateObject<RptContentInfo>(progid::kRptContentInfo);
+        return info->IsExists(GetPropsString(), filter);
+    });
+}
+
+std::shared_ptr<DataRecord> GetReportContent(int32_t rptGroupId, int32_t currencyId, const std::string& companyNum,
+                                             int32_t year, int32_t period, Date day) {
+    return WithErrorReport(std::shared_ptr<DataRecord>(), [&] {
+        const std::string filter =
+            LookupFilter("  and FCurrencyID=", rptGroupId, currencyId, companyNum, year, period, day);
+        auto info = CreateObject<RptContentInfo>(progid::kRptContentInfo);
+        return info->GetDetail(GetPropsString(), filter);
+    });
+}
+
+// The session object raises an error when no stored report matches; the caller shows its own message.
+bool DeleteReportData(int32_t rptGroupId, const std::string& companyNum, int32_t currencyId, int32_t year,
+                      int32_t period, Date day) {
+    return WithoutErrorReport(false, [&] {
+        const std::string filter =
+            DeletionFilter(rptGroupId, companyNum, currencyId, year, period, StoredReportDay(year, day));
+        auto contents = Required(ConnectedSession()->RptObjects()).RptContentSet();
+        auto record = Required(contents).GetDetail(filter);
+        if (!record) RaiseError(errc::kObjectNotSet);
+        contents->Delete(record);
+        return true;
+    });
+}
+
+}  // namespace torvane
