@@ -1,0 +1,219 @@
+#include "ui/script/script_actions.h"
+
+#include <charconv>
+#include <map>
+#include <optional>
+#include <string_view>
+
+#include <fmt/format.h>
+
+#include "platform/automation/date_functions.h"
+#include "platform/controls/zq_grid.h"
+#include "platform/forms/control.h"
+#include "platform/forms/form.h"
+#include "ui/script/control_state.h"
+
+namespace torvane::ui {
+namespace {
+
+constexpr int16_t kAnswerYes = -1;
+constexpr int16_t kAnswerNo = 0;
+
+using Words = std::vector<std::string>;
+
+std::optional<int32_t> ParseWhole(std::string_view word) {
+    int32_t value = 0;
+    const char* end = word.data() + word.size();
+    const auto [ptr, ec] = std::from_chars(word.data(), end, value);
+    if (word.empty() || ec != std::errc() || ptr != end) return std::nullopt;
+    return value;
+}
+
+int32_t Number(const std::string& word) {
+    if (auto value = ParseWhole(word)) return *value;
+    throw ActionError(fmt::format("bad number {}", Quoted(word)));
+}
+
+void RequireWords(const Words& words, size_t least, size_t most, const char* usage) {
+    if (words.size() < least || words.size() > most) throw ActionError(fmt::format("usage: {}", usage));
+}
+
+Control& FindNamed(Form& form, const std::string& name) {
+    Control* control = form.FindControl(name);
+    if (!control) throw ActionError(fmt::format("unknown control {}", Quoted(name)));
+    return *control;
+}
+
+// A person can only reach a control that is there to use.
+Control& Usable(Control& control) {
+    if (!control.Visible()) throw ActionError(fmt::format("{} is hidden", control.Name()));
+    if (!control.Enabled()) throw ActionError(fmt::format("{} is disabled", control.Name()));
+    return control;
+}
+
+template <class Kind>
+Kind& Named(Form& form, const std::string& name, const char* kindName) {
+    auto* control = dynamic_cast<Kind*>(&FindNamed(form, name));
+    if (!control) throw ActionError(fmt::format("{} is no {}", name, kindName));
+    Usable(*control);
+    return *control;
+}
+
+ZQGrid& TheGrid(Form& form) {
+    for (Control* control : form.Controls())
+        if (auto* grid = dynamic_cast<ZQGrid*>(control)) return static_cast<ZQGrid&>(Usable(*grid));
+    throw ActionError("the form has no grid");
+}
+
+int32_t DataRow(const ZQGrid& grid, const std::string& word) {
+    const int32_t row = Number(word);
+    if (row < 2 || row > grid.Rows()) throw ActionError(fmt::format("no data row {}", row));
+    return row;
+}
+
+int32_t RowOfCode(const ZQGrid& grid, const std::string& code) {
+    for (int32_t row = 2; row <= grid.Rows(); ++row)
+        if (grid.CellText(row, 1) == code) return row;
+    throw ActionError(fmt::format("no row with code {}", Quoted(code)));
+}
+
+// Replacing a text box's text is a paste: the box takes no more characters than its limit.
+std::string WithinLimit(const std::string& text, int32_t maxLength) {
+    if (maxLength <= 0) return text;
+    int32_t count = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;
+        if (count++ == maxLength) return text.substr(0, i);
+    }
+    return text;
+}
+
+void Set(Form& form, const std::string& name, const std::string& text) {
+    Control& control = Usable(FindNamed(form, name));
+    if (auto* box = dynamic_cast<TextBox*>(&control)) {
+        box->SetText(WithinLimit(text, box->MaxLength()));
+    } else if (auto* combo = dynamic_cast<ComboBox*>(&control)) {
+        for (int32_t i = 0; i < combo->ListCount(); ++i)
+            if (combo->List(i).starts_with(text)) return combo->UserSelect(i);
+        throw ActionError(fmt::format("no entry of {} starts with {}", name, Quoted(text)));
+    } else if (auto* picker = dynamic_cast<DatePicker*>(&control)) {
+        const auto date = ParseDateText(text);
+        if (!date) throw ActionError(fmt::format("bad date {}", Quoted(text)));
+        picker->UserSetValue(*date);
+    } else {
+        throw ActionError(fmt::format("{} is no text box, combo box or date picker", name));
+    }
+}
+
+int16_t KeyCode(const std::string& word) {
+    if (word.size() >= 2 && (word[0] == 'F' || word[0] == 'f')) {
+        if (auto n = ParseWhole(std::string_view(word).substr(1)); n && *n >= 1 && *n <= 12)
+            return static_cast<int16_t>(kKeyF1 + *n - 1);
+    } else if (auto code = ParseWhole(word); code && *code >= 0 && *code <= 255) {
+        return static_cast<int16_t>(*code);
+    }
+    throw ActionError(fmt::format("bad key {}", Quoted(word)));
+}
+
+int16_t Answer(const std::string& word) {
+    if (word == "yes") return kAnswerYes;
+    if (word == "no") return kAnswerNo;
+    const int32_t n = Number(word);
+    if (n < INT16_MIN || n > INT16_MAX) throw ActionError(fmt::format("bad answer {}", Quoted(word)));
+    return static_cast<int16_t>(n);
+}
+
+void Show(Form& form, const Words& words, const ActionSink& sink) {
+    const auto lines = words.size() == 1 ? DescribeForm(form) : DescribeControl(FindNamed(form, words[1]));
+    for (const auto& line : lines) sink.writeState(line);
+}
+
+using Action = void (*)(Form&, const Words&, const ActionSink&);
+
+const std::map<std::string, Action, std::less<>>& Actions() {
+    static const std::map<std::string, Action, std::less<>> actions = {
+        {"tick", [](Form& f, const Words& w, const ActionSink&) {
+             RequireWords(w, 2, 2, "tick CODE");
+             ZQGrid& grid = TheGrid(f);
+             grid.UserSetCheck(RowOfCode(grid, w[1]), true);
+         }},
+        {"untick", [](Form& f, const Words& w, const ActionSink&) {
+             RequireWords(w, 2, 2, "untick CODE");
+             ZQGrid& grid = TheGrid(f);
+             grid.UserSetCheck(RowOfCode(grid, w[1]), false);
+         }},
+        {"tick-row", [](Form& f, const Words& w, const ActionSink&) {
+             RequireWords(w, 2, 2, "tick-row N");
+             ZQGrid& grid = TheGrid(f);
+             grid.UserSetCheck(DataRow(grid, w[1]), true);
+         }},
+        {"untick-row", [](Form& f, const Words& w, const ActionSink&) {
+             RequireWords(w, 2, 2, "untick-row N");
+             ZQGrid& grid = TheGrid(f);
+             grid.UserSetCheck(DataRow(grid, w[1]), false);
+         }},
+        {"move-to", [](Form& f, const Words& w, const ActionSink&) {
+             RequireWords(w, 2, 2, "move-to N");
+             ZQGrid& grid = TheGrid(f);
+             grid.UserMoveTo(DataRow(grid, w[1]));
+         }},
+        {"header", [](Form& f, const Words& w, const ActionSink&) {
+             RequireWords(w, 2, 2, "header N");
+             ZQGrid& grid = TheGrid(f);
+             const int32_t col = Number(w[1]);
+             if (col < 1 || col > grid.Cols()) throw ActionError(fmt::format("no column {}", col));
+             grid.UserClickCell(1, col);
+         }},
+        {"set", [](Form& f, const Words& w, const ActionSink&) {
+             RequireWords(w, 3, 3, "set CONTROL TEXT");
+             Set(f, w[1], w[2]);
+         }},
+        {"type", [](Form& f, const Words& w, const ActionSink&) {
+             RequireWords(w, 3, 3, "type CONTROL TEXT");
+             Named<TextBox>(f, w[1], "text box").UserTypeText(w[2]);
+         }},
+        {"select", [](Form& f, const Words& w, const ActionSink&) {
+             RequireWords(w, 3, 3, "select CONTROL N");
+             auto& combo = Named<ComboBox>(f, w[1], "combo box");
+             const int32_t index = Number(w[2]);
+             if (index < 0 || index >= combo.ListCount()) throw ActionError(fmt::format("{} has no entry {}", w[1], index));
+             combo.UserSelect(index);
+         }},
+        {"scroll", [](Form& f, const Words& w, const ActionSink&) {
+             RequireWords(w, 3, 4, "scroll CONTROL up|down [N]");
+             auto& bar = Named<VScrollBar>(f, w[1], "scroll bar");
+             if (w[2] != "up" && w[2] != "down") throw ActionError(fmt::format("scroll {} up or down, not {}", w[1], Quoted(w[2])));
+             const int32_t clicks = w.size() == 4 ? Number(w[3]) : 1;
+             if (clicks < 1) throw ActionError(fmt::format("bad number of clicks {}", clicks));
+             bar.UserScroll(w[2] == "up" ? clicks : -clicks);
+         }},
+        {"click", [](Form& f, const Words& w, const ActionSink&) {
+             RequireWords(w, 2, 2, "click CONTROL");
+             Named<CommandButton>(f, w[1], "button").UserClick();
+         }},
+        {"key", [](Form& f, const Words& w, const ActionSink&) {
+             RequireWords(w, 2, 2, "key F1|N");
+             f.UserKeyDown(KeyCode(w[1]));
+         }},
+        {"answer", [](Form&, const Words& w, const ActionSink& sink) {
+             RequireWords(w, 2, 2, "answer yes|no|N");
+             sink.queueAnswer(Answer(w[1]));
+         }},
+        {"show", [](Form& f, const Words& w, const ActionSink& sink) {
+             RequireWords(w, 1, 2, "show [CONTROL]");
+             Show(f, w, sink);
+         }},
+    };
+    return actions;
+}
+
+}  // namespace
+
+void ApplyAction(Form& form, const std::vector<std::string>& words, const ActionSink& sink) {
+    const auto& actions = Actions();
+    const auto it = actions.find(words.at(0));
+    if (it == actions.end()) throw ActionError(fmt::format("unknown action {}", Quoted(words[0])));
+    it->second(form, words, sink);
+}
+
+}  // namespace torvane::ui

@@ -1,0 +1,227 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "platform/automation/date_functions.h"
+#include "platform/forms/form.h"
+#include "platform/os/os.h"
+#include "platform/services/message_service.h"
+#include "suite/controls/grid.h"
+#include "ui/script/action_line.h"
+#include "ui/script/script_ui.h"
+
+namespace torvane::ui {
+namespace {
+
+// A small form with one control of each kind: the box takes digits only and beeps at anything else, the
+// scroll bar writes its value into the box, the ask button asks and tells the answer, F2 fails.
+class SampleForm : public Form {
+public:
+    SampleForm() : Form("frmSample") {
+        SetCaption("样例");
+        AddControl(grid, "grid");
+        grid.SetCols(2);
+        grid.SetColumnKind(1, ZQGrid::kCellCheckBox);
+        grid.SetRows(4);
+        const char* codes[] = {"b2", "a1", "c3"};
+        for (int32_t r = 2; r <= 4; ++r) {
+            grid.SetCellText(r, 1, codes[r - 2]);
+            grid.SetCellText(r, 2, std::string("name ") + codes[r - 2]);
+        }
+        grid.SetCellText(1, 1, "代码");
+        grid.SetCellKind(1, 1, ZQGrid::kCellText);
+        grid.SetCellText(1, 2, "名称");
+        grid.CellClick = [this](int32_t, int32_t row, int32_t col) {
+            if (row == 1) (void)grid.Sort(col, 2, grid.Rows(), ZQGrid::kSortAscending);
+        };
+        txt.SetMaxLength(4);
+        txt.KeyPress = [](int16_t& key) {
+            if (key >= 32 && (key < '0' || key > '9')) key = 0, Beep();
+            if (key < 0) key = 0, Beep();
+        };
+        txt.Change = [this] { ++changes; };
+        cmb.AddItem("RMB  人民币");
+        cmb.SetItemData(0, 1);
+        cmb.AddItem("USD  美元");
+        cmb.SetItemData(1, 2);
+        vs.SetRange(1990, 2100);
+        vs.SetValue(2008);
+        vs.Change = [this] { txt.SetText(std::to_string(vs.Value())); };
+        dtp.SetMinDate(Date::FromCivil(2008, 2, 1));
+        dtp.SetMaxDate(Date::FromCivil(2008, 2, 29));
+        hidden.SetVisible(false);
+        cmdAsk.Click = [] {
+            bool flag = false;
+            int16_t answer = 0;
+            MessageService().AskQuestion("继续吗？\r", flag, answer);
+            MessageService().ShowMessage("answer " + std::to_string(answer));
+        };
+        cmdDone.Click = [this] { Unload(); };
+        cmdCancel.Click = [this] {
+            MessageService().ShowMessage("cancelled");
+            Unload();
+        };
+    }
+
+    suite::Grid grid;
+    TextBox txt{*this, "txt"};
+    ComboBox cmb{*this, "cmb"};
+    VScrollBar vs{*this, "vs"};
+    DatePicker dtp{*this, "dtp"};
+    Label lbl{*this, "lbl"};
+    CommandButton hidden{*this, "cmdHidden"};
+    CommandButton cmdAsk{*this, "cmdAsk"};
+    CommandButton cmdDone{*this, "cmdDone"};
+    CommandButton cmdCancel{*this, "cmdCancel"};
+    int changes = 0;
+
+protected:
+    void OnKeyDown(int16_t& key, int16_t) override {
+        if (key == kKeyF1) MessageService().ShowMessage("F1 pressed");
+        if (key == kKeyF1 + 1) RaiseError(5, "F2 is broken");
+    }
+};
+
+class ScriptUiTest : public ::testing::Test {
+protected:
+    void TearDown() override { SetUiBackend(nullptr); }
+
+    // Runs the form with the script and gives the transcript.
+    std::string Run(const std::string& script) {
+        std::istringstream actions(script);
+        std::ostringstream transcript;
+        SetUiBackend(std::make_shared<ScriptUi>(actions, transcript));
+        form.SetKeyPreview(true);
+        form.ShowModal();
+        SetUiBackend(nullptr);
+        return transcript.str();
+    }
+
+    SampleForm form;
+};
+
+TEST_F(ScriptUiTest, ActionsDriveTheControlsAndTheTranscriptTellsWhatHappened) {
+    const std::string transcript = Run(
+        "# a comment line, then a blank one\n"
+        "\n"
+        "type txt 20a8    # the a is refused\n"
+        "scroll vs up 2\n"
+        "set cmb USD\n"
+        "set dtp 2008-02-14\n"
+        "tick a1\n"
+        "tick-row 4\n"
+        "header 1\n"
+        "answer yes\n"
+        "click cmdAsk\n"
+        "click cmdAsk\n"
+        "key F1\n"
+        "show grid\n"
+        "show txt\n"
+        "show cmb\n"
+        "show dtp\n"
+        "show vs\n"
+        "show cmdHidden\n"
+        "show\n"
+        "click cmdDone\n"
+        "show txt\n");
+    EXPECT_EQ(transcript,
+              "dialog: 样例\n"
+              "beep\n"
+              "question: 继续吗？ -> yes\n"
+              "message: answer -1\n"
+              "question: 继续吗？ -> no\n"
+              "message: answer 0\n"
+              "message: F1 pressed\n"
+              "state: grid visible 4 rows, current row 4\n"
+              "state: grid 1: 代码 | 名称\n"
+              "state: grid 2: [x] a1 | name a1\n"
+              "state: grid 3: [ ] b2 | name b2\n"
+              "state: grid 4: [x] c3 | name c3\n"
+              "state: txt visible \"2010\"\n"
+              "state: cmb visible selected 1 \"USD  美元\"\n"
+              "state: cmb entry 0 \"RMB  人民币\" = 1\n"
+              "state: cmb entry 1 \"USD  美元\" = 2\n"
+              "state: dtp visible 2008-02-14 in 2008-02-01..2008-02-29\n"
+              "state: vs visible 2010 in 1990..2100\n"
+              "state: cmdHidden hidden \"\"\n"
+              "state: form \"样例\" 4800x3600\n"
+              "state: form shows txt cmb vs dtp lbl cmdAsk cmdDone cmdCancel grid\n"
+              "closed: 样例\n");
+    EXPECT_EQ(form.changes, 5);  // 2, 20, 208, 2009, 2010
+}
+
+TEST_F(ScriptUiTest, AMalformedLineIsReportedWithItsNumberAndSkipped) {
+    struct Case {
+        const char* line;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"frob txt", "unknown action \"frob\""},
+        {"click cmdNothing", "unknown control \"cmdNothing\""},
+        {"click txt", "txt is no button"},
+        {"type cmb 12", "cmb is no text box"},
+        {"click cmdHidden", "cmdHidden is hidden"},
+        {"set lbl x", "lbl is no text box, combo box or date picker"},
+        {"set cmb EUR", "no entry of cmb starts with \"EUR\""},
+        {"set dtp 2008-02-30", "bad date \"2008-02-30\""},
+        {"select cmb 2", "cmb has no entry 2"},
+        {"select cmb one", "bad number \"one\""},
+        {"scroll vs sideways", "scroll vs up or down, not \"sideways\""},
+        {"scroll vs up 0", "bad number of clicks 0"},
+        {"tick zz", "no row with code \"zz\""},
+        {"tick-row 1", "no data row 1"},
+        {"move-to 5", "no data row 5"},
+        {"header 3", "no column 3"},
+        {"key Fx", "bad key \"Fx\""},
+        {"answer maybe", "bad number \"maybe\""},
+        {"set txt", "usage: set CONTROL TEXT"},
+        {"type txt \"12", "a quote is not closed"},
+        {"key F2", "the action raised error 5: F2 is broken"},
+    };
+    for (const auto& c : cases) {
+        const std::string transcript = Run(std::string(c.line) + "\nshow txt\n");
+        EXPECT_EQ(transcript, std::string("dialog: 样例\nerror: 1: ") + c.error +
+                                  "\nstate: txt visible \"\"\nclosed: end of script\nmessage: cancelled\n")
+            << c.line;
+    }
+}
+
+TEST_F(ScriptUiTest, TheEndOfTheScriptClosesTheFormAsItsCloseButtonWould) {
+    EXPECT_EQ(Run("set txt 123456\n"), "dialog: 样例\nclosed: end of script\nmessage: cancelled\n");
+    EXPECT_EQ(form.txt.Text(), "1234");
+    EXPECT_FALSE(form.IsLoaded());
+}
+
+TEST_F(ScriptUiTest, MessagesAndQuestionsWithoutAFormAreTranscribedToo) {
+    std::istringstream actions;
+    std::ostringstream transcript;
+    ScriptUi ui(actions, transcript);
+    ui.ShowMessage("第一行\r\n第二行");
+    EXPECT_EQ(ui.AskQuestion("删除吗？", true), 0);
+    ui.ReportError(ComError(13, "Type mismatch"));
+    ui.ShowHelp("");
+    EXPECT_EQ(transcript.str(),
+              "message: 第一行\\n第二行\nquestion: 删除吗？ -> no\nerror: 13: Type mismatch\nhelp\n");
+}
+
+TEST(ActionLine, WordsQuotesAndComments) {
+    struct Case {
+        const char* line;
+        std::vector<std::string> words;
+    };
+    const Case cases[] = {
+        {"  set  txtYear\t2008 ", {"set", "txtYear", "2008"}},
+        {"set cmb \"RMB  人民币\"", {"set", "cmb", "RMB  人民币"}},
+        {"set txt \"say \"\"hi\"\" # not a comment\"", {"set", "txt", "say \"hi\" # not a comment"}},
+        {"set txt \"\"", {"set", "txt", ""}},
+        {"click cmdOK# done\r", {"click", "cmdOK"}},
+        {"   # only a comment", {}},
+        {"", {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(SplitActionLine(c.line), c.words) << c.line;
+    EXPECT_THROW((void)SplitActionLine("set txt \"open"), ActionError);
+}
+
+}  // namespace
+}  // namespace torvane::ui
