@@ -163,7 +163,8 @@ TEST_F(CsRptTest, TheAuditsAskNoRight) {
     EXPECT_TRUE(rpt->RptCsInAudit());
     EXPECT_TRUE(rpt->RptCsOutAudit());
     EXPECT_TRUE(CallsTo("SecurityInfo").empty());
-    EXPECT_EQ(CallTexts("ViewRelation"), (std::vector<std::string>{"ViewRelation.SetoCsWin(Object)", "ViewRelation.Check()"}));
+    EXPECT_EQ(CallTexts("ViewRelation"),
+              (std::vector<std::string>{"ViewRelation.SetoCsWin(Object)", "ViewRelation.Check()"}));
     EXPECT_EQ(relation->session, session);
     EXPECT_EQ(session->login->systemName, "bb");
     EXPECT_TRUE(ui->messages.empty());
@@ -230,14 +231,19 @@ TEST_F(CsRptTest, SavingReportDataStoresANewRecordInPropertyOrder) {
         EXPECT_TRUE(rpt->SaveRptData(7, "01", 1, year, year == 2008 ? 5 : -100, given, Bytes{1, 2})) << year;
         EXPECT_EQ(CallsTo("VersionConvert").at(0).args, (std::vector<Variant>{Bytes{1, 2}, true}));
         const std::string period = year == 2008 ? "5" : "-100";
-        EXPECT_EQ(CallTexts("CsRptContent"),
-                  (std::vector<std::string>{
-                      "CsRptContent.SetRptGroupID(Long 7)", "CsRptContent.SetRptType(Integer 1)",
-                      "CsRptContent.SetCurrencyID(Long 1)", "CsRptContent.SetCompanyNum(String \"01\")",
-                      "CsRptContent.SetYear(Long " + std::to_string(year) + ")",
-                      "CsRptContent.SetPeriod(Long " + period + ")", "CsRptContent.SetDay(" + DebugText(storedDay) + ")",
-                      "CsRptContent.SetRptContent(Bytes(2))", "CsRptContent.SetIsChecked(False)", "CsRptContent.Save()"}))
-            << year;
+        const std::vector<std::string> expected = {
+            "CsRptContent.SetRptGroupID(Long 7)",
+            "CsRptContent.SetRptType(Integer 1)",
+            "CsRptContent.SetCurrencyID(Long 1)",
+            "CsRptContent.SetCompanyNum(String \"01\")",
+            "CsRptContent.SetYear(Long " + std::to_string(year) + ")",
+            "CsRptContent.SetPeriod(Long " + period + ")",
+            "CsRptContent.SetDay(" + DebugText(storedDay) + ")",
+            "CsRptContent.SetRptContent(Bytes(2))",
+            "CsRptContent.SetIsChecked(False)",
+            "CsRptContent.Save()",
+        };
+        EXPECT_EQ(CallTexts("CsRptContent"), expected) << year;
         EXPECT_EQ(session->rptObjects->rptContentSet->created.back()->rptContent, Variant(Bytes{9, 9}));
     }
     EXPECT_EQ(session->created, 1);

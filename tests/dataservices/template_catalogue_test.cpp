@@ -56,7 +56,8 @@ protected:
 
 TEST_F(CatalogueTest, TemplateListReplacesTheRecordsWithEveryRow) {
     auto info = RegisterFake<FakeRptGroupInfo>(progid::kRptGroupInfo);
-    info->rows = TemplateRows({{7, "BS", "Balance Sheet", 1, 4, true, Updated()}, {9, "CF", "Cash Flow", 0, 0, false, Updated()}});
+    info->rows = TemplateRows(
+        {{7, "BS", "Balance Sheet", 1, 4, true, Updated()}, {9, "CF", "Cash Flow", 0, 0, false, Updated()}});
     auto records = Templates(5);
     ASSERT_TRUE(GetTemplateList(records));
     ASSERT_EQ(CallsTo("RptGroupInfo").size(), 1u);
@@ -191,7 +192,8 @@ TEST_F(CatalogueTest, FailuresGiveTheFailureResultAndAReportWhereTheServiceHasOn
     };
     auto nullInSecondRow = [] {
         RegisterFake<FakeRptGroupInfo>(progid::kRptGroupInfo)->rows =
-            TemplateRows({{7, "BS", "Balance Sheet", 1, 4, true, Updated()}, {9, "CF", Variant::Null(), 0, 0, false, Updated()}});
+            TemplateRows({{7, "BS", "Balance Sheet", 1, 4, true, Updated()},
+                          {9, "CF", Variant::Null(), 0, 0, false, Updated()}});
     };
     const Case cases[] = {
         {"template list, a Null field", nullInSecondRow,
@@ -205,7 +207,11 @@ TEST_F(CatalogueTest, FailuresGiveTheFailureResultAndAReportWhereTheServiceHasOn
              return Variant(ok);
          },
          false, true},
-        {"template list, no component", [] {}, [] { RecordArray<TemplateRecord> r; return Variant(GetTemplateList(r)); },
+        {"template list, no component", [] {},
+         [] {
+             RecordArray<TemplateRecord> r;
+             return Variant(GetTemplateList(r));
+         },
          false, true},
         {"deleted templates, a failing call",
          [] { RegisterFake<FakeCsRetrieve>(progid::kCsRetrieve)->Fail("GetDelCsSample"); },

@@ -69,16 +69,6 @@ Variant FakeLangInfo::CurrentLanguage() {
     return language;
 }
 
-void FakeResLoader::SetResFileBaseName(const std::string& name) {
-    Record("SetResFileBaseName", {name});
-    baseName = name;
-}
-
-void FakeResLoader::SetLanguageID(const std::string& language) {
-    Record("SetLanguageID", {language});
-    languageId = language;
-}
-
 std::string FakeResLoader::LoadString(std::string& text) {
     Record("LoadString", {text});
     auto it = translations.find(text);
@@ -98,16 +88,6 @@ Variant FakeChmHelp::ShowHELP(int32_t helpId, int16_t kind, const std::string& t
 
 // ---- The consolidation session object and its members ----
 
-void FakeCsLogin::SetSystemName(const std::string& name) {
-    Record("SetSystemName", {name});
-    systemName = name;
-}
-
-void FakeCsLogin::SetsDsn(const std::string& value) {
-    Record("SetsDsn", {value});
-    dsn = value;
-}
-
 std::string FakeCsSysParam::GetCompanyNum() {
     Record("GetCompanyNum");
     return companyNum;
@@ -121,51 +101,6 @@ ObjectRef FakeCsCompanySet::GetDetailByNum(const std::string& companyNum) {
 ObjectRef FakeCsCurrencySet::GetDetailByID(int32_t currencyId) {
     Record("GetDetailByID", {currencyId});
     return detail;
-}
-
-void FakeCsRptContent::SetRptGroupID(int32_t value) {
-    Record("SetRptGroupID", {value});
-    rptGroupId = value;
-}
-
-void FakeCsRptContent::SetRptType(int16_t value) {
-    Record("SetRptType", {value});
-    rptType = value;
-}
-
-void FakeCsRptContent::SetCurrencyID(int32_t value) {
-    Record("SetCurrencyID", {value});
-    currencyId = value;
-}
-
-void FakeCsRptContent::SetCompanyNum(const std::string& value) {
-    Record("SetCompanyNum", {value});
-    companyNum = value;
-}
-
-void FakeCsRptContent::SetYear(int32_t value) {
-    Record("SetYear", {value});
-    year = value;
-}
-
-void FakeCsRptContent::SetPeriod(int32_t value) {
-    Record("SetPeriod", {value});
-    period = value;
-}
-
-void FakeCsRptContent::SetDay(Date value) {
-    Record("SetDay", {value});
-    day = value;
-}
-
-void FakeCsRptContent::SetRptContent(const Variant& value) {
-    Record("SetRptContent", {value});
-    rptContent = value;
-}
-
-void FakeCsRptContent::SetIsChecked(bool value) {
-    Record("SetIsChecked", {value});
-    isChecked = value;
 }
 
 void FakeCsRptContent::Save() { Record("Save"); }
@@ -211,46 +146,6 @@ std::shared_ptr<CsCheckResult> FakeCsRelationSet::Check(const std::shared_ptr<Da
                                                         Date checkDate, int32_t mode) {
     Record("Check", {Variant(companies), Variant(currencies), Variant(relationList), checkDate, mode});
     return result;
-}
-
-void FakeCsItemData::SetCompanyNum(const std::string& value) {
-    Record("SetCompanyNum", {value});
-    companyNum = value;
-}
-
-void FakeCsItemData::SetItemNum(const Variant& value) {
-    Record("SetItemNum", {value});
-    itemNum = value;
-}
-
-void FakeCsItemData::SetCurrencyNum(const std::string& value) {
-    Record("SetCurrencyNum", {value});
-    currencyNum = value;
-}
-
-void FakeCsItemData::SetDataClass(int16_t value) {
-    Record("SetDataClass", {value});
-    dataClass = value;
-}
-
-void FakeCsItemData::SetYear(int32_t value) {
-    Record("SetYear", {value});
-    year = value;
-}
-
-void FakeCsItemData::SetPeriod(int32_t value) {
-    Record("SetPeriod", {value});
-    period = value;
-}
-
-void FakeCsItemData::SetDay(Date value) {
-    Record("SetDay", {value});
-    day = value;
-}
-
-void FakeCsItemData::SetDataType(int32_t value) {
-    Record("SetDataType", {value});
-    dataType = value;
 }
 
 std::shared_ptr<CsItemData> FakeCsItemDataSet::CreateNew() {

@@ -85,6 +85,12 @@ public:
 
 protected:
     void Record(std::string_view member, std::vector<Variant> args = {}) const;
+    // A property assignment: recorded with the value, then kept.
+    template <class Field, class Value>
+    void RecordSet(std::string_view member, Field& field, const Value& value) {
+        Record(member, {Variant(value)});
+        field = value;
+    }
 
 private:
     std::string object_;
@@ -120,9 +126,9 @@ struct FakeResLoader : ResLoader, FakeBase {
     std::map<std::string, std::string> translations;  // a text without one comes back as it is
     std::string baseName, languageId;
     std::string ResFileBaseName() const override { return baseName; }
-    void SetResFileBaseName(const std::string& name) override;
+    void SetResFileBaseName(const std::string& name) override { RecordSet("SetResFileBaseName", baseName, name); }
     std::string LanguageID() const override { return languageId; }
-    void SetLanguageID(const std::string& language) override;
+    void SetLanguageID(const std::string& language) override { RecordSet("SetLanguageID", languageId, language); }
     std::string LoadString(std::string& text) override;
 };
 
@@ -143,9 +149,9 @@ struct FakeCsLogin : CsLogin, FakeBase {
     FakeCsLogin() : FakeBase("CsLogin") {}
     std::string systemName, dsn;
     std::string SystemName() const override { return systemName; }
-    void SetSystemName(const std::string& name) override;
+    void SetSystemName(const std::string& name) override { RecordSet("SetSystemName", systemName, name); }
     std::string sDsn() const override { return dsn; }
-    void SetsDsn(const std::string& value) override;
+    void SetsDsn(const std::string& value) override { RecordSet("SetsDsn", dsn, value); }
 };
 
 struct FakeCsSysParam : CsSysParam, FakeBase {
@@ -183,23 +189,23 @@ struct FakeCsRptContent : CsRptContent, FakeBase {
     Variant rptContent;
     bool isChecked = false;
     int32_t RptGroupID() const override { return rptGroupId; }
-    void SetRptGroupID(int32_t value) override;
+    void SetRptGroupID(int32_t value) override { RecordSet("SetRptGroupID", rptGroupId, value); }
     int16_t RptType() const override { return rptType; }
-    void SetRptType(int16_t value) override;
+    void SetRptType(int16_t value) override { RecordSet("SetRptType", rptType, value); }
     int32_t CurrencyID() const override { return currencyId; }
-    void SetCurrencyID(int32_t value) override;
+    void SetCurrencyID(int32_t value) override { RecordSet("SetCurrencyID", currencyId, value); }
     std::string CompanyNum() const override { return companyNum; }
-    void SetCompanyNum(const std::string& value) override;
+    void SetCompanyNum(const std::string& value) override { RecordSet("SetCompanyNum", companyNum, value); }
     int32_t Year() const override { return year; }
-    void SetYear(int32_t value) override;
+    void SetYear(int32_t value) override { RecordSet("SetYear", year, value); }
     int32_t Period() const override { return period; }
-    void SetPeriod(int32_t value) override;
+    void SetPeriod(int32_t value) override { RecordSet("SetPeriod", period, value); }
     Date Day() const override { return day; }
-    void SetDay(Date value) override;
+    void SetDay(Date value) override { RecordSet("SetDay", day, value); }
     Variant RptContent() const override { return rptContent; }
-    void SetRptContent(const Variant& value) override;
+    void SetRptContent(const Variant& value) override { RecordSet("SetRptContent", rptContent, value); }
     bool IsChecked() const override { return isChecked; }
-    void SetIsChecked(bool value) override;
+    void SetIsChecked(bool value) override { RecordSet("SetIsChecked", isChecked, value); }
     void Save() override;
 };
 
@@ -245,21 +251,21 @@ struct FakeCsItemData : CsItemData, FakeBase {
     Date day;
     Variant yearBeginAmount, yearBeginAccuAmount, amount, accuAmount;
     std::string CompanyNum() const override { return companyNum; }
-    void SetCompanyNum(const std::string& value) override;
+    void SetCompanyNum(const std::string& value) override { RecordSet("SetCompanyNum", companyNum, value); }
     Variant ItemNum() const override { return itemNum; }
-    void SetItemNum(const Variant& value) override;
+    void SetItemNum(const Variant& value) override { RecordSet("SetItemNum", itemNum, value); }
     std::string CurrencyNum() const override { return currencyNum; }
-    void SetCurrencyNum(const std::string& value) override;
+    void SetCurrencyNum(const std::string& value) override { RecordSet("SetCurrencyNum", currencyNum, value); }
     int16_t DataClass() const override { return dataClass; }
-    void SetDataClass(int16_t value) override;
+    void SetDataClass(int16_t value) override { RecordSet("SetDataClass", dataClass, value); }
     int32_t Year() const override { return year; }
-    void SetYear(int32_t value) override;
+    void SetYear(int32_t value) override { RecordSet("SetYear", year, value); }
     int32_t Period() const override { return period; }
-    void SetPeriod(int32_t value) override;
+    void SetPeriod(int32_t value) override { RecordSet("SetPeriod", period, value); }
     Date Day() const override { return day; }
-    void SetDay(Date value) override;
+    void SetDay(Date value) override { RecordSet("SetDay", day, value); }
     int32_t DataType() const override { return dataType; }
-    void SetDataType(int32_t value) override;
+    void SetDataType(int32_t value) override { RecordSet("SetDataType", dataType, value); }
     Variant YearBeginAmount() const override { return yearBeginAmount; }
     Variant YearBeginAccuAmount() const override { return yearBeginAccuAmount; }
     Variant Amount() const override { return amount; }
