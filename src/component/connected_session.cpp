@@ -1,14 +1,12 @@
 #include "component/connected_session.h"
 
 #include "component/component_state.h"
-#include "component/required.h"
 #include "component/session.h"
 
 namespace torvane {
 
 std::shared_ptr<CsWin> ConnectedSession() {
     if (!Component().CsWinSession) ConnectCsWin();
-    Required(Component().CsWinSession);
     return Component().CsWinSession;
 }
 

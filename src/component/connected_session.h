@@ -9,7 +9,7 @@
 
 namespace torvane {
 
-// Errors of the connection reach the caller; the answer is never Nothing.
+// Errors of the connection reach the caller.
 std::shared_ptr<CsWin> ConnectedSession();
 
 }  // namespace torvane
