@@ -1,0 +1,72 @@
+#include "suite/objects/cs_item_data.h"
+
+#include <fmt/format.h>
+
+#include "platform/automation/conversions.h"
+#include "platform/suite/prog_ids.h"
+#include "suite/i18n/suite_text.h"
+#include "suite/objects/sessions.h"
+#include "suite/objects/traced_call.h"
+#include "suite/store/iso_date.h"
+#include "suite/store/store_error.h"
+
+namespace torvane::suite {
+namespace {
+
+Variant Amount(const Query& query, int column) {
+    return query.IsNull(column) ? Variant() : Variant(query.Double(column));
+}
+
+}  // namespace
+
+void ItemDataObject::SetAmounts(Variant yearBegin, Variant yearBeginAccu, Variant amount, Variant accu) {
+    amounts_[0] = std::move(yearBegin);
+    amounts_[1] = std::move(yearBeginAccu);
+    amounts_[2] = std::move(amount);
+    amounts_[3] = std::move(accu);
+}
+
+std::shared_ptr<CsItemData> ItemDataSetObject::CreateNew() {
+    return TracedCall(progid::kCsWin, "RptObjects.ItemDataSet.CreateNew",
+                      [&]() -> std::shared_ptr<CsItemData> { return std::make_shared<ItemDataObject>(); });
+}
+
+std::shared_ptr<CsItemData> ItemDataSetObject::GetDetailByObject(const std::shared_ptr<CsItemData>& query) {
+    return TracedCall(
+        progid::kCsWin, "RptObjects.ItemDataSet.GetDetailByObject",
+        [&]() -> std::shared_ptr<CsItemData> {
+            if (!query) RaiseSuiteError(suite_errc::kBadInput, "no item query", "TarnCSCOM");
+            const std::string itemNum = CStr(query->ItemNum());
+            const bool daily = query->Day() != Date();
+            auto session = Session::Open(login_->sDsn());
+            auto rows = session.Db().Prepare(
+                "SELECT FYearBeginAmount, FYearBeginAccuAmount, FAmount, FAccuAmount FROM item_data "
+                "WHERE FCompanyNum = ?1 AND FItemNum = ?2 AND FCurrencyNum = ?3 AND FDataClass = ?4 AND FYear = ?5 "
+                "AND FPeriod = ?6 AND FDay = ?7");
+            rows.Bind(1, query->CompanyNum())
+                .Bind(2, itemNum)
+                .Bind(3, query->CurrencyNum())
+                .Bind(4, static_cast<int64_t>(query->DataClass()))
+                .Bind(5, daily ? 0 : query->Year())
+                .Bind(6, daily ? 0 : query->Period())
+                .Bind(7, daily ? IsoDate(query->Day()) : std::string());
+            if (!rows.Next())
+                RaiseSuiteError(suite_errc::kNotFound,
+                                fmt::format(fmt::runtime(SuiteText("没有找到项目 {} 的数据。")), itemNum), "TarnCSCOM");
+            auto answer = std::make_shared<ItemDataObject>();
+            answer->SetCompanyNum(query->CompanyNum());
+            answer->SetItemNum(query->ItemNum());
+            answer->SetCurrencyNum(query->CurrencyNum());
+            answer->SetDataClass(query->DataClass());
+            answer->SetYear(query->Year());
+            answer->SetPeriod(query->Period());
+            answer->SetDay(query->Day());
+            answer->SetDataType(query->DataType());
+            answer->SetAmounts(Amount(rows, 0), Amount(rows, 1), Amount(rows, 2), Amount(rows, 3));
+            return answer;
+        },
+        query ? query->CompanyNum() : std::string(), query ? query->ItemNum() : Variant(),
+        query ? query->CurrencyNum() : std::string(), query ? query->DataType() : 0);
+}
+
+}  // namespace torvane::suite

@@ -1,0 +1,98 @@
+#include "suite/objects/cs_relations.h"
+
+#include "platform/automation/conversions.h"
+#include "platform/services/message_service.h"
+#include "platform/suite/prog_ids.h"
+#include "suite/objects/sessions.h"
+#include "suite/objects/traced_call.h"
+#include "suite/store/store_error.h"
+
+namespace torvane::suite {
+namespace {
+
+template <class T>
+std::shared_ptr<T> ItemAs(const DataList& list, int32_t index, const char* what) {
+    const Variant& item = list.Item(index);
+    auto object = item.IsObject() ? std::dynamic_pointer_cast<T>(item.ObjectValue()) : nullptr;
+    if (!object) RaiseSuiteError(suite_errc::kBadInput, std::string("the list holds something that is no ") + what, "TarnCSCOM");
+    return object;
+}
+
+}  // namespace
+
+Variant RelationObject::ToDict() {
+    auto dict = std::make_shared<DataRecord>();
+    dict->SetField("FNumber", info_.number);
+    dict->SetField("FName", info_.name);
+    dict->SetField("FLeftRptNum", info_.leftReport);
+    dict->SetField("FLeftSheet", info_.leftSheet);
+    dict->SetField("FLeftCell", info_.leftCell);
+    dict->SetField("FOperator", info_.op);
+    dict->SetField("FRightRptNum", info_.rightReport);
+    dict->SetField("FRightSheet", info_.rightSheet);
+    dict->SetField("FRightCell", info_.rightCell);
+    dict->SetField("FTolerance", info_.tolerance);
+    return Variant(dict);
+}
+
+RelationInfo RelationFromDict(const Variant& dict) {
+    auto record = dict.IsObject() ? std::dynamic_pointer_cast<DataRecord>(dict.ObjectValue()) : nullptr;
+    if (!record) RaiseSuiteError(suite_errc::kBadInput, "the relations list holds something that is no relation", "TarnCSCOM");
+    RelationInfo info{CStr(record->GetField("FNumber")),     CStr(record->GetField("FName")),
+                      CStr(record->GetField("FLeftRptNum")), CStr(record->GetField("FLeftSheet")),
+                      CStr(record->GetField("FLeftCell")),   CStr(record->GetField("FOperator")),
+                      CStr(record->GetField("FRightRptNum")), CStr(record->GetField("FRightSheet")),
+                      CStr(record->GetField("FRightCell")),  CDbl(record->GetField("FTolerance"))};
+    CheckRelationInfo(info);
+    return info;
+}
+
+void CheckResultObject::Show() {
+    TracedCall(progid::kCsWin, "RptObjects.RelationSet.Check.Show",
+               [&] { MessageService().ShowMessage(DescribeOutcomes(outcomes_)); });
+}
+
+bool CheckResultObject::AllHold() const {
+    for (const auto& outcome : outcomes_)
+        if (outcome.kind != RelationOutcome::Kind::Holds) return false;
+    return true;
+}
+
+void RelationSetObject::Refresh() {
+    TracedCall(progid::kCsWin, "RptObjects.RelationSet.Refresh", [&] {
+        auto session = Session::Open(login_->sDsn());
+        relations_ = LoadRelations(session.Db());
+    });
+}
+
+std::shared_ptr<CsRelation> RelationSetObject::GetDetailByPos(int32_t position) {
+    if (position < 1 || position > Count()) RaiseError(errc::kSubscriptOutOfRange);
+    return std::make_shared<RelationObject>(relations_[static_cast<size_t>(position - 1)]);
+}
+
+std::shared_ptr<CsCheckResult> RelationSetObject::Check(const std::shared_ptr<DataList>& companies,
+                                                        const std::shared_ptr<DataList>& currencies,
+                                                        const std::shared_ptr<DataList>& relations, Date checkDate,
+                                                        int32_t mode) {
+    return TracedCall(
+        progid::kCsWin, "RptObjects.RelationSet.Check",
+        [&]() -> std::shared_ptr<CsCheckResult> {
+            if (!companies || !currencies || !relations)
+                RaiseSuiteError(suite_errc::kBadInput, "the relation check needs its three lists", "TarnCSCOM");
+            std::vector<CompanyInfo> companyRows;
+            for (int32_t i = companies->LowerBound(); i <= companies->UpperBound(); ++i)
+                companyRows.push_back(ItemAs<CompanyObject>(*companies, i, "company")->Info());
+            std::vector<CurrencyInfoRow> currencyRows;
+            for (int32_t i = currencies->LowerBound(); i <= currencies->UpperBound(); ++i)
+                currencyRows.push_back(ItemAs<CurrencyObject>(*currencies, i, "currency")->Info());
+            std::vector<RelationInfo> relationRows;
+            for (int32_t i = relations->LowerBound(); i <= relations->UpperBound(); ++i)
+                relationRows.push_back(RelationFromDict(relations->Item(i)));
+            auto session = Session::Open(login_->sDsn());
+            return std::make_shared<CheckResultObject>(
+                CheckRelations(session.Db(), companyRows, currencyRows, relationRows, checkDate));
+        },
+        companies, currencies, relations, checkDate, mode);
+}
+
+}  // namespace torvane::suite

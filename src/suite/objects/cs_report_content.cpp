@@ -1,0 +1,56 @@
+#include "suite/objects/cs_report_content.h"
+
+#include "platform/suite/prog_ids.h"
+#include "suite/i18n/suite_text.h"
+#include "suite/objects/sessions.h"
+#include "suite/objects/stored_content.h"
+#include "suite/objects/traced_call.h"
+#include "suite/store/store_error.h"
+
+namespace torvane::suite {
+
+void StoredReportRecord::SetRptContent(const Variant& value) { report_.content = ContentBytes(value); }
+
+void StoredReportRecord::Save() {
+    TracedCall(
+        progid::kCsWin, "RptObjects.RptContentSet.Record.Save",
+        [&] {
+            auto session = Session::Open(login_->sDsn());
+            report_.rptId = SaveReport(session.Db(), report_);
+        },
+        report_.rptGroupId, report_.companyNum, report_.currencyId, report_.year, report_.period, report_.day,
+        Variant(report_.content));
+}
+
+std::shared_ptr<CsRptContent> RptContentSetObject::GetDetail(const std::string& filter) {
+    return TracedCall(
+        progid::kCsWin, "RptObjects.RptContentSet.GetDetail",
+        [&]() -> std::shared_ptr<CsRptContent> {
+            const ParsedFilter parsed = ParseFilter(filter, ReportDataFilterTable());
+            auto session = Session::Open(login_->sDsn());
+            auto report = FindReport(session.Db(), parsed);
+            if (!report) RaiseSuiteError(suite_errc::kNotFound, SuiteText("没有找到符合条件的上报数据。"), "TarnCSCOM");
+            return std::make_shared<StoredReportRecord>(login_, std::move(*report));
+        },
+        filter);
+}
+
+void RptContentSetObject::Delete(const std::shared_ptr<CsRptContent>& record) {
+    TracedCall(
+        progid::kCsWin, "RptObjects.RptContentSet.Delete",
+        [&] {
+            const auto* stored = dynamic_cast<const StoredReportRecord*>(record.get());
+            if (!stored || stored->Report().rptId == 0)
+                RaiseSuiteError(suite_errc::kNotFound, SuiteText("没有找到符合条件的上报数据。"), "TarnCSCOM");
+            auto session = Session::Open(login_->sDsn());
+            DeleteReport(session.Db(), stored->Report().rptId);
+        },
+        record);
+}
+
+std::shared_ptr<CsRptContent> RptContentSetObject::CreateNew() {
+    return TracedCall(progid::kCsWin, "RptObjects.RptContentSet.CreateNew",
+                      [&]() -> std::shared_ptr<CsRptContent> { return std::make_shared<StoredReportRecord>(login_, StoredReport{}); });
+}
+
+}  // namespace torvane::suite

@@ -1,0 +1,61 @@
+// TarnCSCOM.csWin: the consolidation session object. Its login carries the system name and the session
+// string (sDsn); every member below it checks that session at each call, so the object can be kept between
+// calls and still refuses a session that has expired meanwhile.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/suite/cs_win.h"
+#include "suite/objects/companies.h"
+
+namespace torvane::suite {
+
+class CsLoginObject final : public CsLogin {
+public:
+    std::string SystemName() const override { return systemName_; }
+    void SetSystemName(const std::string& name) override { systemName_ = name; }
+    std::string sDsn() const override { return dsn_; }
+    void SetsDsn(const std::string& dsn) override { dsn_ = dsn; }
+
+private:
+    std::string systemName_;
+    std::string dsn_;
+};
+
+using LoginRef = std::shared_ptr<const CsLoginObject>;
+
+// A company as CompanySet.GetDetailByNum hands it out, and a currency as CurrencySet.GetDetailByID does.
+class CompanyObject final : public Object {
+public:
+    explicit CompanyObject(CompanyInfo info) : info_(std::move(info)) {}
+    const CompanyInfo& Info() const { return info_; }
+
+private:
+    CompanyInfo info_;
+};
+
+class CurrencyObject final : public Object {
+public:
+    explicit CurrencyObject(CurrencyInfoRow info) : info_(std::move(info)) {}
+    const CurrencyInfoRow& Info() const { return info_; }
+
+private:
+    CurrencyInfoRow info_;
+};
+
+class CsWinObject final : public CsWin {
+public:
+    CsWinObject();
+
+    std::shared_ptr<CsLogin> Login() override { return login_; }
+    std::shared_ptr<CsSysParam> sysparam() override;
+    std::shared_ptr<CsCompanyObjects> CompanyObjects() override;
+    std::shared_ptr<CsCurrencySet> CurrencySet() override;
+    std::shared_ptr<CsRptObjects> RptObjects() override;
+
+private:
+    std::shared_ptr<CsLoginObject> login_;
+};
+
+}  // namespace torvane::suite

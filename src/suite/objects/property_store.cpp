@@ -1,0 +1,56 @@
+#include "suite/objects/property_store.h"
+
+#include "platform/os/os.h"
+#include "platform/suite/prog_ids.h"
+#include "suite/trace/call_trace.h"
+
+namespace torvane::suite {
+namespace {
+
+Variant Read(int32_t processId, std::string_view name) {
+    auto& store = PropertyStore();
+    std::lock_guard lock(store.mutex);
+    auto it = store.values.find(std::pair<int32_t, std::string>(processId, std::string(name)));
+    return it == store.values.end() ? Variant() : it->second;
+}
+
+void Write(int32_t processId, std::string_view name, const Variant& value) {
+    auto& store = PropertyStore();
+    std::lock_guard lock(store.mutex);
+    store.values[{processId, std::string(name)}] = value;
+}
+
+// The session string is never written into a trace, whatever property holds it.
+TraceValue Traced(std::string_view name, const Variant& value) {
+    return name == kPropsStringProperty ? Secret(value.IsString() ? value.StringValue() : std::string()) : TraceValue(value);
+}
+
+}  // namespace
+
+Variant SharePropsObject::getproperty(int32_t& processId, std::string& name) {
+    Variant value = Read(processId, name);
+    Trace(progid::kShareProps, "getproperty", {processId, name}, Traced(name, value));
+    return value;
+}
+
+void SharePropsObject::setproperty(int32_t processId, const std::string& name, const Variant& value) {
+    Write(processId, name, value);
+    Trace(progid::kShareProps, "setproperty", {processId, name, Traced(name, value)}, Variant());
+}
+
+Variant ReadProcessProperty(std::string_view name) { return Read(GetCurrentProcessId(), name); }
+
+void PublishProcessProperty(std::string_view name, const Variant& value) { Write(GetCurrentProcessId(), name, value); }
+
+PropertyStoreState& PropertyStore() {
+    static PropertyStoreState state;
+    return state;
+}
+
+void ResetPropertyStore() {
+    auto& store = PropertyStore();
+    std::lock_guard lock(store.mutex);
+    store.values.clear();
+}
+
+}  // namespace torvane::suite

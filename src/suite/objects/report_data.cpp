@@ -1,0 +1,134 @@
+#include "suite/objects/report_data.h"
+
+#include <fmt/format.h>
+
+#include "platform/automation/date_functions.h"
+#include "suite/objects/stored_content.h"
+#include "suite/objects/template_catalogue.h"
+#include "suite/store/iso_date.h"
+#include "suite/store/store_error.h"
+
+namespace torvane::suite {
+namespace {
+
+constexpr const char* kReportColumns =
+    "SELECT FRptID, FRptGroupID, FRptType, FCompanyNum, FCurrencyID, FYear, FPeriod, FDay, FIsChecked, FRptContent "
+    "FROM report_data";
+constexpr const char* kReportColumnsWithoutContent =
+    "SELECT FRptID, FRptGroupID, FRptType, FCompanyNum, FCurrencyID, FYear, FPeriod, FDay, FIsChecked, NULL "
+    "FROM report_data";
+
+StoredReport ReadReport(const Query& query) {
+    StoredReport report;
+    report.rptId = query.Int(0);
+    report.rptGroupId = static_cast<int32_t>(query.Int(1));
+    report.rptType = static_cast<int16_t>(query.Int(2));
+    report.companyNum = query.Text(3);
+    report.currencyId = static_cast<int32_t>(query.Int(4));
+    report.year = static_cast<int32_t>(query.Int(5));
+    report.period = static_cast<int32_t>(query.Int(6));
+    report.day = FromIsoDate(query.Text(7));
+    report.isChecked = query.Int(8) != 0;
+    if (!query.IsNull(9)) report.content = query.Blob(9);
+    return report;
+}
+
+}  // namespace
+
+int32_t PeriodOfMonth(int32_t month, int32_t cycle) {
+    if (cycle == 0) return 0;
+    const int32_t offset = month - 1;
+    const int32_t floor = offset >= 0 ? offset / cycle : -((-offset + cycle - 1) / cycle);
+    return floor + 1;
+}
+
+bool ReportExists(Database& database, const ParsedFilter& filter) {
+    auto query = database.Prepare("SELECT 1 FROM report_data" + WhereClause(filter) + " LIMIT 1");
+    BindFilter(query, filter);
+    return query.Next();
+}
+
+std::optional<StoredReport> FindReport(Database& database, const ParsedFilter& filter) {
+    auto query = database.Prepare(kReportColumns + WhereClause(filter) + " ORDER BY FRptID LIMIT 1");
+    BindFilter(query, filter);
+    if (!query.Next()) return std::nullopt;
+    return ReadReport(query);
+}
+
+std::optional<StoredReport> FindReportOfPeriod(Database& database, int32_t rptGroupId, int32_t currencyId,
+                                               const std::string& companyNum, int32_t year, int32_t period, Date day) {
+    const bool daily = year < 0 && period < 0;
+    auto query = database.Prepare(
+        daily ? std::string(kReportColumns) +
+                    " WHERE FRptGroupID = ?1 AND FCurrencyID = ?2 AND FRptType = 1 AND FCompanyNum = ?3 AND FYear < 0 "
+                    "AND FPeriod < 0 AND FDay = ?4"
+              : std::string(kReportColumns) +
+                    " WHERE FRptGroupID = ?1 AND FCurrencyID = ?2 AND FRptType = 1 AND FCompanyNum = ?3 AND FYear = ?4 "
+                    "AND FPeriod = ?5 ORDER BY FRptID LIMIT 1");
+    query.Bind(1, rptGroupId).Bind(2, currencyId).Bind(3, companyNum);
+    if (daily) query.Bind(4, IsoDate(day));
+    else query.Bind(4, year).Bind(5, period);
+    if (!query.Next()) return std::nullopt;
+    return ReadReport(query);
+}
+
+int64_t SaveReport(Database& database, const StoredReport& report) {
+    CheckStoredContent(report.content);
+    if (report.companyNum.empty()) RaiseSuiteError(suite_errc::kBadInput, "stored report data needs a company number");
+    return database.Transaction([&] {
+        if (!FindTemplate(database, report.rptGroupId))
+            RaiseSuiteError(suite_errc::kNotFound,
+                            fmt::format("there is no template with the id {} to store report data for", report.rptGroupId));
+        auto query = database.Prepare(
+            "INSERT INTO report_data(FRptGroupID, FRptType, FCompanyNum, FCurrencyID, FYear, FPeriod, FDay, FIsChecked, "
+            "FSaved, FRptContent) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10) "
+            "ON CONFLICT(FRptGroupID, FCompanyNum, FCurrencyID, FYear, FPeriod, FDay) DO UPDATE SET "
+            "FRptType = excluded.FRptType, FIsChecked = excluded.FIsChecked, FSaved = excluded.FSaved, "
+            "FRptContent = excluded.FRptContent RETURNING FRptID");
+        query.Bind(1, report.rptGroupId)
+            .Bind(2, static_cast<int64_t>(report.rptType))
+            .Bind(3, report.companyNum)
+            .Bind(4, report.currencyId)
+            .Bind(5, report.year)
+            .Bind(6, report.period)
+            .Bind(7, IsoDate(report.day))
+            .Bind(8, static_cast<int64_t>(report.isChecked ? -1 : 0))
+            .Bind(9, IsoDate(Today()))
+            .Bind(10, report.content);
+        if (!query.Next()) RaiseSuiteError(suite_errc::kStoreFailed, "the report data was not stored");
+        const int64_t id = query.Int(0);
+        query.Run();
+        return id;
+    });
+}
+
+void DeleteReport(Database& database, int64_t rptId) {
+    database.Prepare("DELETE FROM report_data WHERE FRptID = ?1").Bind(1, rptId).Run();
+    if (database.Changes() == 0)
+        RaiseSuiteError(suite_errc::kNotFound, fmt::format("the stored report {} is not there (any more)", rptId));
+}
+
+std::vector<StoredReport> ListReportsOfCompany(Database& database, const std::string& companyNum, bool withContent) {
+    auto query = database.Prepare(std::string(withContent ? kReportColumns : kReportColumnsWithoutContent) +
+                                  " WHERE FCompanyNum = ?1 ORDER BY FRptGroupID, FCurrencyID, FYear, FPeriod, FDay");
+    query.Bind(1, companyNum);
+    std::vector<StoredReport> reports;
+    while (query.Next()) reports.push_back(ReadReport(query));
+    return reports;
+}
+
+std::shared_ptr<DataRecord> ReportRecord(const StoredReport& report) {
+    auto record = std::make_shared<DataRecord>();
+    record->SetField("FRptID", static_cast<int32_t>(report.rptId));
+    record->SetField("FRptGroupID", report.rptGroupId);
+    record->SetField("FRptType", report.rptType);
+    record->SetField("FCompanyNum", report.companyNum);
+    record->SetField("FCurrencyID", report.currencyId);
+    record->SetField("FYear", report.year);
+    record->SetField("FPeriod", report.period);
+    record->SetField("FDay", report.day);
+    record->SetField("FRptContent", report.content);
+    return record;
+}
+
+}  // namespace torvane::suite

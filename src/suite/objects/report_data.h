@@ -1,0 +1,59 @@
+// Stored report data: one record per template, company, currency, year, period and day. Saving the same key
+// again replaces the record in one transaction; the unique index of the store guarantees that a lookup finds
+// at most one.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/automation/date.h"
+#include "platform/services/data_record.h"
+#include "suite/store/database.h"
+#include "suite/store/filter.h"
+
+namespace torvane::suite {
+
+inline constexpr int32_t kDailyMarker = -100;
+
+struct StoredReport {
+    int64_t rptId = 0;  // 0 until stored
+    int32_t rptGroupId = 0;
+    int16_t rptType = 1;
+    std::string companyNum;
+    int32_t currencyId = 0;
+    int32_t year = 0;
+    int32_t period = 0;
+    Date day;
+    bool isChecked = false;
+    Bytes content;
+};
+
+[[nodiscard]] bool ReportExists(Database& database, const ParsedFilter& filter);
+// The first stored report that the filter names (by FRptID).
+[[nodiscard]] std::optional<StoredReport> FindReport(Database& database, const ParsedFilter& filter);
+// The stored report of a period, found as the component's filters find it: by day when year and period are
+// both negative (a daily report), otherwise by year and period.
+[[nodiscard]] std::optional<StoredReport> FindReportOfPeriod(Database& database, int32_t rptGroupId,
+                                                             int32_t currencyId, const std::string& companyNum,
+                                                             int32_t year, int32_t period, Date day);
+// Stores the report, replacing one with the same key; the template must exist and the content be a
+// workbook. Returns the record's id.
+int64_t SaveReport(Database& database, const StoredReport& report);
+// Removes the record; fails when it is not there.
+void DeleteReport(Database& database, int64_t rptId);
+
+// Every stored report of the company, without content, ordered by template, currency and period.
+[[nodiscard]] std::vector<StoredReport> ListReportsOfCompany(Database& database, const std::string& companyNum,
+                                                             bool withContent);
+
+// The record form that the business objects hand out: FRptID, FRptGroupID, FRptType, FCompanyNum,
+// FCurrencyID, FYear, FPeriod, FDay, FRptContent.
+[[nodiscard]] std::shared_ptr<DataRecord> ReportRecord(const StoredReport& report);
+
+// The period that a month falls in for a cycle: (month - 1) / cycle + 1, rounded down; 0 for daily.
+[[nodiscard]] int32_t PeriodOfMonth(int32_t month, int32_t cycle);
+
+}  // namespace torvane::suite

@@ -1,0 +1,125 @@
+#include "suite/objects/sessions.h"
+
+#include <sodium.h>
+
+#include <cmath>
+
+#include "platform/automation/date_functions.h"
+#include "suite/i18n/suite_text.h"
+#include "suite/objects/passwords.h"
+#include "suite/objects/property_store.h"
+#include "suite/objects/session_string.h"
+#include "suite/store/settings.h"
+#include "suite/store/store_error.h"
+
+namespace torvane::suite {
+namespace {
+
+constexpr size_t kTokenBytes = 32;
+
+Bytes TokenHash(std::string_view token) {
+    RequireSodium();
+    Bytes hash(crypto_generichash_BYTES);
+    crypto_generichash(hash.data(), hash.size(), reinterpret_cast<const unsigned char*>(token.data()), token.size(),
+                       nullptr, 0);
+    return hash;
+}
+
+std::string NewToken() {
+    RequireSodium();
+    unsigned char random[kTokenBytes];
+    randombytes_buf(random, sizeof random);
+    char hex[kTokenBytes * 2 + 1];
+    sodium_bin2hex(hex, sizeof hex, random, sizeof random);
+    sodium_memzero(random, sizeof random);
+    return hex;
+}
+
+[[noreturn]] void RefuseSession() {
+    RaiseSuiteError(suite_errc::kSessionInvalid, SuiteText("会话无效或已过期，请重新登录。"));
+}
+
+std::optional<SessionInfo> FindSession(Database& database, std::string_view token) {
+    auto query = database.Prepare(
+        "SELECT u.FUserID, u.FName, u.FCompanyNum, s.FLanguage FROM sessions s JOIN users u ON u.FUserID = s.FUserID "
+        "WHERE s.FTokenHash = ?1 AND s.FExpires > ?2");
+    query.Bind(1, TokenHash(token)).Bind(2, ClockSeconds());
+    if (!query.Next()) return std::nullopt;
+    return SessionInfo{query.Int(0), query.Text(1), query.Text(2), query.Text(3)};
+}
+
+}  // namespace
+
+int64_t ClockSeconds() { return std::llround(Now().Serial() * 86400.0); }
+
+Session Session::Open(const std::string& propsString) {
+    const auto parsed = ParseSessionString(propsString);
+    if (!parsed) RefuseSession();
+    StoreLease lease = OpenStore(parsed->store);
+    auto info = FindSession(*lease, parsed->token);
+    if (!info) RefuseSession();
+    return Session(std::move(lease), std::move(*info));
+}
+
+std::string Login(const std::string& storePath, const std::string& userName, const std::string& password,
+                  const std::string& language) {
+    const std::string code = language.empty() ? std::string("CHS") : language;
+    if (code.find(';') != std::string::npos || code.find('=') != std::string::npos)
+        RaiseSuiteError(suite_errc::kBadInput, "a language code may not hold \";\" or \"=\"");
+    StoreLease lease = OpenStore(storePath);
+    Database& database = *lease;
+    int64_t userId = 0;
+    std::string hash;
+    {
+        auto query = database.Prepare("SELECT FUserID, FPasswordHash FROM users WHERE FName = ?1");
+        query.Bind(1, userName);
+        if (query.Next()) userId = query.Int(0), hash = query.Text(1);
+    }
+    if (userId == 0 || !VerifyPassword(hash, password))
+        RaiseSuiteError(suite_errc::kSessionInvalid, SuiteText("用户名或密码不正确。"));
+
+    const std::string token = NewToken();
+    const int64_t now = ClockSeconds();
+    const int64_t expires = now + int64_t{60} * SessionLifetimeMinutes(database);
+    database.Transaction([&] {
+        database.Prepare("DELETE FROM sessions WHERE FExpires <= ?1").Bind(1, now).Run();
+        database.Prepare("INSERT INTO sessions(FTokenHash, FUserID, FLanguage, FCreated, FExpires) VALUES(?1, ?2, ?3, ?4, ?5)")
+            .Bind(1, TokenHash(token))
+            .Bind(2, userId)
+            .Bind(3, code)
+            .Bind(4, now)
+            .Bind(5, expires)
+            .Run();
+    });
+    std::string propsString = MakeSessionString({storePath, token, code});
+    PublishProcessProperty(kPropsStringProperty, propsString);
+    PublishProcessProperty(kLanguageProperty, code);
+    return propsString;
+}
+
+void Logout(const std::string& propsString) {
+    if (const auto parsed = ParseSessionString(propsString)) {
+        StoreLease lease = OpenStore(parsed->store);
+        lease->Prepare("DELETE FROM sessions WHERE FTokenHash = ?1").Bind(1, TokenHash(parsed->token)).Run();
+    }
+    PublishProcessProperty(kPropsStringProperty, Variant());
+    PublishProcessProperty(kLanguageProperty, Variant());
+}
+
+bool SessionHoldsRight(const std::string& propsString, int32_t rightCode) {
+    try {
+        const auto parsed = ParseSessionString(propsString);
+        if (!parsed) return false;
+        StoreLease lease = OpenStore(parsed->store);
+        auto query = lease->Prepare(
+            "SELECT 1 FROM sessions s JOIN user_rights r ON r.FUserID = s.FUserID "
+            "WHERE s.FTokenHash = ?1 AND s.FExpires > ?2 AND r.FRightCode = ?3");
+        query.Bind(1, TokenHash(parsed->token)).Bind(2, ClockSeconds()).Bind(3, rightCode);
+        return query.Next();
+    } catch (const std::exception&) {
+        // A store that cannot be read grants nothing.
+        return false;
+    }
+}
+
+}  // namespace torvane::suite

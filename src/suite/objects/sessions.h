@@ -1,0 +1,50 @@
+// Sessions: logging in checks a user's password, makes a random token with an expiry, and publishes the
+// session string and the language for the process. The store keeps only a hash of the token, so a copy of
+// the store file opens no session. Every business object opens its call through Session::Open, which refuses
+// an unknown or expired token.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "suite/store/store_pool.h"
+
+namespace torvane::suite {
+
+struct SessionInfo {
+    int64_t userId = 0;
+    std::string userName;
+    std::string companyNum;
+    std::string language;
+};
+
+// The store connection of one call, with the session that the session string names, checked.
+class Session {
+public:
+    // Fails with a message for the person when the session string names no valid session.
+    [[nodiscard]] static Session Open(const std::string& propsString);
+
+    Database& Db() const { return *lease_; }
+    const SessionInfo& Info() const { return info_; }
+    const std::string& CompanyNum() const { return info_.companyNum; }
+
+private:
+    Session(StoreLease lease, SessionInfo info) : lease_(std::move(lease)), info_(std::move(info)) {}
+    StoreLease lease_;
+    SessionInfo info_;
+};
+
+// Logs the user in to the store and publishes "PropsString" and "Language" for the current process; returns
+// the session string. A wrong user name and a wrong password fail alike.
+std::string Login(const std::string& storePath, const std::string& userName, const std::string& password,
+                  const std::string& language);
+// Ends the session (a session string that names none is ignored) and clears the published properties.
+void Logout(const std::string& propsString);
+
+// Whether the session's user holds the right code; false for an unknown or expired session. Never fails.
+[[nodiscard]] bool SessionHoldsRight(const std::string& propsString, int32_t rightCode);
+
+// Seconds of the platform clock (which tests can set), the unit of session expiry.
+[[nodiscard]] int64_t ClockSeconds();
+
+}  // namespace torvane::suite

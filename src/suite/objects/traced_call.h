@@ -1,0 +1,60 @@
+// Every member call into a business object goes through TracedCall, which records it in the call trace with
+// its arguments and its result (or the error it raised). The session string is passed as SecretArg and shows
+// as «PropsString»; workbook content shows as its size. With the trace off a call costs one test.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+#include "platform/automation/com_error.h"
+#include "platform/services/data_list.h"
+#include "platform/services/data_record.h"
+#include "platform/services/recordset.h"
+#include "suite/trace/call_trace.h"
+
+namespace torvane::suite {
+
+struct SecretArg {
+    const std::string& propsString;
+};
+
+inline TraceValue TraceArg(const SecretArg& secret) { return Secret(secret.propsString); }
+inline TraceValue TraceArg(const Variant& value) { return TraceValue(value); }
+inline TraceValue TraceArg(const std::string& value) { return TraceValue(value); }
+inline TraceValue TraceArg(const char* value) { return TraceValue(value); }
+inline TraceValue TraceArg(bool value) { return TraceValue(value); }
+inline TraceValue TraceArg(int16_t value) { return TraceValue(static_cast<int32_t>(value)); }
+inline TraceValue TraceArg(int32_t value) { return TraceValue(value); }
+inline TraceValue TraceArg(Date value) { return TraceValue(Variant(value)); }
+TraceValue TraceArg(const std::shared_ptr<Recordset>& rows);
+TraceValue TraceArg(const std::shared_ptr<DataRecord>& record);
+TraceValue TraceArg(const std::shared_ptr<DataList>& list);
+template <class T>
+    requires std::is_base_of_v<Object, T>
+TraceValue TraceArg(const std::shared_ptr<T>& object) {
+    return TraceValue(nlohmann::json{{"object", object != nullptr}});
+}
+
+TraceValue TraceError(const ComError& error);
+
+template <class Body, class... Args>
+decltype(auto) TracedCall(std::string_view progId, std::string_view member, Body&& body, const Args&... args) {
+    if (!CallTrace::Enabled()) return body();
+    try {
+        if constexpr (std::is_void_v<decltype(body())>) {
+            body();
+            CallTrace::Record(progId, member, {TraceArg(args)...}, TraceValue(Variant()));
+        } else {
+            auto result = body();
+            CallTrace::Record(progId, member, {TraceArg(args)...}, TraceArg(result));
+            return result;
+        }
+    } catch (const ComError& error) {
+        CallTrace::Record(progId, member, {TraceArg(args)...}, TraceError(error));
+        throw;
+    }
+}
+
+}  // namespace torvane::suite

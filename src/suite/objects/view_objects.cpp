@@ -1,0 +1,89 @@
+#include "suite/objects/view_objects.h"
+
+#include <set>
+
+#include "platform/services/message_service.h"
+#include "platform/suite/prog_ids.h"
+#include "suite/objects/companies.h"
+#include "suite/objects/exchange.h"
+#include "suite/objects/relation_check.h"
+#include "suite/objects/report_data.h"
+#include "suite/objects/sessions.h"
+#include "suite/objects/template_catalogue.h"
+#include "suite/objects/traced_call.h"
+#include "suite/store/store_error.h"
+
+namespace torvane::suite {
+namespace {
+
+Session OpenThrough(const std::shared_ptr<CsWin>& csWin, std::string_view progId) {
+    if (!csWin || !csWin->Login())
+        RaiseSuiteError(suite_errc::kSessionInvalid, "oCsWin is not set", std::string(progId));
+    return Session::Open(csWin->Login()->sDsn());
+}
+
+// The dates at which the company's stored reports of the relations' templates stand.
+std::vector<Date> StoredDates(Database& database, const std::string& companyNum, const std::vector<RelationInfo>& relations) {
+    std::set<int32_t> templates;
+    for (const auto& relation : relations)
+        for (const auto* number : {&relation.leftReport, &relation.rightReport})
+            if (int32_t id = TemplateIdByNumber(database, *number)) templates.insert(id);
+    std::set<double> serials;
+    for (const auto& report : ListReportsOfCompany(database, companyNum, false)) {
+        if (!templates.count(report.rptGroupId)) continue;
+        const auto info = FindTemplate(database, report.rptGroupId);
+        if (!info) continue;
+        if (const auto date = ReportDate(info->cycle, report.year, report.period, report.day)) serials.insert(date->Serial());
+    }
+    std::vector<Date> dates;
+    for (double serial : serials) dates.emplace_back(serial);
+    return dates;
+}
+
+}  // namespace
+
+Variant ViewExchangeObject::ReceiveModel(const std::string& systemName) {
+    return TracedCall(
+        progid::kViewExchange, "ReceiveModel",
+        [&] {
+            auto session = OpenThrough(session_, progid::kViewExchange);
+            const ExchangeOutcome outcome = ReceiveTemplatePackages(session.Db(), session.CompanyNum());
+            MessageService().ShowMessage(outcome.Text());
+            return Variant(outcome.refusals.empty());
+        },
+        systemName);
+}
+
+Variant ViewExchangeObject::MakeData(const std::string& systemName) {
+    return TracedCall(
+        progid::kViewExchange, "MakeData",
+        [&] {
+            auto session = OpenThrough(session_, progid::kViewExchange);
+            const ExchangeOutcome outcome = MakeDataPackage(session.Db(), session.CompanyNum());
+            MessageService().ShowMessage(outcome.Text());
+            return Variant(!outcome.written.empty());
+        },
+        systemName);
+}
+
+Variant ViewRelationObject::Check() {
+    return TracedCall(progid::kViewRelation, "Check", [&] {
+        auto session = OpenThrough(session_, progid::kViewRelation);
+        Database& database = session.Db();
+        const auto company = FindCompany(database, session.CompanyNum());
+        if (!company) RaiseSuiteError(suite_errc::kNotFound, "the session's company is not in the store");
+        const auto relations = LoadRelations(database);
+        const auto currencies = ListCurrencies(database);
+        std::vector<RelationOutcome> outcomes;
+        for (Date date : StoredDates(database, company->number, relations)) {
+            auto atDate = CheckRelations(database, {*company}, currencies, relations, date);
+            outcomes.insert(outcomes.end(), std::make_move_iterator(atDate.begin()), std::make_move_iterator(atDate.end()));
+        }
+        MessageService().ShowMessage(DescribeOutcomes(outcomes));
+        bool allHold = true;
+        for (const auto& outcome : outcomes) allHold = allHold && outcome.kind == RelationOutcome::Kind::Holds;
+        return Variant(allHold);
+    });
+}
+
+}  // namespace torvane::suite

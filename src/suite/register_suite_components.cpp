@@ -1,0 +1,43 @@
+#include "suite/register_suite_components.h"
+
+#include "platform/suite/prog_ids.h"
+#include "suite/i18n/language_objects.h"
+#include "suite/objects/catalogue_objects.h"
+#include "suite/objects/cs_retrieve_object.h"
+#include "suite/objects/cs_win_object.h"
+#include "suite/objects/property_store.h"
+#include "suite/objects/report_objects.h"
+#include "suite/objects/security_info_object.h"
+#include "suite/objects/view_objects.h"
+
+namespace torvane {
+namespace {
+
+template <class T>
+void Add(ComponentRegistry& registry, std::string_view progId) {
+    registry.Register(std::string(progId), [] { return std::make_shared<T>(); });
+}
+
+}  // namespace
+
+void RegisterSuiteComponents(ComponentRegistry& registry) {
+    using namespace suite;
+    Add<SharePropsObject>(registry, progid::kShareProps);
+    Add<SecurityInfoObject>(registry, progid::kSecurityInfo);
+    Add<CsWinObject>(registry, progid::kCsWin);
+    Add<ViewExchangeObject>(registry, progid::kViewExchange);
+    Add<ViewRelationObject>(registry, progid::kViewRelation);
+    Add<RptGroupInfoObject>(registry, progid::kRptGroupInfo);
+    Add<RptGroupUpdateObject>(registry, progid::kRptGroupUpdate);
+    Add<RptSampleInfoObject>(registry, progid::kRptSampleInfo);
+    Add<RptSampleUpdateObject>(registry, progid::kRptSampleUpdate);
+    Add<RptContentInfoObject>(registry, progid::kRptContentInfo);
+    Add<CurrencyInfoObject>(registry, progid::kCurrencyInfo);
+    Add<CsRetrieveObject>(registry, progid::kCsRetrieve);
+    Add<LangInfoObject>(registry, progid::kLangInfo);
+    Add<ResLoaderObject>(registry, progid::kResLoader);
+    Add<FrmResLoaderObject>(registry, progid::kFrmResLoader);
+    Add<ChmHelpObject>(registry, progid::kChmHelp);
+}
+
+}  // namespace torvane

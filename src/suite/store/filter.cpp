@@ -1,0 +1,248 @@
+#include "suite/store/filter.h"
+
+#include <charconv>
+
+#include <fmt/format.h>
+
+#include "platform/automation/date_functions.h"
+#include "suite/store/database.h"
+#include "suite/store/iso_date.h"
+#include "suite/store/store_error.h"
+
+namespace torvane::suite {
+namespace {
+
+constexpr FilterField kTemplateFields[] = {
+    {"FRptGroupID", FieldKind::Integer},   {"FRptGroupNum", FieldKind::Text}, {"FRptGroupName", FieldKind::Text},
+    {"FCycleID", FieldKind::Integer},      {"FBaseRptStyle", FieldKind::Integer},
+    {"FIsModule", FieldKind::Integer},     {"FUptDate", FieldKind::Date},
+};
+constexpr FilterField kTemplateContentFields[] = {
+    {"FRptGroupID", FieldKind::Integer},
+    {"FRptType", FieldKind::Integer},
+};
+constexpr FilterField kReportDataFields[] = {
+    {"FRptID", FieldKind::Integer},      {"FRptGroupID", FieldKind::Integer}, {"FRptType", FieldKind::Integer},
+    {"FCompanyNum", FieldKind::Text},    {"FCurrencyID", FieldKind::Integer}, {"FYear", FieldKind::Integer},
+    {"FPeriod", FieldKind::Integer},     {"FDay", FieldKind::Date},           {"FIsChecked", FieldKind::Integer},
+};
+constexpr FilterField kCurrencyFields[] = {
+    {"FCurrencyID", FieldKind::Integer},
+    {"FNumber", FieldKind::Text},
+    {"FName", FieldKind::Text},
+};
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool IsNameStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsNameChar(char c) { return IsNameStart(c) || IsDigit(c); }
+
+bool EqualsAsciiNoCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+        if (lower(a[i]) != lower(b[i])) return false;
+    }
+    return true;
+}
+
+const char* OperatorSql(CompareOp op) {
+    switch (op) {
+        case CompareOp::Equal: return "=";
+        case CompareOp::NotEqual: return "<>";
+        case CompareOp::Less: return "<";
+        case CompareOp::Greater: return ">";
+        case CompareOp::LessEqual: return "<=";
+        case CompareOp::GreaterEqual: return ">=";
+    }
+    return "=";
+}
+
+// One pass over the filter text; every refusal names the character (counted from 1) where it goes wrong.
+class FilterParser {
+public:
+    FilterParser(std::string_view text, const FilterTable& table) : text_(text), table_(table) {}
+
+    ParsedFilter Parse() {
+        // filter     := blanks [ comparison { blanks AND blanks comparison } ] blanks
+        // comparison := field blanks op blanks literal
+        // literal    := [-] digits | ' { char | '' } '
+        ParsedFilter filter;
+        SkipBlanks();
+        if (AtEnd()) return filter;
+        filter.comparisons.push_back(ParseComparison());
+        for (SkipBlanks(); !AtEnd(); SkipBlanks()) {
+            const size_t start = pos_;
+            if (!EqualsAsciiNoCase(ReadName(), "AND")) Refuse(start, "expected AND between two comparisons");
+            SkipBlanks();
+            filter.comparisons.push_back(ParseComparison());
+        }
+        return filter;
+    }
+
+private:
+    Comparison ParseComparison() {
+        const size_t fieldStart = pos_;
+        const std::string_view name = ReadName();
+        if (name.empty()) Refuse(fieldStart, "expected a field name");
+        const FilterField* field = table_.Find(name);
+        if (!field) Refuse(fieldStart, fmt::format("{} is no field of the {}", name, table_.table));
+        SkipBlanks();
+        const CompareOp op = ReadOperator();
+        SkipBlanks();
+        return Comparison{field, op, ReadLiteral(*field)};
+    }
+
+    std::string_view ReadName() {
+        const size_t start = pos_;
+        if (!AtEnd() && IsNameStart(text_[pos_]))
+            while (!AtEnd() && IsNameChar(text_[pos_])) ++pos_;
+        return text_.substr(start, pos_ - start);
+    }
+
+    CompareOp ReadOperator() {
+        const size_t start = pos_;
+        const char first = AtEnd() ? '\0' : text_[pos_];
+        const char second = pos_ + 1 < text_.size() ? text_[pos_ + 1] : '\0';
+        if (first == '=') return pos_ += 1, CompareOp::Equal;
+        if (first == '<' && second == '>') return pos_ += 2, CompareOp::NotEqual;
+        if (first == '<' && second == '=') return pos_ += 2, CompareOp::LessEqual;
+        if (first == '>' && second == '=') return pos_ += 2, CompareOp::GreaterEqual;
+        if (first == '<') return pos_ += 1, CompareOp::Less;
+        if (first == '>') return pos_ += 1, CompareOp::Greater;
+        Refuse(start, "expected one of = <> < > <= >=");
+    }
+
+    std::variant<int64_t, std::string> ReadLiteral(const FilterField& field) {
+        const size_t start = pos_;
+        if (!AtEnd() && text_[pos_] == '\'') {
+            std::string value = ReadQuoted();
+            if (field.kind == FieldKind::Integer) Refuse(start, fmt::format("{} takes a number, not a text", field.name));
+            if (field.kind == FieldKind::Date) {
+                const auto date = ParseDateText(value);
+                if (!date || date->HasTime()) Refuse(start, fmt::format("'{}' is no date for {}", value, field.name));
+                return IsoDate(*date);
+            }
+            return value;
+        }
+        if (!AtEnd() && (IsDigit(text_[pos_]) || text_[pos_] == '-')) {
+            if (field.kind != FieldKind::Integer)
+                Refuse(start, fmt::format("{} takes a text between single quotes", field.name));
+            if (text_[pos_] == '-') ++pos_;
+            const size_t digits = pos_;
+            while (!AtEnd() && IsDigit(text_[pos_])) ++pos_;
+            if (pos_ == digits || (!AtEnd() && IsNameChar(text_[pos_]))) Refuse(start, "malformed number");
+            int64_t value = 0;
+            const auto [end, ec] = std::from_chars(text_.data() + start, text_.data() + pos_, value);
+            if (ec != std::errc() || end != text_.data() + pos_) Refuse(start, "number out of range");
+            return value;
+        }
+        Refuse(start, "expected a number or a text between single quotes");
+    }
+
+    std::string ReadQuoted() {
+        const size_t start = pos_++;
+        std::string value;
+        while (!AtEnd()) {
+            const char c = text_[pos_++];
+            if (c != '\'') {
+                value += c;
+                continue;
+            }
+            if (AtEnd() || text_[pos_] != '\'') return value;
+            value += '\'';
+            ++pos_;
+        }
+        Refuse(start, "text without its closing quote");
+    }
+
+    void SkipBlanks() {
+        while (!AtEnd() && IsBlank(text_[pos_])) ++pos_;
+    }
+    bool AtEnd() const { return pos_ >= text_.size(); }
+
+    [[noreturn]] void Refuse(size_t at, std::string_view why) const {
+        // Count characters, not bytes, so that the place is right in a filter with Chinese texts.
+        size_t character = 1;
+        for (size_t i = 0; i < at && i < text_.size(); ++i)
+            if ((static_cast<unsigned char>(text_[i]) & 0xC0) != 0x80) ++character;
+        RaiseSuiteError(suite_errc::kFilterRefused,
+                        fmt::format("filter refused at character {} of \"{}\": {}", character, text_, why));
+    }
+
+    std::string_view text_;
+    const FilterTable& table_;
+    size_t pos_ = 0;
+};
+
+}  // namespace
+
+const FilterField* FilterTable::Find(std::string_view name) const {
+    for (const auto& field : fields)
+        if (EqualsAsciiNoCase(field.name, name)) return &field;
+    return nullptr;
+}
+
+const FilterTable& TemplateFilterTable() {
+    static const FilterTable table{"template catalogue", kTemplateFields, "FRptGroupID"};
+    return table;
+}
+const FilterTable& TemplateContentFilterTable() {
+    static const FilterTable table{"template content", kTemplateContentFields, "FRptGroupID"};
+    return table;
+}
+const FilterTable& ReportDataFilterTable() {
+    static const FilterTable table{"stored report data", kReportDataFields, "FRptID"};
+    return table;
+}
+const FilterTable& CurrencyFilterTable() {
+    static const FilterTable table{"currencies", kCurrencyFields, "FCurrencyID"};
+    return table;
+}
+
+ParsedFilter ParseFilter(std::string_view text, const FilterTable& table) { return FilterParser(text, table).Parse(); }
+
+std::string WhereClause(const ParsedFilter& filter, int firstParameter) {
+    std::string sql;
+    int parameter = firstParameter;
+    for (const auto& comparison : filter.comparisons) {
+        sql += sql.empty() ? " WHERE " : " AND ";
+        // Only whitelisted names and fixed operators go into the text; the value is a parameter.
+        sql += fmt::format("{} {} ?{}", comparison.field->name, OperatorSql(comparison.op), parameter++);
+    }
+    return sql;
+}
+
+void BindFilter(Query& query, const ParsedFilter& filter, int firstParameter) {
+    int parameter = firstParameter;
+    for (const auto& comparison : filter.comparisons)
+        std::visit([&](const auto& value) { query.Bind(parameter++, value); }, comparison.value);
+}
+
+std::string OrderByClause(std::string_view sortField, const FilterTable& table) {
+    size_t pos = 0;
+    const auto skip = [&] {
+        while (pos < sortField.size() && IsBlank(sortField[pos])) ++pos;
+    };
+    const auto word = [&] {
+        const size_t start = pos;
+        while (pos < sortField.size() && IsNameChar(sortField[pos])) ++pos;
+        return sortField.substr(start, pos - start);
+    };
+    skip();
+    const std::string_view name = word();
+    if (name.empty() && pos == sortField.size()) return fmt::format(" ORDER BY {}", table.defaultOrder);
+    const FilterField* field = table.Find(name);
+    skip();
+    const std::string_view direction = word();
+    skip();
+    const bool descending = EqualsAsciiNoCase(direction, "DESC");
+    if (!field || pos != sortField.size() || !(direction.empty() || descending || EqualsAsciiNoCase(direction, "ASC")))
+        RaiseSuiteError(suite_errc::kFilterRefused,
+                        fmt::format("sort field \"{}\" refused: expected one field of the {}, optionally followed by "
+                                    "ASC or DESC",
+                                    sortField, table.table));
+    return fmt::format(" ORDER BY {}{}", field->name, descending ? " DESC" : "");
+}
+
+}  // namespace torvane::suite

@@ -1,0 +1,37 @@
+// The settings of a store, kept in its settings table: the exchange directories, the session lifetime and the
+// busy timeout. A setting that was never written has its default; the directories default to folders beside
+// the store file.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace torvane::suite {
+
+class Database;
+
+namespace setting {
+inline constexpr std::string_view kInboxDirectory = "InboxDirectory";
+inline constexpr std::string_view kOutboxDirectory = "OutboxDirectory";
+inline constexpr std::string_view kSessionLifetimeMinutes = "SessionLifetimeMinutes";
+inline constexpr std::string_view kBusyTimeoutMs = "BusyTimeoutMs";
+}  // namespace setting
+
+inline constexpr int32_t kDefaultSessionLifetimeMinutes = 12 * 60;
+inline constexpr int32_t kDefaultBusyTimeoutMs = 30000;
+
+[[nodiscard]] std::optional<std::string> ReadSetting(Database& database, std::string_view key);
+void WriteSetting(Database& database, std::string_view key, std::string_view value);
+
+// Refuses names that are no setting, so that a typing error does not go unnoticed.
+[[nodiscard]] bool IsKnownSetting(std::string_view key);
+
+[[nodiscard]] std::filesystem::path InboxDirectory(Database& database);
+[[nodiscard]] std::filesystem::path OutboxDirectory(Database& database);
+[[nodiscard]] int32_t SessionLifetimeMinutes(Database& database);
+[[nodiscard]] int32_t BusyTimeoutMs(Database& database);
+
+}  // namespace torvane::suite
