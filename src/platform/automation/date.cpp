@@ -8,7 +8,7 @@ namespace torvane {
 namespace {
 
 // Days from 1970-01-01 for a proleptic Gregorian date (H. Hinnant's algorithm).
-int64_t DaysFromCivil(int64_t y, int64_t m, int64_t d) {
+constexpr int64_t DaysFromCivil(int64_t y, int64_t m, int64_t d) {
     y -= m <= 2;
     const int64_t era = (y >= 0 ? y : y - 399) / 400;
     const int64_t yoe = y - era * 400;
@@ -30,7 +30,8 @@ CivilDate CivilFromDays(int64_t z) {
     return {static_cast<int32_t>(y + (m <= 2)), static_cast<int32_t>(m), static_cast<int32_t>(d)};
 }
 
-const int64_t kEpochOffset = DaysFromCivil(1899, 12, 30);
+// A constant of the compiler, so that dates made while other files initialise their statics are right too.
+constexpr int64_t kEpochOffset = DaysFromCivil(1899, 12, 30);
 
 // Automation dates before the zero date count the time of day away from zero: -1.25 is 1899-12-29 06:00.
 int64_t WholeDays(double serial) { return static_cast<int64_t>(serial < 0 ? std::ceil(serial) : std::floor(serial)); }
