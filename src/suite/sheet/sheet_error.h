@@ -1,0 +1,25 @@
+// The errors that the workbook engine raises: content that cannot be read, names that are protected or
+// missing, and invalid sheet names, cell addresses or defined names. Their numbers lie in the range that
+// automation components keep for their own errors, after those of the store, so that a caller can tell a
+// damaged workbook from a refused name.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace torvane::suite {
+
+namespace sheet_errc {
+inline constexpr int32_t kObjectErrorBase = -2147221504;  // vbObjectError
+inline constexpr int32_t kContentRefused = kObjectErrorBase + 601;
+inline constexpr int32_t kNamesProtected = kObjectErrorBase + 602;
+inline constexpr int32_t kNoSuchName = kObjectErrorBase + 603;
+inline constexpr int32_t kInvalidName = kObjectErrorBase + 604;
+inline constexpr int32_t kInvalidAddress = kObjectErrorBase + 605;
+}  // namespace sheet_errc
+
+inline constexpr const char* kSheetSource = "Torvane.Sheet";
+
+[[noreturn]] void RaiseSheetError(int32_t number, std::string description);
+
+}  // namespace torvane::suite
