@@ -1,0 +1,187 @@
+// The open command of the report list dialog (modes "Data", "ViewCsRpt" and "Formula"): the checked template
+// with the chosen currency and period is loaded into the hidden workbook control ZQS, gets the report's
+// properties, and is left with its window title for the calling CsRpt method to hand to the host.
+#include <optional>
+
+#include "component/component_state.h"
+#include "component/method_errors.h"
+#include "component/required.h"
+#include "component/wait_cursor.h"
+#include "dataservices/cycles.h"
+#include "dataservices/open_reports.h"
+#include "dataservices/report_data.h"
+#include "dataservices/template_catalogue.h"
+#include "dialogs/report_list/frm_rpt_list.h"
+#include "localisation/resource_strings.h"
+#include "platform/automation/conversions.h"
+#include "platform/automation/date_functions.h"
+#include "platform/automation/text.h"
+#include "platform/services/message_service.h"
+#include "workbook/book_property.h"
+
+namespace torvane {
+namespace {
+
+void Tell(const std::string& text) { MessageService().ShowMessage(text); }
+
+Variant ToCurrentForm(const Variant& content) {
+    return Required(Component().VersionConverter).ConvertToNewVertion(content, true);
+}
+
+// The window title of report data: the period form, or the day form for a daily report.
+std::string ReportDataTitle(const std::string& name, int32_t cycle, int32_t year, int32_t period, Date day,
+                            const std::string& currencyNum) {
+    std::string title = LoadResString("上报报表数据：") + name;
+    if (cycle != cycle::kDaily)
+        return title + "," + std::to_string(year) + LoadResString("年") + std::to_string(period) +
+               LoadResString("期,币别：") + currencyNum;
+    return title + LoadResString(",上报日期：") + ShortDateText(day) + LoadResString(",币别：") + currencyNum;
+}
+
+}  // namespace
+
+void frmRptList::OpenCheckedReport() {
+    std::optional<WaitCursor> wait;
+    try {
+        ZQGrid->EndEdit();
+        const std::vector<int32_t> rows = CheckedRows();
+        if (rows.empty()) return Tell(LoadResString("请选择要打开的上报报表！"));
+
+        const std::string mode = Tag();
+        const bool reportData = mode == "Data" || mode == "ViewCsRpt";
+        std::string currencyNum;
+        int32_t currencyId = 0;
+        if (mode != "Formula") {
+            const std::string text = cmbCurrency.Text();
+            if (text.empty()) return Tell(LoadResString("请指定上报币别！"));
+            currencyNum = Trim(text.substr(0, text.find(' ')));
+            currencyId = cmbCurrency.ItemData(cmbCurrency.ListIndex());
+        }
+
+        wait.emplace();
+        bool opened = false;
+        for (const int32_t row : rows) {
+            const TemplateRecord t = TemplateOfRow(row);
+            int32_t year = kDailyMarker;
+            int32_t period = kDailyMarker;
+            if (reportData && t.FCycleID != cycle::kDaily) {
+                year = CLng(Variant(txtYear.Text()));
+                period = MonthToPeriod(CLng(Variant(txtMonth.Text())), t.FCycleID);
+            }
+            const bool alreadyOpen =
+                mode == "Formula"
+                    ? IsTemplateOpen(report_kind::kTemplate, t.FRptGroupName)
+                    : IsReportDataOpen(report_kind::kFillData, t.FRptGroupName, t.FCycleID, year, period, currencyNum,
+                                       DTP.Value());
+            if (alreadyOpen) return Tell(LoadResString("您指定的报表已经打开！"));
+
+            if (reportData) {
+                opened = OpenCSRptData(t.FRptGroupName, t.FRptGroupID, t.FRptGroupNum, currencyId, currencyNum, year,
+                                       period, DTP.Value(), FormCompanyNum, t.FCycleID, mode);
+            } else if (mode == "Formula") {
+                if (UCase(Trim(GetProfileValue("ModelCanBeUpdate"))) == "FALSE")
+                    return Tell(LoadResString("上级单位不允许修改下发报表模板！"));
+                opened = OpenTemplateForModify(t.FRptGroupName, t.FRptGroupID, FormCompanyNum);
+            }
+        }
+
+        auto& state = Component();
+        if (opened) {
+            SetBookProperty("__RptIsAudit__", Variant("N"), *ZQS);
+            state.OpenedContent = ZQS->Content();
+        }
+        state.ReportOpened = opened;
+        wait.reset();
+        Unload();
+    } catch (const ComError& err) {
+        wait.reset();
+        MessageService().ReportError(err);
+    }
+}
+
+bool frmRptList::OpenCSRptData(const std::string& sRptGroupName, int32_t lRptGroupID, const std::string& sRptGroupNum,
+                               int32_t lCurrencyID, const std::string& sCurrencyNum, int32_t iYear, int32_t iPeriod,
+                               Date dDay, const std::string& sCompanyID, int32_t lngCycleID, const std::string& sTag) {
+    return WithErrorReport(false, [&] {
+        Variant content;
+        if (lRptGroupID <= 0) {
+            // A deleted template has no form of its own left: only its stored data can be viewed.
+            if (sTag != "ViewCsRpt") {
+                Tell(LoadResString("报表 '") + sRptGroupName + LoadResString("' 已经删除，只能查询其数据！。"));
+                return false;
+            }
+            if (!GetDeletedReportContent(sRptGroupNum, iYear, iPeriod, dDay, sCurrencyNum, sCompanyID, content)) {
+                Tell(LoadResString("报表 '") + sRptGroupName + LoadResString("' 指定期间数据不存在！。"));
+                return false;
+            }
+        } else if (ReportDataExists(lRptGroupID, lCurrencyID, sCompanyID, iYear, iPeriod, dDay)) {
+            content = Required(GetReportContent(lRptGroupID, lCurrencyID, sCompanyID, iYear, iPeriod, dDay))
+                          .GetField("FRptContent");
+        } else {
+            content = GetTemplateContent(lRptGroupID);
+            if (content.IsEmpty()) {
+                Tell(LoadResString("报表 '") + sRptGroupName + LoadResString("的格式模板") +
+                     LoadResString("' 不存在，无法打开。"));
+                return false;
+            }
+        }
+        content = ToCurrentForm(content);
+        Component().OpenedViewInfo = ReportDataTitle(sRptGroupName, lngCycleID, iYear, iPeriod, dDay, sCurrencyNum);
+        ZQS->SetContent(content);
+
+        ZQS20& book = *ZQS;
+        SetBookProperty("__ReportName__", Variant(sRptGroupName), book);
+        SetBookProperty("__CsRptGroupID__", Variant(lRptGroupID), book);
+        SetBookProperty("__CsCompanyNum__", Variant(sCompanyID), book);
+        SetBookProperty("__RptType__", Variant(sTag == "ViewCsRpt" ? report_kind::kViewData : report_kind::kFillData),
+                        book);
+        SetBookProperty("__CycleID__", Variant(lngCycleID), book);
+        SetBookProperty("__CsPeriod__", Variant(iPeriod), book);
+
+        const std::optional<PeriodMonths> months = PeriodMonthRange(lngCycleID, iPeriod);
+        const int32_t sheets = book.SheetCount();
+        for (int32_t sheet = 1; sheet <= sheets; ++sheet) {
+            SetBookProperty("__RptCurrency__", Variant(" "), book, sheet);
+            SetBookProperty("__CsCurrencyID__", Variant(lCurrencyID), book, sheet);
+            SetBookProperty("__CsCurrencyNumber__", Variant(sCurrencyNum), book, sheet);
+            SetBookProperty("__RptBeginDate__", Variant(dDay), book, sheet);
+            SetBookProperty("__RptEndDate__", Variant(dDay), book, sheet);
+            if (!months) continue;
+            if (lngCycleID == cycle::kDaily) {
+                SetBookProperty("__RptYear__", Variant(int16_t{kDailyMarker}), book, sheet);
+                SetBookProperty("__RptPeriod__", Variant(int16_t{0}), book, sheet);
+                SetBookProperty("__RptEndPeriod__", Variant(int16_t{0}), book, sheet);
+            } else {
+                SetBookProperty("__RptYear__", Variant(iYear), book, sheet);
+                SetBookProperty("__RptPeriod__", Variant(months->first), book, sheet);
+                SetBookProperty("__RptEndPeriod__", Variant(months->last), book, sheet);
+            }
+        }
+        return true;
+    });
+}
+
+bool frmRptList::OpenTemplateForModify(const std::string& sRptGroupName, int32_t lRptGroupID,
+                                       const std::string& sCompanyID) {
+    return WithErrorReport(false, [&] {
+        if (lRptGroupID == 0) {
+            Tell(LoadResString("报表 ") + sRptGroupName + LoadResString("的模板已经删除。"));
+            return false;
+        }
+        const Variant content = GetTemplateContent(lRptGroupID);
+        if (content.IsEmpty()) {
+            Tell(LoadResString("报表 ") + sRptGroupName + LoadResString("的模板不存在。"));
+            return false;
+        }
+        ZQS->SetContent(ToCurrentForm(content));
+        ZQS20& book = *ZQS;
+        SetBookProperty("__RptType__", Variant(report_kind::kTemplate), book);
+        SetBookProperty("__CsRptGroupID__", Variant(lRptGroupID), book);
+        SetBookProperty("__ReportName__", Variant(sRptGroupName), book);
+        SetBookProperty("__CsCompanyNum__", Variant(sCompanyID), book);
+        Component().OpenedViewInfo = LoadResString("上报报表模板修改：") + sRptGroupName;
+        return true;
+    });
+}
+
+}  // namespace torvane
