@@ -1,0 +1,206 @@
+#include "suite/admin/suite_admin.h"
+
+#include <charconv>
+#include <fstream>
+#include <istream>
+
+#include <fmt/format.h>
+
+#include "suite/objects/passwords.h"
+#include "suite/store/iso_date.h"
+#include "suite/store/settings.h"
+#include "suite/store/store_error.h"
+#include "suite/store/store_pool.h"
+
+namespace torvane::suite::admin {
+namespace {
+
+int64_t UserId(Database& database, const std::string& userName) {
+    auto query = database.Prepare("SELECT FUserID FROM users WHERE FName = ?1");
+    query.Bind(1, userName);
+    if (!query.Next()) RaiseSuiteError(suite_errc::kNotFound, fmt::format("there is no user named {}", userName));
+    return query.Int(0);
+}
+
+void RequireText(const std::string& value, std::string_view what) {
+    if (value.empty()) RaiseSuiteError(suite_errc::kBadInput, fmt::format("{} may not be empty", what));
+}
+
+void BindAmount(Query& query, int index, const std::optional<double>& amount) {
+    if (amount) query.Bind(index, *amount);
+    else query.BindNull(index);
+}
+
+}  // namespace
+
+int32_t RightCode(std::string_view nameOrCode) {
+    for (const auto& right : kRights)
+        if (right.name == nameOrCode) return right.code;
+    int32_t code = 0;
+    const auto [end, ec] = std::from_chars(nameOrCode.data(), nameOrCode.data() + nameOrCode.size(), code);
+    if (ec != std::errc() || end != nameOrCode.data() + nameOrCode.size() || nameOrCode.empty())
+        RaiseSuiteError(suite_errc::kBadInput, fmt::format("\"{}\" is no right (a name such as view, or a code)", nameOrCode));
+    return code;
+}
+
+void CreateSuiteStore(const std::string& storePath) { [[maybe_unused]] StoreLease lease = CreateStore(storePath); }
+
+void AddCompany(const std::string& storePath, const std::string& number, const std::string& name,
+                const std::string& parentNumber) {
+    RequireText(number, "a company number");
+    RequireText(name, "a company name");
+    StoreLease store = OpenStore(storePath);
+    auto query = store->Prepare("INSERT INTO companies(FNumber, FName, FParentNum) VALUES(?1, ?2, ?3)");
+    query.Bind(1, number).Bind(2, name);
+    if (parentNumber.empty()) query.BindNull(3);
+    else query.Bind(3, parentNumber);
+    query.Run();
+}
+
+void AddUser(const std::string& storePath, const std::string& userName, const std::string& companyNum,
+             const std::string& password) {
+    RequireText(userName, "a user name");
+    const std::string hash = HashPassword(password);
+    StoreLease store = OpenStore(storePath);
+    store->Prepare("INSERT INTO users(FName, FPasswordHash, FCompanyNum) VALUES(?1, ?2, ?3)")
+        .Bind(1, userName)
+        .Bind(2, hash)
+        .Bind(3, companyNum)
+        .Run();
+}
+
+void SetPassword(const std::string& storePath, const std::string& userName, const std::string& password) {
+    const std::string hash = HashPassword(password);
+    StoreLease store = OpenStore(storePath);
+    store->Transaction([&] {
+        const int64_t id = UserId(*store, userName);
+        store->Prepare("UPDATE users SET FPasswordHash = ?2 WHERE FUserID = ?1").Bind(1, id).Bind(2, hash).Run();
+        // A new password ends the sessions that the old one opened.
+        store->Prepare("DELETE FROM sessions WHERE FUserID = ?1").Bind(1, id).Run();
+    });
+}
+
+void Grant(const std::string& storePath, const std::string& userName, int32_t rightCode) {
+    StoreLease store = OpenStore(storePath);
+    store->Prepare("INSERT OR IGNORE INTO user_rights(FUserID, FRightCode) VALUES(?1, ?2)")
+        .Bind(1, UserId(*store, userName))
+        .Bind(2, rightCode)
+        .Run();
+}
+
+void Revoke(const std::string& storePath, const std::string& userName, int32_t rightCode) {
+    StoreLease store = OpenStore(storePath);
+    store->Prepare("DELETE FROM user_rights WHERE FUserID = ?1 AND FRightCode = ?2")
+        .Bind(1, UserId(*store, userName))
+        .Bind(2, rightCode)
+        .Run();
+}
+
+int32_t AddCurrency(const std::string& storePath, const std::string& number, const std::string& name,
+                    std::optional<int32_t> id) {
+    RequireText(number, "a currency number");
+    RequireText(name, "a currency name");
+    StoreLease store = OpenStore(storePath);
+    auto query = store->Prepare("INSERT INTO currencies(FCurrencyID, FNumber, FName) VALUES(?1, ?2, ?3) RETURNING FCurrencyID");
+    if (id) query.Bind(1, *id);
+    else query.BindNull(1);
+    query.Bind(2, number).Bind(3, name);
+    if (!query.Next()) RaiseSuiteError(suite_errc::kStoreFailed, "the currency was not stored");
+    const auto stored = static_cast<int32_t>(query.Int(0));
+    query.Run();
+    return stored;
+}
+
+int32_t AddTemplate(const std::string& storePath, const TemplateInfo& info, const Bytes& storedContent) {
+    StoreLease store = OpenStore(storePath);
+    return UpsertTemplate(*store, info, storedContent);
+}
+
+void SetProfileValue(const std::string& storePath, const std::string& companyNum, const std::string& key,
+                     const std::string& value) {
+    RequireText(key, "a profile key");
+    StoreLease store = OpenStore(storePath);
+    store->Prepare("INSERT INTO profile(FCompanyNum, FKey, FValue) VALUES(?1, ?2, ?3) "
+                   "ON CONFLICT(FCompanyNum, FKey) DO UPDATE SET FValue = excluded.FValue")
+        .Bind(1, companyNum)
+        .Bind(2, key)
+        .Bind(3, value)
+        .Run();
+}
+
+void SetItemData(const std::string& storePath, const ItemDataRow& row) {
+    RequireText(row.itemNum, "an item number");
+    StoreLease store = OpenStore(storePath);
+    auto query = store->Prepare(
+        "INSERT OR REPLACE INTO item_data(FCompanyNum, FItemNum, FCurrencyNum, FDataClass, FYear, FPeriod, FDay, "
+        "FYearBeginAmount, FYearBeginAccuAmount, FAmount, FAccuAmount) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)");
+    // Daily item data is kept under its day alone; item data of a period under its year and period.
+    query.Bind(1, row.companyNum)
+        .Bind(2, row.itemNum)
+        .Bind(3, row.currencyNum)
+        .Bind(4, static_cast<int64_t>(row.dataClass))
+        .Bind(5, row.day ? 0 : row.year)
+        .Bind(6, row.day ? 0 : row.period)
+        .Bind(7, row.day ? IsoDate(*row.day) : std::string());
+    BindAmount(query, 8, row.yearBeginAmount);
+    BindAmount(query, 9, row.yearBeginAccuAmount);
+    BindAmount(query, 10, row.amount);
+    BindAmount(query, 11, row.accuAmount);
+    query.Run();
+}
+
+void AddRelation(const std::string& storePath, const RelationInfo& relation) {
+    CheckRelationInfo(relation);
+    StoreLease store = OpenStore(storePath);
+    for (const auto* number : {&relation.leftReport, &relation.rightReport})
+        if (TemplateIdByNumber(*store, *number) == 0)
+            RaiseSuiteError(suite_errc::kNotFound, fmt::format("relation {}: there is no template {}", relation.number, *number));
+    store->Prepare("INSERT OR REPLACE INTO relations(FNumber, FName, FLeftRptNum, FLeftSheet, FLeftCell, FOperator, "
+                   "FRightRptNum, FRightSheet, FRightCell, FTolerance) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)")
+        .Bind(1, relation.number)
+        .Bind(2, relation.name)
+        .Bind(3, relation.leftReport)
+        .Bind(4, relation.leftSheet)
+        .Bind(5, relation.leftCell)
+        .Bind(6, relation.op)
+        .Bind(7, relation.rightReport)
+        .Bind(8, relation.rightSheet)
+        .Bind(9, relation.rightCell)
+        .Bind(10, relation.tolerance)
+        .Run();
+}
+
+void SetSetting(const std::string& storePath, std::string_view key, const std::string& value) {
+    StoreLease store = OpenStore(storePath);
+    WriteSetting(*store, key, value);
+    // Check a number at once, not when it is first needed.
+    if (key == setting::kSessionLifetimeMinutes) (void)SessionLifetimeMinutes(*store);
+    if (key == setting::kBusyTimeoutMs) (void)BusyTimeoutMs(*store);
+}
+
+ExchangeOutcome SendTemplates(const std::string& storePath, const std::string& parentNum, const std::string& memberNum,
+                              const std::vector<std::string>& numbers, const std::filesystem::path& directory) {
+    StoreLease store = OpenStore(storePath);
+    return MakeTemplatePackage(*store, parentNum, memberNum, numbers, directory);
+}
+
+ExchangeOutcome ReceiveData(const std::string& storePath, const std::string& companyNum) {
+    StoreLease store = OpenStore(storePath);
+    return ReceiveDataPackages(*store, companyNum);
+}
+
+std::string ReadPassword(std::istream& in) {
+    std::string line;
+    std::getline(in, line);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty()) RaiseSuiteError(suite_errc::kBadInput, "no password was given");
+    return line;
+}
+
+std::string ReadPasswordFile(const std::filesystem::path& path) {
+    std::ifstream in(path);
+    if (!in) RaiseSuiteError(suite_errc::kNotFound, fmt::format("cannot read the password file {}", path.string()));
+    return ReadPassword(in);
+}
+
+}  // namespace torvane::suite::admin

@@ -1,0 +1,77 @@
+// The administration of a store for the host's suite commands: create a store, add companies, users,
+// grants, currencies, templates, profile values, item data and relations, change settings, and run the
+// parent's side of the exchange. Administration works on the store file directly: whoever may write the file
+// administers the suite. Passwords come from a file or a stream, never from a command line.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/automation/date.h"
+#include "platform/automation/variant.h"
+#include "suite/objects/exchange.h"
+#include "suite/objects/relation_check.h"
+#include "suite/objects/template_catalogue.h"
+
+namespace torvane::suite::admin {
+
+// The right codes that the component asks, with the names the administration uses for them.
+struct RightName {
+    std::string_view name;
+    int32_t code;
+};
+inline constexpr RightName kRights[] = {
+    {"receive-templates", 1024}, {"modify-template", 2048}, {"delete-template", 4096},     {"fill-data", 8192},
+    {"hand-in-data", 16384},     {"delete-data", -32768},   {"view", 65536},
+};
+// The code of a right by its name or its number in decimal; fails for anything else.
+[[nodiscard]] int32_t RightCode(std::string_view nameOrCode);
+
+void CreateSuiteStore(const std::string& storePath);
+void AddCompany(const std::string& storePath, const std::string& number, const std::string& name,
+                const std::string& parentNumber = {});
+void AddUser(const std::string& storePath, const std::string& userName, const std::string& companyNum,
+             const std::string& password);
+void SetPassword(const std::string& storePath, const std::string& userName, const std::string& password);
+void Grant(const std::string& storePath, const std::string& userName, int32_t rightCode);
+void Revoke(const std::string& storePath, const std::string& userName, int32_t rightCode);
+// Returns the currency's id (the one given, or the next free one when none is).
+int32_t AddCurrency(const std::string& storePath, const std::string& number, const std::string& name,
+                    std::optional<int32_t> id = std::nullopt);
+// Adds or updates a template from its content in the stored form; returns its id.
+int32_t AddTemplate(const std::string& storePath, const TemplateInfo& info, const Bytes& storedContent);
+void SetProfileValue(const std::string& storePath, const std::string& companyNum, const std::string& key,
+                     const std::string& value);
+
+struct ItemDataRow {
+    std::string companyNum;
+    std::string itemNum;
+    std::string currencyNum;
+    int16_t dataClass = 0;
+    int32_t year = 0;    // with period, for item data of a period
+    int32_t period = 0;
+    std::optional<Date> day;  // for daily item data
+    std::optional<double> yearBeginAmount, yearBeginAccuAmount, amount, accuAmount;
+};
+void SetItemData(const std::string& storePath, const ItemDataRow& row);
+
+// Adds or replaces the relation of that number; both templates must exist.
+void AddRelation(const std::string& storePath, const RelationInfo& relation);
+void SetSetting(const std::string& storePath, std::string_view key, const std::string& value);
+
+// The parent's side of the exchange.
+[[nodiscard]] ExchangeOutcome SendTemplates(const std::string& storePath, const std::string& parentNum,
+                                            const std::string& memberNum, const std::vector<std::string>& numbers,
+                                            const std::filesystem::path& directory);
+[[nodiscard]] ExchangeOutcome ReceiveData(const std::string& storePath, const std::string& companyNum);
+
+// A password from the first line of a stream (standard input) or of a file; the line end is not part of it.
+[[nodiscard]] std::string ReadPassword(std::istream& in);
+[[nodiscard]] std::string ReadPasswordFile(const std::filesystem::path& path);
+
+}  // namespace torvane::suite::admin

@@ -1,0 +1,124 @@
+#include "suite/i18n/po_catalogue.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+
+#include "platform/automation/com_error.h"
+#include "platform/automation/text.h"
+
+namespace torvane::suite {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(PoCatalogueTest, ReadsEscapesContinuedLinesAndSkipsWhatGettextSkips) {
+    const PoCatalogue catalogue = PoCatalogue::Parse(R"po(
+# header
+msgid ""
+msgstr "Content-Type: text/plain; charset=UTF-8\n"
+
+#: somewhere.cpp:1
+msgid "报表 '"
+msgstr "Report '"
+
+msgid ""
+"continued "
+"id"
+msgstr "continued "
+  "text"
+
+msgid "escapes"
+msgstr "tab\there \"quoted\" back\\slash new\nline \x41\101"
+
+#, fuzzy
+msgid "fuzzy"
+msgstr "not trusted"
+
+msgid "untranslated"
+msgstr ""
+
+msgctxt "menu"
+msgid "打开"
+msgstr "Open"
+)po", "test.po");
+    EXPECT_EQ(*catalogue.Find("报表 '"), "Report '");
+    EXPECT_EQ(*catalogue.Find("continued id"), "continued text");
+    EXPECT_EQ(*catalogue.Find("escapes"), "tab\there \"quoted\" back\\slash new\nline AA");
+    EXPECT_EQ(catalogue.Find("fuzzy"), nullptr);
+    EXPECT_EQ(catalogue.Find("untranslated"), nullptr);
+    EXPECT_EQ(catalogue.Find(""), nullptr);
+    EXPECT_EQ(catalogue.Find("打开"), nullptr);
+    EXPECT_EQ(*catalogue.Find(std::string("menu\x04打开")), "Open");
+    EXPECT_EQ(catalogue.Size(), 4u);
+}
+
+TEST(PoCatalogueTest, ABrokenCatalogueNamesItsLine) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"msgid \"a\"\nmsgstr \"b\n", "line 2"},
+        {"msgid \"a\"\nmsgstr \"b\\q\"\n", "line 2: unknown escape"},
+        {"msgid \"a\"\n\nmsgid \"b\"\nmsgstr \"c\"\n", "line 3: msgid without a msgstr"},
+        {"msgstr \"b\"\n", "line 1: msgstr without a msgid"},
+        {"\"stray\"\n", "line 1: a string that continues no field"},
+        {"msgid \"a\"\nmsgtext \"b\"\n", "line 2: unknown keyword"},
+        {"msgid \"a\"\nmsgstr \"b\" \"c\"\n", "line 2"},
+        {"msgid \"a\"\n", "line 2: msgid without a msgstr"},
+    };
+    for (const auto& [text, where] : cases) {
+        try {
+            (void)PoCatalogue::Parse(text, "broken.po");
+            ADD_FAILURE() << "accepted: " << text;
+        } catch (const ComError& error) {
+            EXPECT_NE(error.Description().find(std::string("broken.po, ") + where), std::string::npos)
+                << text << ": " << error.Description();
+        }
+    }
+}
+
+// Every text literal that the component hands to LoadResString, without its surrounding blanks.
+std::set<std::string> ComponentTexts() {
+    const std::regex call(R"re(LoadResString\(\s*"((?:[^"\\]|\\.)*)")re");
+    std::set<std::string> texts;
+    for (const char* folder : {"component", "dataservices", "workbook", "dialogs", "localisation"}) {
+        const fs::path root = fs::path(TORVANE_SOURCE_DIR) / "src" / folder;
+        if (!fs::exists(root)) continue;
+        for (const auto& entry : fs::recursive_directory_iterator(root)) {
+            if (entry.path().extension() != ".cpp" && entry.path().extension() != ".h") continue;
+            std::ifstream in(entry.path());
+            std::stringstream source;
+            source << in.rdbuf();
+            const std::string text = source.str();
+            for (std::sregex_iterator it(text.begin(), text.end(), call), end; it != end; ++it) {
+                const std::string literal = Trim((*it)[1].str());
+                if (!literal.empty()) texts.insert(literal);
+            }
+        }
+    }
+    return texts;
+}
+
+PoCatalogue Catalogue(const char* language) {
+    return PoCatalogue::Load(fs::path(TORVANE_DATA_DIR) / "i18n" / (std::string("Pelt.") + language + ".po"));
+}
+
+TEST(CatalogueCompletenessTest, EveryTextOfTheComponentIsTranslated) {
+    const auto texts = ComponentTexts();
+    ASSERT_FALSE(texts.empty()) << "no call of LoadResString found: the scan is broken";
+    for (const char* language : {"CHT", "EN"}) {
+        const PoCatalogue catalogue = Catalogue(language);
+        for (const auto& text : texts) EXPECT_NE(catalogue.Find(text), nullptr) << language << " lacks \"" << text << "\"";
+    }
+}
+
+TEST(CatalogueCompletenessTest, BothCataloguesTranslateTheSameTexts) {
+    const PoCatalogue cht = Catalogue("CHT"), en = Catalogue("EN");
+    for (const auto& [id, text] : cht.Entries()) EXPECT_NE(en.Find(id), nullptr) << "EN lacks \"" << id << "\"";
+    for (const auto& [id, text] : en.Entries()) EXPECT_NE(cht.Find(id), nullptr) << "CHT lacks \"" << id << "\"";
+}
+
+}  // namespace
+}  // namespace torvane::suite
