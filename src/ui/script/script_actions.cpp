@@ -128,30 +128,29 @@ void Show(Form& form, const Words& words, const ActionSink& sink) {
     for (const auto& line : lines) sink.writeState(line);
 }
 
+// The person moves to a data row and sets or clears its check box; the row is named by its code or its number.
+template <bool checked>
+void TickCode(Form& form, const Words& words, const ActionSink&) {
+    RequireWords(words, 2, 2, checked ? "tick CODE" : "untick CODE");
+    ZQGrid& grid = TheGrid(form);
+    grid.UserSetCheck(RowOfCode(grid, words[1]), checked);
+}
+
+template <bool checked>
+void TickRow(Form& form, const Words& words, const ActionSink&) {
+    RequireWords(words, 2, 2, checked ? "tick-row N" : "untick-row N");
+    ZQGrid& grid = TheGrid(form);
+    grid.UserSetCheck(DataRow(grid, words[1]), checked);
+}
+
 using Action = void (*)(Form&, const Words&, const ActionSink&);
 
 const std::map<std::string, Action, std::less<>>& Actions() {
     static const std::map<std::string, Action, std::less<>> actions = {
-        {"tick", [](Form& f, const Words& w, const ActionSink&) {
-             RequireWords(w, 2, 2, "tick CODE");
-             ZQGrid& grid = TheGrid(f);
-             grid.UserSetCheck(RowOfCode(grid, w[1]), true);
-         }},
-        {"untick", [](Form& f, const Words& w, const ActionSink&) {
-             RequireWords(w, 2, 2, "untick CODE");
-             ZQGrid& grid = TheGrid(f);
-             grid.UserSetCheck(RowOfCode(grid, w[1]), false);
-         }},
-        {"tick-row", [](Form& f, const Words& w, const ActionSink&) {
-             RequireWords(w, 2, 2, "tick-row N");
-             ZQGrid& grid = TheGrid(f);
-             grid.UserSetCheck(DataRow(grid, w[1]), true);
-         }},
-        {"untick-row", [](Form& f, const Words& w, const ActionSink&) {
-             RequireWords(w, 2, 2, "untick-row N");
-             ZQGrid& grid = TheGrid(f);
-             grid.UserSetCheck(DataRow(grid, w[1]), false);
-         }},
+        {"tick", TickCode<true>},
+        {"untick", TickCode<false>},
+        {"tick-row", TickRow<true>},
+        {"untick-row", TickRow<false>},
         {"move-to", [](Form& f, const Words& w, const ActionSink&) {
              RequireWords(w, 2, 2, "move-to N");
              ZQGrid& grid = TheGrid(f);
