@@ -8,6 +8,7 @@
 #include "component/rights.h"
 #include "component/wait_cursor.h"
 #include "platform/os/os.h"
+#include "support/fake_grid.h"
 #include "support/fake_suite.h"
 
 namespace torvane {
@@ -57,6 +58,7 @@ protected:
         RegisterFake<testing::FakeRptGroupInfo>(progid::kRptGroupInfo);
         RegisterFake<testing::FakeCurrencyInfo>(progid::kCurrencyInfo);
         RegisterFake<testing::FakeCsRetrieve>(progid::kCsRetrieve);
+        testing::RegisterFakeGrid();
         rpt = std::make_unique<CsRpt>();
     }
     std::shared_ptr<FakeSecurityInfo> security;

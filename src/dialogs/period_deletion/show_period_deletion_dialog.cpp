@@ -1,9 +1,12 @@
 #include "component/dialog_launch.h"
+#include "dialogs/period_deletion/frm_del_cs_rpt.h"
 
 namespace torvane {
 
-// The period data deletion dialog is not built yet: CsDelRpt closes it at once, as if the person had
-// pressed its close button.
-void ShowPeriodDeletionDialog() {}
+// The dialog does its work itself and hands nothing back; it goes when it has been unloaded.
+void ShowPeriodDeletionDialog() {
+    auto dialog = std::make_unique<FrmDelCsRpt>();
+    dialog->ShowModal();
+}
 
 }  // namespace torvane
