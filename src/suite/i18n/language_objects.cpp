@@ -6,7 +6,7 @@
 #include "platform/suite/prog_ids.h"
 #include "suite/i18n/catalogues.h"
 #include "suite/i18n/suite_text.h"
-#include "suite/trace/call_trace.h"
+#include "suite/objects/traced_call.h"
 
 namespace torvane::suite {
 namespace {
@@ -18,15 +18,13 @@ constexpr int16_t kCharsetAnsi = 0;
 }  // namespace
 
 Variant LangInfoObject::CurrentLanguage() {
-    Variant language = ProcessLanguage();
-    Trace(progid::kLangInfo, "CurrentLanguage", {}, language);
-    return language;
+    return TracedCall(progid::kLangInfo, "CurrentLanguage", [] { return Variant(ProcessLanguage()); });
 }
 
 std::string ResLoaderObject::LoadString(std::string& text) {
-    std::string translation = TranslateText(baseName_, language_, text);
-    Trace(progid::kResLoader, "LoadString", {text}, translation);
-    return translation;
+    return TracedCall(
+        progid::kResLoader, "LoadString", [&] { return TranslateText(baseName_, language_, text); }, baseName_,
+        language_, text);
 }
 
 Font FontForLanguage(const std::string& language, double size) {
@@ -37,17 +35,25 @@ Font FontForLanguage(const std::string& language, double size) {
 }
 
 Variant FrmResLoaderObject::SetFrmFont(Form& form, std::string& language) {
-    form.SetFont(FontForLanguage(language, form.GetFont().size));
-    for (Control* control : form.Controls()) control->SetFont(FontForLanguage(language, control->GetFont().size));
-    Trace(progid::kFrmResLoader, "SetFrmFont", {form.Name(), language}, true);
-    return true;
+    return TracedCall(
+        progid::kFrmResLoader, "SetFrmFont",
+        [&] {
+            form.SetFont(FontForLanguage(language, form.GetFont().size));
+            for (Control* control : form.Controls()) control->SetFont(FontForLanguage(language, control->GetFont().size));
+            return Variant(true);
+        },
+        form.Name(), language);
 }
 
 Variant ChmHelpObject::ShowHELP(int32_t helpId, int16_t kind, const std::string& topic, int32_t context,
                                 const std::string& file, int32_t window) {
-    CurrentUi().ShowHelp(topic);
-    Trace(progid::kChmHelp, "ShowHELP", {helpId, static_cast<int32_t>(kind), topic, context, file, window}, true);
-    return true;
+    return TracedCall(
+        progid::kChmHelp, "ShowHELP",
+        [&] {
+            CurrentUi().ShowHelp(topic);
+            return Variant(true);
+        },
+        helpId, kind, topic, context, file, window);
 }
 
 }  // namespace torvane::suite

@@ -12,6 +12,7 @@
 #include "platform/services/data_list.h"
 #include "platform/services/data_record.h"
 #include "platform/services/recordset.h"
+#include "suite/store/store_error.h"
 #include "suite/trace/call_trace.h"
 
 namespace torvane::suite {
@@ -39,15 +40,28 @@ TraceValue TraceArg(const std::shared_ptr<T>& object) {
 
 TraceValue TraceError(const ComError& error);
 
+// Runs a member's body so that whatever fails inside reaches the caller as a ComError: the component handles
+// ComErrors only, and a file system or memory failure must not end the host.
+template <class Body>
+decltype(auto) AsComError(Body&& body) {
+    try {
+        return body();
+    } catch (const ComError&) {
+        throw;
+    } catch (const std::exception& failure) {
+        throw ComError(suite_errc::kStoreFailed, failure.what(), "Torvane.Suite");
+    }
+}
+
 template <class Body, class... Args>
 decltype(auto) TracedCall(std::string_view progId, std::string_view member, Body&& body, const Args&... args) {
-    if (!CallTrace::Enabled()) return body();
+    if (!CallTrace::Enabled()) return AsComError(body);
     try {
         if constexpr (std::is_void_v<decltype(body())>) {
-            body();
+            AsComError(body);
             CallTrace::Record(progId, member, {TraceArg(args)...}, TraceValue(Variant()));
         } else {
-            auto result = body();
+            auto result = AsComError(body);
             CallTrace::Record(progId, member, {TraceArg(args)...}, TraceArg(result));
             return result;
         }

@@ -1,0 +1,166 @@
+// The members that the component's services do not reach from outside: the cross-report fetch lookups, the
+// session object's sets and item data, and what the trace shows of a call.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "platform/automation/component_registry.h"
+#include "platform/suite/cs_retrieve.h"
+#include "platform/suite/cs_win.h"
+#include "platform/suite/prog_ids.h"
+#include "platform/suite/rpt_content_info.h"
+#include "suite/admin/suite_admin.h"
+#include "suite/objects/cs_win_object.h"
+#include "suite/objects/session_string.h"
+#include "suite/store/store_error.h"
+#include "suite/suite_fixture.h"
+#include "suite/trace/call_trace.h"
+
+namespace torvane::suite {
+namespace {
+
+using testing::kDailyId;
+using testing::kMonthlyId;
+using testing::kRmb;
+
+class BusinessObjectsTest : public testing::SuiteTest {
+protected:
+    std::shared_ptr<CsWin> Connected() {
+        auto csWin = CreateObject<CsWin>(progid::kCsWin);
+        csWin->Login()->SetSystemName("bb");
+        csWin->Login()->SetsDsn(keeperProps);
+        return csWin;
+    }
+    void SaveReport(int32_t id, int32_t year, int32_t period, Date day, const std::string& label) {
+        auto record = Connected()->RptObjects()->RptContentSet()->CreateNew();
+        record->SetRptGroupID(id);
+        record->SetRptType(1);
+        record->SetCurrencyID(kRmb);
+        record->SetCompanyNum("01");
+        record->SetYear(year);
+        record->SetPeriod(period);
+        record->SetDay(day);
+        record->SetRptContent(Variant(testing::StoredContent(label)));
+        record->Save();
+    }
+};
+
+TEST_F(BusinessObjectsTest, CrossReportLookupsAnswerFromTheStore) {
+    auto retrieve = CreateObject<CsRetrieve>(progid::kCsRetrieve);
+    EXPECT_EQ(retrieve->GetRptGroupID(keeperProps, "M01"), Variant(kMonthlyId));
+    EXPECT_EQ(retrieve->GetRptGroupID(keeperProps, "m01"), Variant(kMonthlyId));
+    EXPECT_EQ(retrieve->GetRptGroupID(keeperProps, "X99"), Variant(0));
+    EXPECT_EQ(retrieve->GetCurrencyID(keeperProps, "USD"), Variant(testing::kUsd));
+    EXPECT_EQ(retrieve->GetCurrencyID(keeperProps, "EUR"), Variant(0));
+    EXPECT_EQ(retrieve->GetCurCompanyNum(keeperProps), Variant("01"));
+    EXPECT_EQ(retrieve->ReadProfileValue(keeperProps, "BaseCurrencyID"), Variant("1"));
+
+    const Date day = Date::FromCivil(2008, 11, 8);
+    SaveReport(kMonthlyId, 2008, 5, Date::FromCivil(1900, 1, 1), "May");
+    SaveReport(kDailyId, -100, -100, day, "day");
+    int32_t year = 2008, period = 5, id = kMonthlyId, currency = kRmb;
+    Date any = day;
+    std::string company = "01";
+    EXPECT_EQ(retrieve->GetCsData(keeperProps, year, period, any, id, currency, company),
+              Variant(testing::StoredContent("May")));
+    period = 6;
+    EXPECT_TRUE(retrieve->GetCsData(keeperProps, year, period, any, id, currency, company).IsNull());
+    year = period = -100;
+    id = kDailyId;
+    EXPECT_EQ(retrieve->GetCsData(keeperProps, year, period, any, id, currency, company),
+              Variant(testing::StoredContent("day")));
+}
+
+TEST_F(BusinessObjectsTest, TheSessionObjectNamesTheCompanyAndFindsCompaniesAndCurrencies) {
+    auto csWin = Connected();
+    EXPECT_EQ(csWin->sysparam()->GetCompanyNum(), "01");
+    auto company = std::dynamic_pointer_cast<CompanyObject>(csWin->CompanyObjects()->CompanySet()->GetDetailByNum("01"));
+    ASSERT_TRUE(company);
+    EXPECT_EQ(company->Info().parentNumber, "00");
+    auto currency = std::dynamic_pointer_cast<CurrencyObject>(csWin->CurrencySet()->GetDetailByID(testing::kHkd));
+    ASSERT_TRUE(currency);
+    EXPECT_EQ(currency->Info().number, "HKD");
+    EXPECT_THROW((void)csWin->CompanyObjects()->CompanySet()->GetDetailByNum("99"), ComError);
+    EXPECT_THROW((void)csWin->CurrencySet()->GetDetailByID(0), ComError);
+    EXPECT_THROW((void)csWin->RptObjects()->RptContentSet()->GetDetail(" FRptGroupID=1"), ComError);
+
+    csWin->Login()->SetsDsn("");
+    EXPECT_THROW((void)csWin->sysparam()->GetCompanyNum(), ComError);
+}
+
+TEST_F(BusinessObjectsTest, ABadRecordIsRefusedBeforeAnythingIsStored) {
+    auto record = Connected()->RptObjects()->RptContentSet()->CreateNew();
+    EXPECT_THROW(record->SetRptContent(Variant("text is no workbook")), ComError);
+    record->SetRptGroupID(kMonthlyId);
+    record->SetCompanyNum("01");
+    record->SetCurrencyID(kRmb);
+    EXPECT_THROW(record->Save(), ComError);  // no content
+    record->SetRptContent(Variant(testing::StoredContent("x")));
+    record->SetRptGroupID(55);
+    EXPECT_THROW(record->Save(), ComError);  // no such template
+    record->SetRptGroupID(kMonthlyId);
+    record->SetCurrencyID(42);
+    EXPECT_THROW(record->Save(), ComError);  // no such currency
+    auto info = CreateObject<RptContentInfo>(progid::kRptContentInfo);
+    EXPECT_FALSE(info->IsExists(keeperProps, ""));
+}
+
+TEST_F(BusinessObjectsTest, ItemDataAnswersByPeriodOrByDay) {
+    admin::ItemDataRow period{"01", "1001", "RMB", 0, 2008, 4, std::nullopt, 100, 110, 20, 220};
+    admin::ItemDataRow daily{"01", "1001", "RMB", 0, 0, 0, Date::FromCivil(2008, 3, 31), 1, 2, 3, std::nullopt};
+    admin::SetItemData(store, period);
+    admin::SetItemData(store, daily);
+    auto items = Connected()->RptObjects()->ItemDataSet();
+
+    auto query = items->CreateNew();
+    query->SetCompanyNum("01");
+    query->SetItemNum(Variant(1001));  // the number as the spreadsheet passes it
+    query->SetCurrencyNum("RMB");
+    query->SetDataClass(0);
+    query->SetYear(2008);
+    query->SetPeriod(4);
+    query->SetDataType(4);
+    auto answer = items->GetDetailByObject(query);
+    EXPECT_EQ(answer->DataType(), 4);
+    EXPECT_EQ(answer->AccuAmount(), Variant(220.0));
+    EXPECT_EQ(answer->YearBeginAmount(), Variant(100.0));
+
+    auto byDay = items->CreateNew();
+    byDay->SetCompanyNum("01");
+    byDay->SetItemNum(Variant("1001"));
+    byDay->SetCurrencyNum("RMB");
+    byDay->SetDay(Date::FromCivil(2008, 3, 31));
+    byDay->SetDataType(3);
+    EXPECT_EQ(items->GetDetailByObject(byDay)->Amount(), Variant(3.0));
+    EXPECT_TRUE(items->GetDetailByObject(byDay)->AccuAmount().IsEmpty());
+
+    query->SetPeriod(5);
+    EXPECT_THROW((void)items->GetDetailByObject(query), ComError);
+}
+
+TEST_F(BusinessObjectsTest, TheTraceShowsNoSessionStringAndContentOnlyBySize) {
+    testing::TempDir traceDir;
+    const std::string trace = traceDir.File("trace.jsonl");
+    CallTrace::Open(trace);
+    auto retrieve = CreateObject<CsRetrieve>(progid::kCsRetrieve);
+    (void)retrieve->GetCurCompanyNum(keeperProps);
+    SaveReport(kMonthlyId, 2008, 5, Date::FromCivil(1900, 1, 1), "content to be hidden");
+    try {
+        (void)retrieve->GetCurCompanyNum("Store=" + store + ";Session=forged;");
+    } catch (const ComError&) {
+    }
+    CallTrace::Open("");
+    std::ifstream in(trace);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_NE(text.str().find("«PropsString»"), std::string::npos) << text.str();
+    EXPECT_NE(text.str().find(R"("bytes":20)"), std::string::npos) << text.str();
+    EXPECT_NE(text.str().find("\"error\""), std::string::npos) << text.str();
+    EXPECT_EQ(text.str().find(ParseSessionString(keeperProps)->token), std::string::npos);
+    EXPECT_EQ(text.str().find("forged"), std::string::npos);
+    EXPECT_EQ(text.str().find("content to be hidden"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace torvane::suite

@@ -1,0 +1,108 @@
+#include "suite/objects/sessions.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "platform/automation/date_functions.h"
+#include "suite/admin/suite_admin.h"
+#include "suite/objects/property_store.h"
+#include "suite/objects/session_string.h"
+#include "suite/store/store_error.h"
+#include "suite/suite_fixture.h"
+
+namespace torvane::suite {
+namespace {
+
+class SessionsTest : public testing::SuiteTest {};
+
+int32_t ErrorOf(const std::function<void()>& call) {
+    try {
+        call();
+    } catch (const ComError& error) {
+        return error.Number();
+    }
+    return 0;
+}
+
+TEST_F(SessionsTest, LoginPublishesASessionStringThatNamesTheStoreAndTheLanguage) {
+    const std::string props = Login(store, "viewer", "viewer-password", "EN");
+    EXPECT_EQ(ReadProcessProperty(kPropsStringProperty), Variant(props));
+    EXPECT_EQ(ReadProcessProperty(kLanguageProperty), Variant("EN"));
+    const auto parsed = ParseSessionString(props);
+    ASSERT_TRUE(parsed);
+    EXPECT_EQ(parsed->store, store);
+    EXPECT_EQ(parsed->language, "EN");
+    EXPECT_EQ(parsed->token.size(), 64u);
+    EXPECT_EQ(props, "Store=" + store + ";Session=" + parsed->token + ";Language=EN;");
+
+    const Session session = Session::Open(props);
+    EXPECT_EQ(session.Info().userName, "viewer");
+    EXPECT_EQ(session.CompanyNum(), "01");
+}
+
+TEST_F(SessionsTest, AWrongUserOrPasswordFailsAlikeAndPublishesNothing) {
+    PublishProcessProperty(kPropsStringProperty, Variant());
+    for (const auto& [user, password] : {std::pair{"viewer", "wrong"}, {"nobody", "viewer-password"}, {"viewer", ""}}) {
+        try {
+            (void)Login(store, user, password, "CHS");
+            ADD_FAILURE() << user;
+        } catch (const ComError& error) {
+            EXPECT_EQ(error.Number(), suite_errc::kSessionInvalid);
+            EXPECT_EQ(error.Description(), "用户名或密码不正确。");
+        }
+    }
+    EXPECT_TRUE(ReadProcessProperty(kPropsStringProperty).IsEmpty());
+}
+
+TEST_F(SessionsTest, TheStoreKeepsNeitherTheTokenNorThePassword) {
+    const std::string props = Login(store, "keeper", "keeper-password", "CHS");
+    const std::string token = ParseSessionString(props)->token;
+    ResetStorePool();  // folds the log into the file
+    std::ifstream in(store, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    EXPECT_EQ(bytes.str().find(token), std::string::npos);
+    EXPECT_EQ(bytes.str().find("keeper-password"), std::string::npos);
+    EXPECT_NE(bytes.str().find("$argon2id$"), std::string::npos);
+}
+
+TEST_F(SessionsTest, SessionsEndByExpiryLogoutOrANewPassword) {
+    EXPECT_EQ(ErrorOf([&] { (void)Session::Open(keeperProps); }), 0);
+    SetClockForTests(DateAdd("d", 1, Now()));
+    EXPECT_EQ(ErrorOf([&] { (void)Session::Open(keeperProps); }), suite_errc::kSessionInvalid);
+    EXPECT_FALSE(SessionHoldsRight(keeperProps, 65536));
+    SetClockForTests(std::nullopt);
+
+    const std::string props = Login(store, "keeper", "keeper-password", "CHS");
+    Logout(props);
+    EXPECT_EQ(ErrorOf([&] { (void)Session::Open(props); }), suite_errc::kSessionInvalid);
+    EXPECT_TRUE(ReadProcessProperty(kPropsStringProperty).IsEmpty());
+
+    const std::string other = Login(store, "viewer", "viewer-password", "CHS");
+    admin::SetPassword(store, "viewer", "a new one");
+    EXPECT_EQ(ErrorOf([&] { (void)Session::Open(other); }), suite_errc::kSessionInvalid);
+    EXPECT_EQ(ErrorOf([&] { (void)Login(store, "viewer", "a new one", "CHS"); }), 0);
+}
+
+TEST_F(SessionsTest, MalformedSessionStringsOpenNoSession) {
+    for (const std::string& props : {std::string(), std::string("Language=CHS;"), "Store=" + store + ";",
+                                     std::string("Store=relative.db;Session=x;"), "Store=" + store + "x;Session=x;",
+                                     "Session=" + ParseSessionString(keeperProps)->token + ";"})
+        EXPECT_NE(ErrorOf([&] { (void)Session::Open(props); }), 0) << props;
+}
+
+TEST_F(SessionsTest, RightsAreTheGrantedCodes) {
+    EXPECT_TRUE(SessionHoldsRight(keeperProps, -32768));
+    EXPECT_TRUE(SessionHoldsRight(viewerProps, 65536));
+    EXPECT_FALSE(SessionHoldsRight(viewerProps, 8192));
+    admin::Grant(store, "viewer", 8192);
+    EXPECT_TRUE(SessionHoldsRight(viewerProps, 8192));
+    admin::Revoke(store, "viewer", 65536);
+    EXPECT_FALSE(SessionHoldsRight(viewerProps, 65536));
+    EXPECT_FALSE(SessionHoldsRight("", 65536));
+}
+
+}  // namespace
+}  // namespace torvane::suite
