@@ -11,7 +11,7 @@ bool IsValidSheetName(std::string_view name) {
         const auto byte = static_cast<unsigned char>(c);
         if ((byte & 0xC0) != 0x80) ++characters;
         if (byte < 0x20 || byte == 0x7F) return false;
-        if (std::string_view(":\\/?*[]").find(c) != std::string_view::npos) return false;
+        if (kForbiddenInSheetNames.find(c) != std::string_view::npos) return false;
     }
     return characters <= 31;
 }

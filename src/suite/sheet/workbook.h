@@ -65,5 +65,7 @@ private:
 
 // The rules of AddSheet for a tab name.
 [[nodiscard]] bool IsValidSheetName(std::string_view name);
+// The characters besides control characters that no tab name holds.
+inline constexpr std::string_view kForbiddenInSheetNames = ":\\/?*[]";
 
 }  // namespace torvane::suite

@@ -1,0 +1,30 @@
+#include "suite/sheet/version_converter.h"
+
+#include "platform/suite/prog_ids.h"
+#include "suite/sheet/stored_form.h"
+#include "suite/sheet/xlsx_form.h"
+#include "suite/trace/call_trace.h"
+
+namespace torvane::suite {
+namespace {
+
+const Bytes& ContentBytes(const Variant& content) {
+    if (content.Type() != VarType::Bytes) RaiseError(errc::kTypeMismatch);
+    return content.BytesValue();
+}
+
+}  // namespace
+
+Variant VersionConverter::ConvertToNewVertion(const Variant& content, bool flag) {
+    Variant converted = WriteXlsx(ReadStoredForm(ContentBytes(content)));
+    Trace(progid::kVersionConvert, "ConvertToNewVertion", {content, flag}, converted);
+    return converted;
+}
+
+Variant VersionConverter::BackToOldVertion(const Variant& content, bool flag) {
+    Variant converted = WriteStoredForm(ReadXlsx(ContentBytes(content)));
+    Trace(progid::kVersionConvert, "BackToOldVertion", {content, flag}, converted);
+    return converted;
+}
+
+}  // namespace torvane::suite
