@@ -175,9 +175,9 @@ std::string DescribeOutcomes(const std::vector<RelationOutcome>& outcomes) {
         return fmt::format(fmt::runtime(SuiteText("报表间关系检查通过，{0} 项关系全部成立。")), outcomes.size());
     }
     std::string text = fmt::format(fmt::runtime(SuiteText("报表间关系检查发现 {0} 项问题：")), failures);
-    for (const auto& line : lines) text += "\n" + line;
+    for (const auto& line : lines) text.append("\n").append(line);
     if (failures > kMostLinesShown)
-        text += "\n" + fmt::format(fmt::runtime(SuiteText("……另有 {0} 项未列出。")), failures - kMostLinesShown);
+        text.append("\n").append(fmt::format(fmt::runtime(SuiteText("……另有 {0} 项未列出。")), failures - kMostLinesShown));
     return text;
 }
 
