@@ -25,6 +25,8 @@ void FrmDelCsRpt::DeleteCheckedReports() {
         grid.EndEdit();
 
         for (int32_t row = grid.Rows(); row >= 2; --row) {
+            // The period is worked out for every row, ticked or not, so a year that no whole number can
+            // hold stops the command at the bottom row that needs a year.
             const TemplateRecord report = ReportOfRow(row);
             const bool daily = report.FCycleID == cycle::kDaily;
             const int32_t year = daily ? kDailyMarker : TypedYear();
@@ -33,8 +35,8 @@ void FrmDelCsRpt::DeleteCheckedReports() {
             if (!grid.CellCheck(row)) continue;
 
             const std::string name = grid.CellText(row, 2);
-            if (IsReportDataOpen(report_kind::kFillData, name, report.FCycleID, year, period,
-                                 SelectedCurrencyNumber(), day)) {
+            const std::string currencyNum = SelectedCurrencyNumber();
+            if (IsReportDataOpen(report_kind::kFillData, name, report.FCycleID, year, period, currencyNum, day)) {
                 MessageService().ShowMessage(name + LoadResString("已打开，不得删除！"));
                 continue;
             }

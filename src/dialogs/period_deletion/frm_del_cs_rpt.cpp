@@ -22,15 +22,17 @@ constexpr std::string_view kFormCaption = "删除上报报表";
 // The design captions, in the order in which Load translates them.
 std::vector<DesignCaption> DesignCaptions(FrmDelCsRpt& form) {
     return {
-        {&form.cmdSelectAll, "全选(&A)"}, {&form.cmdCancel, "关闭(&C)"}, {&form.CmdDelete, "删除(&D)"},
-        {&form.lblRptList, "上报报表清单："}, {&form.Label1, "日期："},  {&form.lblMonth, "月份："},
-        {&form.lblYear, "年度："},         {&form.lblCurrency, "币别："},
+        {&form.cmdSelectAll, "全选(&A)"}, {&form.cmdCancel, "关闭(&C)"},
+        {&form.CmdDelete, "删除(&D)"},    {&form.lblRptList, "上报报表清单："},
+        {&form.Label1, "日期："},         {&form.lblMonth, "月份："},
+        {&form.lblYear, "年度："},        {&form.lblCurrency, "币别："},
     };
 }
 
 }  // namespace
 
-FrmDelCsRpt::FrmDelCsRpt() : Form("FrmDelCsRpt"), ZQGrid(CreateSuiteControl<torvane::ZQGrid>(*this, progid::kGrid, "ZQGrid")) {
+FrmDelCsRpt::FrmDelCsRpt()
+    : Form("FrmDelCsRpt"), ZQGrid(CreateSuiteControl<torvane::ZQGrid>(*this, progid::kGrid, "ZQGrid")) {
     SetCaption(std::string(kFormCaption));
     SetControlBox(false);
     SetMinMaxButtons(false, false);

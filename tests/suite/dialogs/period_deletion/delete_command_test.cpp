@@ -31,12 +31,11 @@ TEST_F(PeriodDeletionTest, EachCycleIsDeletedForItsOwnPeriodOfTheChosenMonth) {
         DeleteConfirmed();
     });
     const std::string head = "FCompanyNum='01' And FRptType=1 And FRptGroupID=";
-    EXPECT_EQ(DeletionFilters(),
-              (std::vector<std::string>{
-                  head + "9 And FCurrencyID=2 And FYear=-100 And FPeriod=-100 And FDay='2008-05-20'",
-                  head + "8 And FCurrencyID=2 And FYear=2008 And FPeriod=2 And FDay='1900-01-01'",
-                  head + "7 And FCurrencyID=2 And FYear=2008 And FPeriod=5 And FDay='1900-01-01'",
-              }));
+    EXPECT_EQ(DeletionFilters(), (std::vector<std::string>{
+                                     head + "9 And FCurrencyID=2 And FYear=-100 And FPeriod=-100 And FDay='2008-05-20'",
+                                     head + "8 And FCurrencyID=2 And FYear=2008 And FPeriod=2 And FDay='1900-01-01'",
+                                     head + "7 And FCurrencyID=2 And FYear=2008 And FPeriod=5 And FDay='1900-01-01'",
+                                 }));
 }
 
 TEST_F(PeriodDeletionTest, ATickMadeJustBeforeTheClickCounts) {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/forms/form.h"
 #include "period_deletion_fixture.h"
+#include "platform/forms/form.h"
 
 namespace torvane::testing {
 namespace {
@@ -11,7 +11,8 @@ using Refresh = std::vector<Variant>;
 TEST_F(PeriodDeletionTest, LoadListsTodaysPeriodOnceInTheFirstCurrency) {
     dialog->Load();
     EXPECT_EQ(Refreshes(), (std::vector<Refresh>{{2008, 5, D(2008, 5, 15), 1}}));
-    EXPECT_EQ(Rows(), (std::vector<std::string>{"[ ] M07 资产负债表 月报", "[ ] Q08 利润表 季报", "[ ] D09 现金日报 日报"}));
+    EXPECT_EQ(Rows(),
+              (std::vector<std::string>{"[ ] M07 资产负债表 月报", "[ ] Q08 利润表 季报", "[ ] D09 现金日报 日报"}));
     EXPECT_EQ(dialog->ZQGrid->CellText(2, 4), "2008-03-01");
     EXPECT_EQ(dialog->ZQGrid->CellText(1, 2), "报表名称");
     ASSERT_EQ(dialog->cmbCurrency.ListCount(), 2);
@@ -72,9 +73,11 @@ TEST_F(PeriodDeletionTest, TheDayPickerFollowsTheYearAndMonthTexts) {
     for (const auto& c : cases) {
         dialog = std::make_unique<FrmDelCsRpt>();
         dialog->Load();
-        // The empty text first, so that the other change finds it.
-        if (*c.month == '\0') dialog->txtMonth.SetText(c.month), dialog->txtYear.SetText(c.year);
-        else dialog->txtYear.SetText(c.year), dialog->txtMonth.SetText(c.month);
+        // An empty month goes in first, so that the change of the year finds it.
+        const bool monthFirst = *c.month == '\0';
+        if (monthFirst) dialog->txtMonth.SetText(c.month);
+        dialog->txtYear.SetText(c.year);
+        if (!monthFirst) dialog->txtMonth.SetText(c.month);
         EXPECT_EQ(dialog->DTP.MinDate(), c.min) << c.year << "-" << c.month;
         EXPECT_EQ(dialog->DTP.MaxDate(), c.max) << c.year << "-" << c.month;
         EXPECT_EQ(dialog->DTP.Value(), c.value) << c.year << "-" << c.month;
@@ -102,7 +105,8 @@ TEST_F(PeriodDeletionTest, TheYearAndMonthBoxesTakeDigitsPointAndControlKeys) {
         int beeps;
     };
     const Case cases[] = {
-        {U'1', "51", 0}, {U'.', "5.", 0}, {U'\b', "", 0}, {U'a', "5", 1}, {U'-', "5", 1}, {U'月', "5", 1}, {U'\r', "5", 0},
+        {U'1', "51", 0}, {U'.', "5.", 0}, {U'\b', "", 0},  {U'a', "5", 1},
+        {U'-', "5", 1},  {U'月', "5", 1}, {U'\r', "5", 0},
     };
     dialog->Load();
     for (const auto& c : cases) {
@@ -136,9 +140,11 @@ TEST_F(PeriodDeletionTest, TicksStayThroughARefreshAndSelectAllTicksEveryRow) {
     Show([&] {
         Tick(3);
         dialog->txtMonth.SetText("6");
-        EXPECT_EQ(Rows(), (std::vector<std::string>{"[ ] M07 资产负债表 月报", "[x] Q08 利润表 季报", "[ ] D09 现金日报 日报"}));
+        EXPECT_EQ(Rows(), (std::vector<std::string>{"[ ] M07 资产负债表 月报", "[x] Q08 利润表 季报",
+                                                    "[ ] D09 现金日报 日报"}));
         dialog->cmdSelectAll.UserClick();
-        EXPECT_EQ(Rows(), (std::vector<std::string>{"[x] M07 资产负债表 月报", "[x] Q08 利润表 季报", "[x] D09 现金日报 日报"}));
+        EXPECT_EQ(Rows(), (std::vector<std::string>{"[x] M07 资产负债表 月报", "[x] Q08 利润表 季报",
+                                                    "[x] D09 现金日报 日报"}));
     });
     EXPECT_EQ(Refreshes().size(), 2u);
 }
@@ -146,10 +152,12 @@ TEST_F(PeriodDeletionTest, TicksStayThroughARefreshAndSelectAllTicksEveryRow) {
 TEST_F(PeriodDeletionTest, AHeaderClickSortsAndEachRowKeepsItsReport) {
     Show([&] {
         dialog->ZQGrid->UserClickCell(1, 2);
-        EXPECT_EQ(Rows(), (std::vector<std::string>{"[ ] Q08 利润表 季报", "[ ] D09 现金日报 日报", "[ ] M07 资产负债表 月报"}));
+        EXPECT_EQ(Rows(), (std::vector<std::string>{"[ ] Q08 利润表 季报", "[ ] D09 现金日报 日报",
+                                                    "[ ] M07 资产负债表 月报"}));
         dialog->ZQGrid->UserClickCell(1, 1);
         dialog->ZQGrid->UserClickCell(1, 1);  // sorted already: the other way
-        EXPECT_EQ(Rows(), (std::vector<std::string>{"[ ] Q08 利润表 季报", "[ ] M07 资产负债表 月报", "[ ] D09 现金日报 日报"}));
+        EXPECT_EQ(Rows(), (std::vector<std::string>{"[ ] Q08 利润表 季报", "[ ] M07 资产负债表 月报",
+                                                    "[ ] D09 现金日报 日报"}));
         dialog->ZQGrid->UserClickCell(1, 4);  // the date column does not sort
         EXPECT_EQ(Rows().front(), "[ ] Q08 利润表 季报");
         Tick(3);

@@ -8,10 +8,9 @@
 #include "platform/automation/component_registry.h"
 #include "platform/automation/date_functions.h"
 #include "platform/suite/prog_ids.h"
-#include "platform/suite/version_convert.h"
 #include "suite/controls/register_controls.h"
 #include "suite/suite_fixture.h"
-#include "support/recording_ui.h"
+#include "support/fake_suite.h"
 
 namespace torvane {
 namespace {
@@ -22,11 +21,6 @@ using testing::kQuarterlyId;
 using testing::kRmb;
 using testing::kUsd;
 
-struct PassThroughConverter : VersionConvert {
-    Variant ConvertToNewVertion(const Variant& content, bool) override { return content; }
-    Variant BackToOldVertion(const Variant& content, bool) override { return content; }
-};
-
 const Date kToday = Date::FromCivil(2008, 5, 15);
 
 class PeriodDeletionEndToEndTest : public testing::SuiteTest {
@@ -34,8 +28,8 @@ protected:
     void SetUp() override {
         SuiteTest::SetUp();
         SetClockForTests(kToday);
-        ComponentRegistry::Instance().Register(std::string(progid::kVersionConvert),
-                                               [] { return std::make_shared<PassThroughConverter>(); });
+        // Content goes to the store as it comes.
+        testing::RegisterFake<testing::FakeVersionConvert>(progid::kVersionConvert);
         suite::RegisterControls(ComponentRegistry::Instance());
         rpt = std::make_unique<CsRpt>();
     }

@@ -4,13 +4,13 @@
 // company is 01, and today is 2008-05-15.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "dataservices/cycles.h"
 #include "dialogs/period_deletion/frm_del_cs_rpt.h"
@@ -76,7 +76,8 @@ protected:
     // The filters of the deletions asked of the session object, in order, and the template ids in them.
     static std::vector<std::string> DeletionFilters() {
         std::vector<std::string> filters;
-        for (const auto& call : CallsTo("CsRptContentSet", "GetDetail")) filters.push_back(call.args.at(0).StringValue());
+        for (const auto& call : CallsTo("CsRptContentSet", "GetDetail"))
+            filters.push_back(call.args.at(0).StringValue());
         return filters;
     }
     static std::vector<int32_t> DeletedIds() {
