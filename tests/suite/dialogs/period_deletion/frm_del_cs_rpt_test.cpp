@@ -120,8 +120,10 @@ TEST_F(PeriodDeletionTest, TheYearAndMonthBoxesTakeDigitsPointAndControlKeys) {
     }
 }
 
-TEST_F(PeriodDeletionTest, EnterAsksTheDeleteQuestionEscapeCloses) {
+TEST_F(PeriodDeletionTest, EnterAsksTheDeleteQuestionEscapeClosesF1OpensTheHelp) {
+    RegisterFake<FakeChmHelp>(progid::kChmHelp);
     Show([&] {
+        dialog->UserKeyDown(kKeyF1);
         ui->answers = {-1, 0};
         dialog->UserKeyDown(kKeyReturn);  // nothing ticked: asked, then nothing
         Tick(2);
@@ -134,6 +136,7 @@ TEST_F(PeriodDeletionTest, EnterAsksTheDeleteQuestionEscapeCloses) {
               "question: 您真的要删除所选上报报表的当期数据吗？ -> no\n");
     EXPECT_FALSE(dialog->IsLoaded());
     EXPECT_TRUE(DeletionFilters().empty());
+    EXPECT_EQ(CallTexts("ClsCHMHelp").size(), 1u);
 }
 
 TEST_F(PeriodDeletionTest, TicksStayThroughARefreshAndSelectAllTicksEveryRow) {
