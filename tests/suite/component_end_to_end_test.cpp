@@ -25,12 +25,6 @@ using testing::kRmb;
 using testing::kUsd;
 using testing::StoredContent;
 
-// Content goes to the store as it comes: the forms of workbook content are the converter's tests' concern.
-struct PassThroughConverter : VersionConvert {
-    Variant ConvertToNewVertion(const Variant& content, bool) override { return content; }
-    Variant BackToOldVertion(const Variant& content, bool) override { return content; }
-};
-
 const Date kNoDay = Date::FromCivil(2008, 11, 8);
 const Date kStoredDay = Date::FromCivil(1900, 1, 1);
 
@@ -38,8 +32,6 @@ class ComponentEndToEndTest : public testing::SuiteTest {
 protected:
     void SetUp() override {
         SuiteTest::SetUp();
-        ComponentRegistry::Instance().Register(std::string(progid::kVersionConvert),
-                                               [] { return std::make_shared<PassThroughConverter>(); });
         RegisterCsRpt(ComponentRegistry::Instance());
         rpt = std::make_unique<CsRpt>();
     }
@@ -50,10 +42,10 @@ protected:
 
     bool Save(int32_t id, const std::string& company, int32_t currency, int32_t year, int32_t period, Date day,
               const std::string& label) {
-        return rpt->SaveRptData(id, company, currency, year, period, day, Variant(StoredContent(label)));
+        return rpt->SaveRptData(id, company, currency, year, period, day, Variant(testing::XlsxContent(label)));
     }
-    static Variant ContentOf(const std::shared_ptr<DataRecord>& record) {
-        return record ? record->GetField("FRptContent") : Variant();
+    static std::string LabelOf(const std::shared_ptr<DataRecord>& record) {
+        return record ? testing::LabelOf(record->GetField("FRptContent")) : std::string();
     }
     int64_t RowsOf(const char* table) {
         auto store = suite::OpenStore(this->store);
@@ -69,10 +61,10 @@ TEST_F(ComponentEndToEndTest, SavedReportDataIsFoundByItsPeriodOrDay) {
     ASSERT_TRUE(Save(kMonthlyId, "01", kRmb, 2008, 5, kNoDay, "May"));
     ASSERT_TRUE(Save(kDailyId, "01", kRmb, -100, -100, kNoDay, "8 November"));
     EXPECT_TRUE(ReportDataExists(kMonthlyId, kRmb, "01", 2008, 5, kNoDay));
-    EXPECT_EQ(ContentOf(GetReportContent(kMonthlyId, kRmb, "01", 2008, 5, kNoDay)), Variant(StoredContent("May")));
+    EXPECT_EQ(LabelOf(GetReportContent(kMonthlyId, kRmb, "01", 2008, 5, kNoDay)), "May");
     EXPECT_EQ(GetReportContent(kMonthlyId, kRmb, "01", 2008, 5, kNoDay)->GetField("FDay"), Variant(kStoredDay));
     EXPECT_TRUE(ReportDataExists(kDailyId, kRmb, "01", -100, -100, kNoDay));
-    EXPECT_EQ(ContentOf(GetReportContent(kDailyId, kRmb, "01", -100, -100, kNoDay)), Variant(StoredContent("8 November")));
+    EXPECT_EQ(LabelOf(GetReportContent(kDailyId, kRmb, "01", -100, -100, kNoDay)), "8 November");
 
     const struct {
         int32_t id, currency, year, period;
@@ -96,7 +88,7 @@ TEST_F(ComponentEndToEndTest, ASecondSaveOfTheSameKeyReplacesTheFirst) {
     // Any day of a monthly report is stored as 1900-01-01, so this is the same key.
     ASSERT_TRUE(Save(kMonthlyId, "01", kRmb, 2008, 5, DateAdd("d", 3, kNoDay), "second"));
     ASSERT_TRUE(Save(kMonthlyId, "01", kUsd, 2008, 5, kNoDay, "other currency"));
-    EXPECT_EQ(ContentOf(GetReportContent(kMonthlyId, kRmb, "01", 2008, 5, kNoDay)), Variant(StoredContent("second")));
+    EXPECT_EQ(LabelOf(GetReportContent(kMonthlyId, kRmb, "01", 2008, 5, kNoDay)), "second");
     EXPECT_EQ(RowsOf("report_data"), 2);
 }
 
@@ -113,12 +105,14 @@ TEST_F(ComponentEndToEndTest, DeletedReportDataIsGoneAndASecondDeletionFails) {
 
 TEST_F(ComponentEndToEndTest, SavedTemplateContentIsWhatOpensNext) {
     int32_t id = kQuarterlyId;
-    Variant content(StoredContent("new layout"));
+    Variant content(testing::XlsxContent("new layout"));
     EXPECT_TRUE(rpt->SaveRptSample(id, content));
-    EXPECT_EQ(GetTemplateContent(kQuarterlyId), Variant(StoredContent("new layout")));
+    EXPECT_EQ(content, Variant(StoredContent("new layout")));  // the host's variable holds the stored form
+    EXPECT_EQ(testing::LabelOf(GetTemplateContent(kQuarterlyId)), "new layout");
 
     int32_t unknown = 77;
-    EXPECT_FALSE(rpt->SaveRptSample(unknown, content));
+    Variant other(testing::XlsxContent("no template for it"));
+    EXPECT_FALSE(rpt->SaveRptSample(unknown, other));
     EXPECT_EQ(ui->errors.size(), 1u);
     EXPECT_TRUE(GetTemplateContent(77).IsEmpty());
 }
@@ -181,7 +175,7 @@ TEST_F(ComponentEndToEndTest, ATemplateDeletedWithItsDataKeepsTheDataForViewing)
 
     Variant content;
     EXPECT_TRUE(GetDeletedReportContent("M01", 2008, 5, kNoDay, "RMB", "01", content));
-    EXPECT_EQ(content, Variant(StoredContent("May")));
+    EXPECT_EQ(testing::LabelOf(content), "May");
     EXPECT_FALSE(GetDeletedReportContent("M01", 2008, 6, kNoDay, "RMB", "01", content));
     EXPECT_FALSE(GetDeletedReportContent("Q01", 2008, 2, kNoDay, "RMB", "01", content));
     EXPECT_EQ(RowsOf("report_data"), 1);

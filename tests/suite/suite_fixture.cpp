@@ -6,12 +6,17 @@
 #include "localisation/resource_strings.h"
 #include "platform/automation/component_registry.h"
 #include "platform/automation/date_functions.h"
+#include "platform/suite/prog_ids.h"
 #include "suite/admin/suite_admin.h"
 #include "suite/i18n/catalogues.h"
 #include "suite/objects/property_store.h"
 #include "suite/objects/session_string.h"
 #include "suite/objects/sessions.h"
 #include "suite/register_suite_components.h"
+#include "suite/objects/stored_content.h"
+#include "suite/sheet/stored_form.h"
+#include "suite/sheet/version_converter.h"
+#include "suite/sheet/xlsx_form.h"
 #include "suite/store/store_pool.h"
 #include "suite/trace/call_trace.h"
 
@@ -46,7 +51,24 @@ TempDir::~TempDir() {
     fs::remove_all(path_, ignored);
 }
 
-Bytes StoredContent(const std::string& label) { return Bytes(label.begin(), label.end()); }
+namespace {
+
+suite::Workbook Labelled(const std::string& label) {
+    suite::Workbook book;
+    book.AddSheet("Sheet1").SetValue("A1", Variant(label));
+    return book;
+}
+
+}  // namespace
+
+Bytes StoredContent(const std::string& label) { return suite::WriteStoredForm(Labelled(label)); }
+Bytes XlsxContent(const std::string& label) { return suite::WriteXlsx(Labelled(label)); }
+
+std::string LabelOf(const Variant& storedContent) {
+    if (storedContent.Type() != VarType::Bytes) return {};
+    const Variant label = suite::ReadStoredCell(storedContent.BytesValue(), "", "A1");
+    return label.IsString() ? label.StringValue() : std::string();
+}
 
 void ResetSuiteProcess() {
     suite::CallTrace::Open("");
@@ -58,6 +80,8 @@ void ResetSuiteProcess() {
     SetClockForTests(std::nullopt);
     ComponentRegistry::Instance().Reset();
     RegisterSuiteComponents(ComponentRegistry::Instance());
+    ComponentRegistry::Instance().Register(std::string(progid::kVersionConvert),
+                                           [] { return std::make_shared<suite::VersionConverter>(); });
 }
 
 void SuiteTest::SetUpTestSuite() {

@@ -28,8 +28,11 @@ private:
     std::filesystem::path path_;
 };
 
-// Content that stands for a stored workbook, different for each label.
+// A stored workbook whose first sheet holds the label in A1, the same in the current form (.xlsx), and the
+// label of stored content (empty for anything else).
 Bytes StoredContent(const std::string& label);
+Bytes XlsxContent(const std::string& label);
+std::string LabelOf(const Variant& storedContent);
 
 inline constexpr int32_t kMonthlyId = 1, kQuarterlyId = 2, kDailyId = 3;
 inline constexpr int32_t kRmb = 1, kUsd = 2, kHkd = 3, kPlaceholder = 9;

@@ -96,6 +96,8 @@ TEST_F(BusinessObjectsTest, ABadRecordIsRefusedBeforeAnythingIsStored) {
     record->SetCompanyNum("01");
     record->SetCurrencyID(kRmb);
     EXPECT_THROW(record->Save(), ComError);  // no content
+    record->SetRptContent(Variant(Bytes{'T', 'V', 'W', 'B', 1, 0}));
+    EXPECT_THROW(record->Save(), ComError);  // no whole workbook
     record->SetRptContent(Variant(testing::StoredContent("x")));
     record->SetRptGroupID(55);
     EXPECT_THROW(record->Save(), ComError);  // no such template
@@ -155,7 +157,8 @@ TEST_F(BusinessObjectsTest, TheTraceShowsNoSessionStringAndContentOnlyBySize) {
     std::stringstream text;
     text << in.rdbuf();
     EXPECT_NE(text.str().find("«PropsString»"), std::string::npos) << text.str();
-    EXPECT_NE(text.str().find(R"("bytes":20)"), std::string::npos) << text.str();
+    const std::string size = "\"bytes\":" + std::to_string(testing::StoredContent("content to be hidden").size());
+    EXPECT_NE(text.str().find(size), std::string::npos) << text.str();
     EXPECT_NE(text.str().find("\"error\""), std::string::npos) << text.str();
     EXPECT_EQ(text.str().find(ParseSessionString(keeperProps)->token), std::string::npos);
     EXPECT_EQ(text.str().find("forged"), std::string::npos);

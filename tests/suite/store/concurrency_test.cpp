@@ -13,6 +13,7 @@
 
 #include "platform/suite/cs_win.h"
 #include "suite/objects/cs_win_object.h"
+#include "suite/sheet/stored_form.h"
 #include "suite/store/store_pool.h"
 #include "suite/suite_fixture.h"
 
@@ -41,10 +42,13 @@ void SaveThroughSession(const std::string& props, int32_t year, int32_t period, 
     record->Save();
 }
 
+// A stored workbook of about that size, told apart by its label.
 Bytes Labelled(const std::string& label, size_t size) {
-    Bytes content(size, 0x5a);
-    std::copy(label.begin(), label.end(), content.begin());
-    return content;
+    Workbook book;
+    Sheet& sheet = book.AddSheet("Sheet1");
+    sheet.SetValue("A1", Variant(label));
+    sheet.SetValue("A2", Variant(std::string(size, 'z')));
+    return WriteStoredForm(book);
 }
 
 // Runs the body in a child process; the child ends with 0 when the body returned and 1 when it threw, after
