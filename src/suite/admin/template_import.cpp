@@ -1,0 +1,35 @@
+#include "suite/admin/template_import.h"
+
+#include <fstream>
+#include <sstream>
+
+#include <fmt/format.h>
+
+#include "suite/admin/suite_admin.h"
+#include "suite/sheet/stored_form.h"
+#include "suite/sheet/xlsx_form.h"
+#include "suite/store/store_error.h"
+
+namespace torvane::suite::admin {
+namespace {
+
+// Far beyond any report template; a larger file is no template and would only fill memory.
+constexpr std::uintmax_t kLargestWorkbook = 256u << 20;
+
+}  // namespace
+
+int32_t ImportTemplateXlsx(const std::string& storePath, const TemplateInfo& info, const std::filesystem::path& xlsxPath) {
+    std::error_code error;
+    const auto size = std::filesystem::file_size(xlsxPath, error);
+    if (error) RaiseSuiteError(suite_errc::kNotFound, fmt::format("cannot read the workbook {}", xlsxPath.string()));
+    if (size > kLargestWorkbook) RaiseSuiteError(suite_errc::kBadInput, fmt::format("{} is too large for a template", xlsxPath.string()));
+    std::ifstream in(xlsxPath, std::ios::binary);
+    const Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    try {
+        return AddTemplate(storePath, info, WriteStoredForm(ReadXlsx(bytes)));
+    } catch (const ComError& refused) {
+        RaiseSuiteError(suite_errc::kBadInput, fmt::format("{}: {}", xlsxPath.filename().string(), refused.Description()));
+    }
+}
+
+}  // namespace torvane::suite::admin

@@ -1,0 +1,105 @@
+#include "suite/admin/demo_suite.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "suite/admin/suite_admin.h"
+#include "suite/admin/template_import.h"
+#include "suite/objects/sessions.h"
+#include "suite/objects/template_catalogue.h"
+#include "suite/sheet/stored_form.h"
+#include "suite/sheet/xlsx_form.h"
+#include "suite/store/store_pool.h"
+#include "suite/suite_fixture.h"
+
+namespace torvane::suite::admin {
+namespace {
+
+namespace fs = std::filesystem;
+
+class DemoSuiteTest : public ::testing::Test {
+protected:
+    void SetUp() override { testing::ResetSuiteProcess(); }
+    void TearDown() override { testing::ResetSuiteProcess(); }
+    testing::TempDir dir;
+};
+
+TEST_F(DemoSuiteTest, SeedsTheTemplatesUsersAndDataOfTheDemo) {
+    const DemoSuite demo = SeedDemoSuite(dir.Path() / "demo");
+    const std::string keeper = Login(demo.store, demo.keeper.name, demo.keeper.password, "CHS");
+    const std::string viewer = Login(demo.store, demo.viewer.name, demo.viewer.password, "CHS");
+    for (const auto& right : kRights) {
+        EXPECT_TRUE(SessionHoldsRight(keeper, right.code)) << right.name;
+        EXPECT_EQ(SessionHoldsRight(viewer, right.code), right.code == 65536) << right.name;
+    }
+
+    auto store = OpenStore(demo.store);
+    auto rows = ListTemplates(*store, {}, " ORDER BY FCycleID");
+    std::vector<int32_t> cycles;
+    for (rows->MoveFirst(); !rows->Eof(); rows->MoveNext()) cycles.push_back(rows->Field("FCycleID").LongValue());
+    EXPECT_EQ(cycles, (std::vector<int32_t>{0, 1, 3, 6, 12}));
+
+    auto count = [&](const char* sql) {
+        auto query = store->Prepare(sql);
+        return query.Next() ? query.Int(0) : -1;
+    };
+    EXPECT_EQ(count("SELECT count(*) FROM currencies"), 4);
+    EXPECT_EQ(count("SELECT count(*) FROM currencies WHERE FNumber = '*'"), 1);
+    EXPECT_EQ(count("SELECT count(*) FROM relations"), 1);
+    EXPECT_EQ(count("SELECT count(*) FROM item_data"), 24);
+    EXPECT_EQ(count("SELECT count(*) FROM companies WHERE FParentNum = '00'"), 1);
+
+    const auto mode = fs::status(demo.passwordFile).permissions();
+    EXPECT_EQ(mode & (fs::perms::group_all | fs::perms::others_all), fs::perms::none);
+    std::ifstream in(demo.passwordFile);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_NE(text.str().find(demo.keeper.password), std::string::npos);
+    EXPECT_NE(demo.keeper.password, demo.viewer.password);
+}
+
+TEST_F(DemoSuiteTest, TemplatesCarryTheirFormulasAndHiddenAuditRules) {
+    for (const char* number : {"M01", "Q01", "H01", "Y01", "D01"}) {
+        const Workbook book = DemoTemplate(number);
+        ASSERT_EQ(book.SheetCount(), 1u) << number;
+        const NameTable& names = book.Names(NameScope::OfSheet(0));
+        ASSERT_GE(names.Count(), 1u) << number;
+        for (const auto& name : names) {
+            EXPECT_TRUE(name.name.starts_with("__Audit")) << number;
+            EXPECT_TRUE(name.hidden) << number;
+            EXPECT_FALSE(name.comment.empty()) << number;
+        }
+    }
+    EXPECT_NE(DemoTemplate("M01").SheetAt(0).Formula(CellRef{8, 2}).find("=ITEM("), std::string::npos);
+    EXPECT_NE(DemoTemplate("Q01").SheetAt(0).Formula(CellRef{7, 2}).find("=CS_REF_F("), std::string::npos);
+}
+
+TEST_F(DemoSuiteTest, TemplatesAreImportedFromXlsxAndABrokenFileIsRefused) {
+    const std::string store = dir.File("suite.db");
+    CreateSuiteStore(store);
+    const fs::path workbook = dir.Path() / "template.xlsx";
+    const Bytes xlsx = WriteXlsx(DemoTemplate("D01"));
+    std::ofstream(workbook, std::ios::binary).write(reinterpret_cast<const char*>(xlsx.data()), xlsx.size());
+    const int32_t id = ImportTemplateXlsx(store, {0, "X01", "资金日报", 0, 0, false, {}}, workbook);
+
+    auto database = OpenStore(store);
+    ParsedFilter filter = ParseFilter("FRptGroupID=" + std::to_string(id), TemplateContentFilterTable());
+    const auto content = FindTemplateContent(*database, filter);
+    ASSERT_TRUE(content);
+    EXPECT_TRUE(ReadStoredForm(content->content) == DemoTemplate("D01"));
+
+    const fs::path broken = dir.Path() / "broken.xlsx";
+    std::ofstream(broken) << "not a workbook";
+    try {
+        (void)ImportTemplateXlsx(store, {0, "X02", "坏模板", 1, 0, false, {}}, broken);
+        ADD_FAILURE() << "a broken workbook was imported";
+    } catch (const ComError& error) {
+        EXPECT_NE(error.Description().find("broken.xlsx"), std::string::npos) << error.Description();
+    }
+    EXPECT_EQ(TemplateIdByNumber(*database, "X02"), 0);
+}
+
+}  // namespace
+}  // namespace torvane::suite::admin
