@@ -3,12 +3,19 @@
 #include <charconv>
 #include <cmath>
 
+#include <fmt/format.h>
+
 namespace torvane::suite {
 
 std::string ShortestNumberText(double number) {
     char buffer[32];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, number);
     return std::string(buffer, result.ptr);
+}
+
+std::string GeneralNumberText(double number) {
+    // %G writes exponents with a sign and at least two digits, as spreadsheets show them (1E+20, 1E-07).
+    return number == 0 ? "0" : fmt::format("{:.15G}", number);
 }
 
 std::optional<double> ParseNumberText(std::string_view text) {

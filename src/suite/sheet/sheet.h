@@ -58,6 +58,14 @@ public:
             for (const Cell& cell : cells) visit(CellRef{row, cell.column}, cell);
     }
 
+    // The same for the cells within the area from first to last (corners included).
+    template <class Visit>
+    void ForEachCellIn(CellRef first, CellRef last, Visit&& visit) const {
+        for (auto row = rows_.lower_bound(first.row); row != rows_.end() && row->first <= last.row; ++row)
+            for (const Cell& cell : row->second)
+                if (cell.column >= first.column && cell.column <= last.column) visit(CellRef{row->first, cell.column}, cell);
+    }
+
     friend bool operator==(const Sheet&, const Sheet&) = default;
 
 private:

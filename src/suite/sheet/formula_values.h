@@ -1,0 +1,35 @@
+// How formulas take values as numbers, texts and truth values, and how they compare them, as spreadsheets
+// do: an empty cell is 0, "" or FALSE; a text is a number when it reads as one; TRUE counts as 1; texts
+// compare without regard to case, and numbers come before texts, texts before Booleans.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/automation/variant.h"
+
+namespace torvane::suite {
+
+// Each conversion gives its value, or the error value (non-zero code) that stands instead.
+struct NumberOrError {
+    double value = 0;
+    int32_t error = 0;
+};
+struct TextOrError {
+    std::string value;
+    int32_t error = 0;
+};
+struct BooleanOrError {
+    bool value = false;
+    int32_t error = 0;
+};
+
+[[nodiscard]] NumberOrError AsNumber(const Variant& value);
+[[nodiscard]] TextOrError AsText(const Variant& value);
+[[nodiscard]] BooleanOrError AsBoolean(const Variant& value);
+// Below zero, zero or above zero; neither value may be an error.
+[[nodiscard]] int CompareValues(const Variant& a, const Variant& b);
+// A finite result, or #NUM!.
+[[nodiscard]] Variant NumberResult(double number);
+
+}  // namespace torvane::suite
