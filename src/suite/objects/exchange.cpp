@@ -74,6 +74,13 @@ void TakePackages(const fs::path& inbox, ExchangeOutcome& outcome, Check check, 
     }
 }
 
+// The summary of an inbox: what was taken, that nothing was waiting, or that everything waiting was refused.
+void Summarise(ExchangeOutcome& outcome, std::string_view taken, std::string_view nothingWaiting,
+               std::string_view allRefused) {
+    if (outcome.packagesTaken > 0) outcome.summary = Text(taken, outcome.packagesTaken, outcome.itemsTaken);
+    else outcome.summary = SuiteText(outcome.refusals.empty() ? nothingWaiting : allRefused);
+}
+
 fs::path NewPackagePath(const fs::path& directory, std::string_view kind, const std::string& sender,
                         const std::string& receiver) {
     fs::create_directories(directory);
@@ -115,12 +122,7 @@ ExchangeOutcome ReceiveTemplatePackages(Database& database, const std::string& c
                 return static_cast<int>(package.templates.size());
             });
         });
-    if (outcome.packagesTaken > 0)
-        outcome.summary = Text("已接收 {0} 个报表模板包，共 {1} 个报表模板。", outcome.packagesTaken, outcome.itemsTaken);
-    else if (outcome.refusals.empty())
-        outcome.summary = SuiteText("收件箱中没有待接收的报表模板。");
-    else
-        outcome.summary = SuiteText("没有接收任何报表模板。");
+    Summarise(outcome, "已接收 {0} 个报表模板包，共 {1} 个报表模板。", "收件箱中没有待接收的报表模板。", "没有接收任何报表模板。");
     return outcome;
 }
 
@@ -205,12 +207,7 @@ ExchangeOutcome ReceiveDataPackages(Database& database, const std::string& compa
                 return static_cast<int>(package.reports.size());
             });
         });
-    if (outcome.packagesTaken > 0)
-        outcome.summary = Text("已接收 {0} 个上报数据包，共 {1} 份上报数据。", outcome.packagesTaken, outcome.itemsTaken);
-    else if (outcome.refusals.empty())
-        outcome.summary = SuiteText("收件箱中没有待接收的上报数据。");
-    else
-        outcome.summary = SuiteText("没有接收任何上报数据。");
+    Summarise(outcome, "已接收 {0} 个上报数据包，共 {1} 份上报数据。", "收件箱中没有待接收的上报数据。", "没有接收任何上报数据。");
     return outcome;
 }
 
