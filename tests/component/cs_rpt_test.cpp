@@ -9,6 +9,7 @@
 #include "component/wait_cursor.h"
 #include "platform/os/os.h"
 #include "support/fake_grid.h"
+#include "support/fake_sheet_controls.h"
 #include "support/fake_suite.h"
 
 namespace torvane {
@@ -59,6 +60,7 @@ protected:
         RegisterFake<testing::FakeCurrencyInfo>(progid::kCurrencyInfo);
         RegisterFake<testing::FakeCsRetrieve>(progid::kCsRetrieve);
         testing::RegisterFakeGrid();
+        testing::RegisterFakeSheetControls();
         rpt = std::make_unique<CsRpt>();
     }
     std::shared_ptr<FakeSecurityInfo> security;

@@ -5,6 +5,7 @@
 
 #include "component/connected_session.h"
 #include "component/required.h"
+#include "dialogs/common/template_grid.h"
 #include "dialogs/report_list/frm_rpt_list.h"
 #include "localisation/resource_strings.h"
 #include "platform/services/message_service.h"
@@ -72,7 +73,7 @@ void frmRptList::ApplyMode() {
     if (Tag() == "CheckALL") {
         cmbCurrency.AddItem(LoadResString("所有币别"));
         cmbCurrency.SetItemData(cmbCurrency.NewIndex(), 0);
-        SetAllChecks(true);
+        SetAllChecks(*ZQGrid, true);
     }
 }
 

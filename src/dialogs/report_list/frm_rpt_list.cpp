@@ -1,15 +1,16 @@
 #include "dialogs/report_list/frm_rpt_list.h"
 
 #include <string_view>
-#include <utility>
+#include <vector>
 
 #include "component/help_key.h"
 #include "component/wait_cursor.h"
-#include "dataservices/cycles.h"
-#include "localisation/form_font.h"
+#include "dialogs/common/design_captions.h"
+#include "dialogs/common/period_key_filter.h"
+#include "dialogs/common/suite_control.h"
+#include "dialogs/common/template_grid.h"
 #include "localisation/resource_strings.h"
 #include "platform/automation/attempt.h"
-#include "platform/automation/component_registry.h"
 #include "platform/automation/date_functions.h"
 #include "platform/services/message_service.h"
 #include "platform/suite/prog_ids.h"
@@ -18,24 +19,6 @@ namespace torvane {
 namespace {
 
 constexpr std::string_view kFormCaption = "上报报表";
-
-// A control of the suite, made by its program identifier and placed on the form under its name.
-template <class T>
-std::shared_ptr<T> CreateControl(Form& form, std::string_view progId, std::string name) {
-    auto control = CreateObject<T>(progId);
-    form.AddControl(*control, std::move(name));
-    return control;
-}
-
-void SetCaptionOf(Control& control, std::string caption) {
-    if (auto* button = dynamic_cast<CommandButton*>(&control)) button->SetCaption(std::move(caption));
-    else if (auto* label = dynamic_cast<Label*>(&control)) label->SetCaption(std::move(caption));
-}
-
-struct DesignCaption {
-    Control* control;
-    std::string_view caption;
-};
 
 // The design captions, in the order in which Load translates them.
 std::vector<DesignCaption> DesignCaptions(frmRptList& form) {
@@ -52,15 +35,15 @@ std::vector<DesignCaption> DesignCaptions(frmRptList& form) {
 
 frmRptList::frmRptList()
     : Form("frmRptList"),
-      ZQGrid(CreateControl<torvane::ZQGrid>(*this, progid::kGrid, "ZQGrid")),
-      ZQS(CreateControl<ZQS20>(*this, progid::kWorkbook, "ZQS")),
-      ZQS12(CreateControl<ZQSpread120>(*this, progid::kSpreadsheet, "ZQS12")) {
+      ZQGrid(CreateSuiteControl<torvane::ZQGrid>(*this, progid::kGrid, "ZQGrid")),
+      ZQS(CreateSuiteControl<ZQS20>(*this, progid::kWorkbook, "ZQS")),
+      ZQS12(CreateSuiteControl<ZQSpread120>(*this, progid::kSpreadsheet, "ZQS12")) {
     SetCaption(std::string(kFormCaption));
     SetControlBox(false);
     SetMinMaxButtons(false, false);
     SetWidth(8805);
     SetHeight(5010);
-    for (const auto& [control, caption] : DesignCaptions(*this)) SetCaptionOf(*control, std::string(caption));
+    SetDesignCaptions(DesignCaptions(*this));
 
     lblRptList.Move(135, 135, 1275, 225);
     ZQGrid->Move(90, 360, 7125, 4020);
@@ -99,22 +82,22 @@ frmRptList::frmRptList()
     cmdInAudit.Click = [this] { InTableAudit(); };
     cmdCheck.Click = [this] { PreSubmissionCheck(); };
     cmdCancel.Click = [this] { Unload(); };
-    cmdSelectAll.Click = [this] { SetAllChecks(true); };
-    cmdSelectNO.Click = [this] { SetAllChecks(false); };
+    cmdSelectAll.Click = [this] { SetAllChecks(*ZQGrid, true); };
+    cmdSelectNO.Click = [this] { SetAllChecks(*ZQGrid, false); };
     txtYear.Change = [this] { SetDayRange(); };
     txtMonth.Change = [this] { SetDayRange(); };
-    txtYear.KeyPress = [](int16_t& keyAscii) { FilterPeriodKey(keyAscii); };
-    txtMonth.KeyPress = [](int16_t& keyAscii) { FilterPeriodKey(keyAscii); };
+    txtYear.KeyPress = FilterPeriodKey;
+    txtMonth.KeyPress = FilterPeriodKey;
     VSYear.Change = [this] { Attempt([this] { txtYear.SetText(std::to_string(VSYear.Value())); }); };
     VSMonth.Change = [this] { Attempt([this] { txtMonth.SetText(std::to_string(VSMonth.Value())); }); };
-    ZQGrid->CellClick = [this](int32_t, int32_t row, int32_t col) { SortByHeader(row, col); };
+    ZQGrid->CellClick = [this](int32_t, int32_t row, int32_t col) { SortByHeader(*ZQGrid, row, col); };
     ZQGrid->CurrentCellChange = [this](int32_t, int32_t, int32_t rowLeft, int32_t) { KeepSingleChoice(rowLeft); };
     ConnectAuditEvents();
 }
 
 void frmRptList::OnLoad() {
     SetKeyPreview(true);
-    LoadCaptions();
+    LoadCaptions(*this, kFormCaption, DesignCaptions(*this));
     Attempt([this] {
         WaitCursor wait;
         InitGrid();
@@ -123,44 +106,9 @@ void frmRptList::OnLoad() {
 
 void frmRptList::OnKeyDown(int16_t& keyCode, int16_t) { FormHelpKeyDown(keyCode); }
 
-// Each caption on its own: a text that cannot be set leaves the design caption and the next one goes on.
-void frmRptList::LoadCaptions() {
-    Attempt([this] { ApplyFormFont(*this); });
-    Attempt([this] { SetCaption(LoadResString(kFormCaption)); });
-    for (const auto& [control, caption] : DesignCaptions(*this))
-        Attempt([&, control = control, caption = caption] { SetCaptionOf(*control, LoadResString(caption)); });
-}
-
 void frmRptList::InitGrid() {
     try {
-        auto& grid = *ZQGrid;
-        grid.SetRows(1);
-        grid.SetCols(4);
-        grid.SetColumnKind(1, torvane::ZQGrid::kCellCheckBox);
-        grid.SetColumnReadOnly(1, false);
-        for (int32_t col = 2; col <= 4; ++col) {
-            grid.SetColumnKind(col, torvane::ZQGrid::kCellText);
-            grid.SetColumnReadOnly(col, true);
-        }
-        for (int32_t col = 1; col <= 4; ++col) grid.SetColumnFormatAttribute(col, 1);
-        grid.SetAppearanceSetting(1, 4);
-        grid.SetAppearanceSetting(2, 4);
-        grid.SetOption(8, true);
-        grid.SetColumnsSetting(0);
-
-        grid.SetCellText(1, 1, LoadResString("代码"));
-        grid.SetCellText(1, 2, LoadResString("报表名称"));
-        grid.SetCellText(1, 3, LoadResString("报表周期"));
-        grid.SetCellText(1, 4, LoadResString("修改日期"));
-        grid.SetCellKind(1, 1, torvane::ZQGrid::kCellText);
-
-        // Fractions of the grid's own width, together 10/9 of it, as the grid was always laid out.
-        const double width = grid.Width();
-        grid.SetColumnWidth(1, static_cast<float>(width / 9));
-        grid.SetColumnWidth(2, static_cast<float>(width / 2));
-        grid.SetColumnWidth(3, static_cast<float>(width / 6));
-        grid.SetColumnWidth(4, static_cast<float>(width / 3));
-
+        InitTemplateGrid(*ZQGrid);
         const Date today = Today();
         txtYear.SetText(std::to_string(today.Year()));
         txtMonth.SetText(std::to_string(today.Month()));

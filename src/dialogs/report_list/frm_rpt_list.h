@@ -77,23 +77,16 @@ protected:
 
 private:
     // Load
-    void LoadCaptions();
     void InitGrid();
     void FillLists();
-    void ShowTemplateRow(int32_t row, int32_t record, const std::string& dateText, int32_t number);
 
     // Activation
     void ApplyMode();
     void AppendDeletedTemplates();
     [[nodiscard]] bool IsOpeningMode() const;
 
-    // Period fields
+    // Period fields and rows
     void SetDayRange();
-    static void FilterPeriodKey(int16_t& keyAscii);
-
-    // Rows
-    void SetAllChecks(bool checked);
-    void SortByHeader(int32_t row, int32_t col);
     void KeepSingleChoice(int32_t rowLeft);
     [[nodiscard]] std::vector<int32_t> CheckedRows() const;
     [[nodiscard]] const TemplateRecord& TemplateOfRow(int32_t row) const;

@@ -1,9 +1,8 @@
-// The year, month and day fields of the report list dialog: the day picker follows the chosen month, and
-// the year and month boxes take digits only.
+// The day field of the report list dialog follows the year and month boxes: it offers the days of the
+// chosen month.
 #include "dialogs/report_list/frm_rpt_list.h"
 #include "platform/automation/conversions.h"
 #include "platform/automation/date_functions.h"
-#include "platform/os/os.h"
 
 namespace torvane {
 
@@ -17,17 +16,6 @@ void frmRptList::SetDayRange() {
         DTP.SetMinDate(first);
         DTP.SetMaxDate(DateAdd("d", -1, DateAdd("m", 1, first)));
     } catch (const ComError&) {
-    }
-}
-
-// Digits, "." and control keys such as backspace pass; any other character, a double-byte one included, is
-// refused with a beep.
-void frmRptList::FilterPeriodKey(int16_t& keyAscii) {
-    const bool doubleByte = keyAscii < 0 || keyAscii > 255;
-    const bool refused = keyAscii >= 32 && !(keyAscii >= '0' && keyAscii <= '9') && keyAscii != '.';
-    if (doubleByte || refused) {
-        keyAscii = 0;
-        Beep();
     }
 }
 

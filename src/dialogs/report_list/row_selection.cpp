@@ -1,23 +1,8 @@
-// Choosing rows in the report list dialog: select all and clear all, the sort by a header click, and the
-// single choice of the modes that open one report.
+// Choosing rows in the report list dialog: the single choice of the modes that open one report, and the
+// rows that the commands act on.
 #include "dialogs/report_list/frm_rpt_list.h"
 
 namespace torvane {
-
-void frmRptList::SetAllChecks(bool checked) {
-    for (int32_t row = 2; row <= ZQGrid->Rows(); ++row) ZQGrid->SetCellCheck(row, checked);
-}
-
-// The grid answers true when an ascending sort changed the order; a click on a column that is sorted already
-// therefore sorts it the other way.
-void frmRptList::SortByHeader(int32_t row, int32_t col) {
-    if (row != 1 || col < 1 || col > 3) return;
-    const int32_t rows = ZQGrid->Rows();
-    if (ZQGrid->Sort(col, 2, rows, torvane::ZQGrid::kSortAscending))
-        ZQGrid->Sort(col, 2, rows, torvane::ZQGrid::kSortAscending);
-    else
-        ZQGrid->Sort(col, 2, rows, torvane::ZQGrid::kSortDescending);
-}
 
 // In the modes that open one report, the row that the current position leaves loses its check, so that at
 // most the current row stays checked.

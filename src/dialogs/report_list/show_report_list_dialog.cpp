@@ -1,9 +1,16 @@
+#include <memory>
+
 #include "component/dialog_launch.h"
+#include "dialogs/report_list/frm_rpt_list.h"
 
 namespace torvane {
 
-// The report list dialog is not built yet: the methods that show it close at once, as if the person had
-// pressed its close button.
-void ShowReportListDialog(const std::string&) {}
+// Setting the mode loads the dialog, so Load runs while the mode is still empty; Activate is the first
+// handler that reads it.
+void ShowReportListDialog(const std::string& mode) {
+    auto dialog = std::make_unique<frmRptList>();
+    dialog->SetTag(mode);
+    dialog->ShowModal();
+}
 
 }  // namespace torvane

@@ -1,29 +1,13 @@
 // The lists of the report list dialog: the currency box and the template rows, filled once at load, and the
 // deleted templates that the view mode appends.
-#include "dataservices/cycles.h"
 #include "dataservices/template_catalogue.h"
+#include "dialogs/common/template_grid.h"
 #include "dialogs/report_list/frm_rpt_list.h"
 #include "localisation/resource_strings.h"
 #include "platform/automation/date_functions.h"
 #include "platform/services/message_service.h"
 
 namespace torvane {
-namespace {
-
-constexpr int32_t kLiveTemplate = 1;
-constexpr int32_t kDeletedTemplate = 2;
-
-}  // namespace
-
-void frmRptList::ShowTemplateRow(int32_t row, int32_t record, const std::string& dateText, int32_t number) {
-    const TemplateRecord& t = Templates[record];
-    ZQGrid->SetRowData(row, record);
-    ZQGrid->SetCellText(row, 1, t.FRptGroupNum);
-    ZQGrid->SetCellText(row, 2, t.FRptGroupName);
-    ZQGrid->SetCellText(row, 3, CycleName(t.FCycleID));
-    ZQGrid->SetCellText(row, 4, dateText);
-    ZQGrid->SetCellNumber(row, 1, number);
-}
 
 void frmRptList::FillLists() {
     try {
@@ -40,7 +24,7 @@ void frmRptList::FillLists() {
         if (Catalogue().bTemplateListEmpty) return;
         ZQGrid->SetRows(Templates.Count() + 1);
         for (int32_t k = 0; k < Templates.Count(); ++k)
-            ShowTemplateRow(k + 2, k, DateText(Templates[k].FUptDate), kLiveTemplate);
+            ShowTemplateRow(*ZQGrid, k + 2, k, Templates[k], DateText(Templates[k].FUptDate), kLiveTemplateRow);
     } catch (const ComError& err) {
         MessageService().ReportError(err);
     }
@@ -57,7 +41,8 @@ void frmRptList::AppendDeletedTemplates() {
         const int32_t rows = ZQGrid->Rows();
         ZQGrid->SetRows(rows + appended);
         const std::string marker = LoadResString("已删除模板");
-        for (int32_t i = 1; i <= appended; ++i) ShowTemplateRow(rows + i, before + i - 1, marker, kDeletedTemplate);
+        for (int32_t i = 1; i <= appended; ++i)
+            ShowTemplateRow(*ZQGrid, rows + i, before + i - 1, Templates[before + i - 1], marker, kDeletedTemplateRow);
     } catch (const ComError&) {
     }
 }
