@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <utility>
 
 #include "platform/automation/com_error.h"
 #include "platform/automation/conversions.h"
@@ -41,27 +42,28 @@ bool KeyLess(const SortKey& a, const SortKey& b) {
 
 Grid::Grid() { SetCols(1); }
 
-Grid::Row& Grid::RowAt(int32_t row) {
+// The const lookups check the indexes; the others share them (the grid itself is not const there).
+const Grid::Row& Grid::RowAt(int32_t row) const {
     if (row < 1 || row > Rows()) RaiseError(errc::kSubscriptOutOfRange);
     return rows_[static_cast<size_t>(row - 1)];
 }
 
-const Grid::Row& Grid::RowAt(int32_t row) const { return const_cast<Grid*>(this)->RowAt(row); }
+Grid::Row& Grid::RowAt(int32_t row) { return const_cast<Row&>(std::as_const(*this).RowAt(row)); }
 
-Grid::Column& Grid::ColumnAt(int32_t col) {
+const Grid::Column& Grid::ColumnAt(int32_t col) const {
     if (col < 1 || col > Cols()) RaiseError(errc::kSubscriptOutOfRange);
     return columns_[static_cast<size_t>(col - 1)];
 }
 
-const Grid::Column& Grid::ColumnAt(int32_t col) const { return const_cast<Grid*>(this)->ColumnAt(col); }
+Grid::Column& Grid::ColumnAt(int32_t col) { return const_cast<Column&>(std::as_const(*this).ColumnAt(col)); }
 
-Grid::Cell& Grid::CellAt(int32_t row, int32_t col) {
-    Row& r = RowAt(row);
+const Grid::Cell& Grid::CellAt(int32_t row, int32_t col) const {
+    const Row& r = RowAt(row);
     ColumnAt(col);
     return r.cells[static_cast<size_t>(col - 1)];
 }
 
-const Grid::Cell& Grid::CellAt(int32_t row, int32_t col) const { return const_cast<Grid*>(this)->CellAt(row, col); }
+Grid::Cell& Grid::CellAt(int32_t row, int32_t col) { return const_cast<Cell&>(std::as_const(*this).CellAt(row, col)); }
 
 void Grid::SetRows(int32_t rows) {
     if (rows < 0) InvalidValue();
