@@ -173,9 +173,6 @@ void AddRelation(const std::string& storePath, const RelationInfo& relation) {
 void SetSetting(const std::string& storePath, std::string_view key, const std::string& value) {
     StoreLease store = OpenStore(storePath);
     WriteSetting(*store, key, value);
-    // Check a number at once, not when it is first needed.
-    if (key == setting::kSessionLifetimeMinutes) (void)SessionLifetimeMinutes(*store);
-    if (key == setting::kBusyTimeoutMs) (void)BusyTimeoutMs(*store);
 }
 
 ExchangeOutcome SendTemplates(const std::string& storePath, const std::string& parentNum, const std::string& memberNum,

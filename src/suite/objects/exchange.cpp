@@ -44,7 +44,7 @@ void MoveToReceived(const fs::path& package, ExchangeOutcome& outcome) {
     std::error_code error;
     fs::create_directories(folder, error);
     fs::path target = folder / package.filename();
-    for (int n = 2; fs::exists(target); ++n)
+    for (int n = 2; fs::exists(target, error); ++n)
         target = folder / fmt::format("{}-{}{}", package.stem().string(), n, package.extension().string());
     fs::rename(package, target, error);
     if (error)

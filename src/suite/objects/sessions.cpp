@@ -64,8 +64,11 @@ Session Session::Open(const std::string& propsString) {
 std::string Login(const std::string& storePath, const std::string& userName, const std::string& password,
                   const std::string& language) {
     const std::string code = language.empty() ? std::string("CHS") : language;
+    // Either would end its entry of the session string early.
     if (code.find(';') != std::string::npos || code.find('=') != std::string::npos)
         RaiseSuiteError(suite_errc::kBadInput, "a language code may not hold \";\" or \"=\"");
+    if (storePath.find(';') != std::string::npos)
+        RaiseSuiteError(suite_errc::kBadInput, "a store path may not hold \";\"");
     StoreLease lease = OpenStore(storePath);
     Database& database = *lease;
     int64_t userId = 0;

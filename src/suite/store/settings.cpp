@@ -10,20 +10,32 @@
 namespace torvane::suite {
 namespace {
 
+// A relative directory is taken from the store's folder, not from wherever the program was started.
 std::filesystem::path Directory(Database& database, std::string_view key, std::string_view besideStore) {
-    if (auto value = ReadSetting(database, key); value && !value->empty()) return *value;
-    return std::filesystem::path(database.Path()).parent_path() / besideStore;
+    const std::filesystem::path storeFolder = std::filesystem::path(database.Path()).parent_path();
+    if (auto value = ReadSetting(database, key); value && !value->empty()) return storeFolder / *value;
+    return storeFolder / besideStore;
+}
+
+bool IsNumberSetting(std::string_view key) {
+    return key == setting::kSessionLifetimeMinutes || key == setting::kBusyTimeoutMs;
+}
+
+std::optional<int32_t> PositiveNumber(std::string_view text) {
+    int32_t number = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), number);
+    if (ec != std::errc() || end != text.data() + text.size() || number <= 0) return std::nullopt;
+    return number;
 }
 
 int32_t Number(Database& database, std::string_view key, int32_t fallback) {
     const auto value = ReadSetting(database, key);
     if (!value) return fallback;
-    int32_t number = 0;
-    const auto [end, ec] = std::from_chars(value->data(), value->data() + value->size(), number);
-    if (ec != std::errc() || end != value->data() + value->size() || number <= 0)
+    const auto number = PositiveNumber(*value);
+    if (!number)
         RaiseSuiteError(suite_errc::kStoreFailed,
                         fmt::format("setting {} of the store holds \"{}\", which is no positive number", key, *value));
-    return number;
+    return *number;
 }
 
 }  // namespace
@@ -37,6 +49,9 @@ std::optional<std::string> ReadSetting(Database& database, std::string_view key)
 
 void WriteSetting(Database& database, std::string_view key, std::string_view value) {
     if (!IsKnownSetting(key)) RaiseSuiteError(suite_errc::kBadInput, fmt::format("there is no setting named {}", key));
+    // Checked before it is written: a store whose busy timeout cannot be read would no longer open.
+    if (IsNumberSetting(key) && !PositiveNumber(value))
+        RaiseSuiteError(suite_errc::kBadInput, fmt::format("setting {} takes a positive whole number, not \"{}\"", key, value));
     auto query = database.Prepare(
         "INSERT INTO settings(FKey, FValue) VALUES(?1, ?2) ON CONFLICT(FKey) DO UPDATE SET FValue = excluded.FValue");
     query.Bind(1, key).Bind(2, value).Run();
