@@ -9,6 +9,7 @@
 #include "suite/objects/report_objects.h"
 #include "suite/objects/security_info_object.h"
 #include "suite/objects/view_objects.h"
+#include "suite/sheet/register_sheet_components.h"
 
 namespace torvane {
 namespace {
@@ -38,6 +39,7 @@ void RegisterSuiteComponents(ComponentRegistry& registry) {
     Add<ResLoaderObject>(registry, progid::kResLoader);
     Add<FrmResLoaderObject>(registry, progid::kFrmResLoader);
     Add<ChmHelpObject>(registry, progid::kChmHelp);
+    RegisterSheetComponents(registry);
 }
 
 }  // namespace torvane

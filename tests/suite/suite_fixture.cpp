@@ -6,7 +6,6 @@
 #include "localisation/resource_strings.h"
 #include "platform/automation/component_registry.h"
 #include "platform/automation/date_functions.h"
-#include "platform/suite/prog_ids.h"
 #include "suite/admin/suite_admin.h"
 #include "suite/i18n/catalogues.h"
 #include "suite/objects/property_store.h"
@@ -15,7 +14,6 @@
 #include "suite/register_suite_components.h"
 #include "suite/objects/stored_content.h"
 #include "suite/sheet/stored_form.h"
-#include "suite/sheet/version_converter.h"
 #include "suite/sheet/xlsx_form.h"
 #include "suite/store/store_pool.h"
 #include "suite/trace/call_trace.h"
@@ -80,8 +78,6 @@ void ResetSuiteProcess() {
     SetClockForTests(std::nullopt);
     ComponentRegistry::Instance().Reset();
     RegisterSuiteComponents(ComponentRegistry::Instance());
-    ComponentRegistry::Instance().Register(std::string(progid::kVersionConvert),
-                                           [] { return std::make_shared<suite::VersionConverter>(); });
 }
 
 void SuiteTest::SetUpTestSuite() {
