@@ -12,6 +12,8 @@
 #include "platform/suite/prog_ids.h"
 #include "platform/suite/version_convert.h"
 #include "support/recording_ui.h"
+#include "suite/admin/suite_admin.h"
+#include "suite/store/settings.h"
 #include "suite/store/store_pool.h"
 #include "suite/suite_fixture.h"
 
@@ -212,6 +214,33 @@ TEST_F(ComponentEndToEndTest, QuotesInCompanyNumbersChangeNothing) {
     }
     EXPECT_EQ(RowsOf("report_data"), 1);
     EXPECT_TRUE(ReportDataExists(kMonthlyId, kRmb, "01", 2008, 5, kNoDay));
+}
+
+TEST_F(ComponentEndToEndTest, ExchangeAndOutsideAuditRunThroughTheSuitesViews) {
+    const std::string parent = dir.File("parent.db");
+    suite::admin::CreateSuiteStore(parent);
+    suite::admin::AddCompany(parent, "00", "集团总部");
+    suite::admin::AddCompany(parent, "01", "华东分公司", "00");
+    suite::admin::AddTemplate(parent, {0, "Y01", "年度汇总表", 12, 0, false, {}}, StoredContent("parent Y01"));
+    const auto inbox = suite::InboxDirectory(*suite::OpenStore(store));
+    (void)suite::admin::SendTemplates(parent, "00", "01", {}, inbox);
+
+    Publish(viewerProps);
+    EXPECT_FALSE(rpt->CsRevModule());
+    EXPECT_EQ(ui->messages.back(), "你没有接收合并报表模板的权限！");
+    Publish(keeperProps);
+    EXPECT_TRUE(rpt->CsRevModule());
+    EXPECT_EQ(ui->messages.back(), "已接收 1 个报表模板包，共 1 个报表模板。");
+    RecordArray<TemplateRecord> templates;
+    ASSERT_TRUE(GetTemplateList(templates));
+    EXPECT_EQ(templates.Count(), 4);
+
+    ASSERT_TRUE(Save(kMonthlyId, "01", kRmb, 2008, 5, kNoDay, "May"));
+    EXPECT_TRUE(rpt->CsHandinData());
+    EXPECT_NE(ui->messages.back().find("已将 1 份上报数据写入"), std::string::npos) << ui->messages.back();
+    EXPECT_TRUE(rpt->RptCsOutAudit());
+    EXPECT_EQ(ui->messages.back(), "没有可以检查的报表间关系数据。");
+    EXPECT_TRUE(ui->errors.empty());
 }
 
 }  // namespace
