@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/automation/date.h"
+#include "platform/automation/date_functions.h"
 
 namespace torvane {
 
@@ -209,7 +210,7 @@ public:
     void UserSetValue(Date value);
 
 private:
-    Date value_;
+    Date value_ = Today();  // the control starts on today, as the platform's picker does
     Date minDate_{-36522.0};  // 1800-01-01, the control's own lower limit
     Date maxDate_{2958465.0};  // 9999-12-31
     DateFormat format_ = DateFormat::ShortDate;
