@@ -83,14 +83,17 @@ void Summarise(ExchangeOutcome& outcome, std::string_view taken, std::string_vie
 
 fs::path NewPackagePath(const fs::path& directory, std::string_view kind, const std::string& sender,
                         const std::string& receiver) {
-    fs::create_directories(directory);
+    std::error_code error;
+    fs::create_directories(directory, error);
+    if (error)
+        RaiseSuiteError(suite_errc::kStoreFailed, fmt::format("cannot make the folder {}: {}", directory.string(), error.message()));
     const CivilDate today = Today().Civil();
     const int32_t seconds = Now().SecondsOfDay();
     const std::string stem = fmt::format("{}-{}-to-{}-{:04}{:02}{:02}-{:02}{:02}{:02}", kind, FileNamePart(sender),
                                          FileNamePart(receiver), today.year, today.month, today.day, seconds / 3600,
                                          seconds / 60 % 60, seconds % 60);
     fs::path path = directory / (stem + ".zip");
-    for (int n = 2; fs::exists(path); ++n) path = directory / fmt::format("{}-{}.zip", stem, n);
+    for (int n = 2; fs::exists(path, error); ++n) path = directory / fmt::format("{}-{}.zip", stem, n);
     return path;
 }
 

@@ -135,7 +135,11 @@ void WritePackage(const std::filesystem::path& path, const ExchangePackage& pack
         RaiseSuiteError(suite_errc::kStoreFailed,
                         fmt::format("cannot write the package {}: {}", path.string(), zip_strerror(archive.get())));
     archive.release();
-    std::filesystem::rename(temporary, path);
+    std::error_code renamed;
+    std::filesystem::rename(temporary, path, renamed);
+    if (renamed)
+        RaiseSuiteError(suite_errc::kStoreFailed,
+                        fmt::format("cannot write the package {}: {}", path.string(), renamed.message()));
 }
 
 ExchangePackage ReadPackage(const std::filesystem::path& path) {

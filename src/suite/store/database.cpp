@@ -112,7 +112,7 @@ Bytes Query::Blob(int column) const {
     return data ? Bytes(data, data + size) : Bytes();
 }
 
-Database::Database(sqlite3* handle, std::string path) : handle_(handle), path_(std::move(path)) {}
+Database::Database(Key, sqlite3* handle, std::string path) : handle_(handle), path_(std::move(path)) {}
 
 Database::~Database() {
     for (auto& [sql, cached] : cache_) sqlite3_finalize(cached->statement);
@@ -120,12 +120,13 @@ Database::~Database() {
 }
 
 std::unique_ptr<Database> Database::Open(const std::string& path, Mode mode, int busyTimeoutMs) {
-    if (mode == Mode::OpenExisting && !std::filesystem::is_regular_file(path))
+    std::error_code missing;
+    if (mode == Mode::OpenExisting && !std::filesystem::is_regular_file(path, missing))
         RaiseSuiteError(suite_errc::kStoreFailed, fmt::format(fmt::runtime(SuiteText("找不到数据存储：{}")), path));
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (mode == Mode::Create ? SQLITE_OPEN_CREATE : 0);
     sqlite3* handle = nullptr;
     const int rc = sqlite3_open_v2(path.c_str(), &handle, flags, nullptr);
-    std::unique_ptr<Database> database(new Database(handle, path));
+    auto database = std::make_unique<Database>(Key{}, handle, path);
     if (rc != SQLITE_OK) database->Fail(rc);
     sqlite3_extended_result_codes(handle, 1);
     database->SetBusyTimeout(busyTimeoutMs);

@@ -108,7 +108,15 @@ public:
     [[noreturn]] void Fail(int code) const;
 
 private:
-    Database(sqlite3* handle, std::string path);
+    // Only Open makes a Database; the key keeps the constructor to it while make_unique can still call it.
+    struct Key {
+        explicit Key() = default;
+    };
+
+public:
+    Database(Key, sqlite3* handle, std::string path);
+
+private:
     void Begin();
     void Commit();
     void Rollback() noexcept;

@@ -54,7 +54,8 @@ StoreLease OpenStore(const std::string& path) {
 
 StoreLease CreateStore(const std::string& path) {
     RequireAbsolute(path);
-    if (std::filesystem::exists(path))
+    std::error_code unreadable;
+    if (std::filesystem::exists(path, unreadable) || unreadable)
         RaiseSuiteError(suite_errc::kBadInput, fmt::format("there is a file at {} already; a new store needs a free name", path));
     if (path.find(';') != std::string::npos)
         RaiseSuiteError(suite_errc::kBadInput, fmt::format("a store path may not hold \";\": {}", path));
