@@ -51,6 +51,9 @@ TEST_F(BusinessObjectsTest, CrossReportLookupsAnswerFromTheStore) {
     EXPECT_EQ(retrieve->GetRptGroupID(keeperProps, "M01"), Variant(kMonthlyId));
     EXPECT_EQ(retrieve->GetRptGroupID(keeperProps, "m01"), Variant(kMonthlyId));
     EXPECT_EQ(retrieve->GetRptGroupID(keeperProps, "X99"), Variant(0));
+    EXPECT_EQ(retrieve->GetRptGroupID(keeperProps, "M01' OR '1'='1"), Variant(0));
+    EXPECT_EQ(retrieve->GetRptGroupID(keeperProps, "x'; DELETE FROM templates; --"), Variant(0));
+    EXPECT_EQ(retrieve->GetRptGroupID(keeperProps, "Q01"), Variant(testing::kQuarterlyId));
     EXPECT_EQ(retrieve->GetCurrencyID(keeperProps, "USD"), Variant(testing::kUsd));
     EXPECT_EQ(retrieve->GetCurrencyID(keeperProps, "EUR"), Variant(0));
     EXPECT_EQ(retrieve->GetCurCompanyNum(keeperProps), Variant("01"));
