@@ -88,19 +88,19 @@ std::optional<Date> ParseIsoDate(std::string_view text) {
 
 std::string EncodePropertyValue(const Variant& value) {
     switch (value.Type()) {
-        case VarType::Integer: return "I" + std::to_string(value.IntegerValue());
-        case VarType::Long: return "L" + std::to_string(value.LongValue());
+        case VarType::Integer: return fmt::format("I{}", value.IntegerValue());
+        case VarType::Long: return fmt::format("L{}", value.LongValue());
         case VarType::Double:
             if (!std::isfinite(value.DoubleValue())) RaiseError(errc::kOverflow);
-            return "F" + ShortestNumberText(value.DoubleValue());
+            return fmt::format("F{}", ShortestNumberText(value.DoubleValue()));
         case VarType::Boolean: return value.BoolValue() ? "BTRUE" : "BFALSE";
         case VarType::Date: {
             const Date date = value.DateValue();
-            if (date.Serial() != std::trunc(date.Serial())) return "D" + ShortestNumberText(date.Serial());
+            if (date.Serial() != std::trunc(date.Serial())) return fmt::format("D{}", ShortestNumberText(date.Serial()));
             const CivilDate civil = date.Civil();
             return fmt::format("D{:04}-{:02}-{:02}", civil.year, civil.month, civil.day);
         }
-        case VarType::String: return "S" + PercentEncode(value.StringValue());
+        case VarType::String: return fmt::format("S{}", PercentEncode(value.StringValue()));
         default: RaiseError(errc::kTypeMismatch);
     }
 }

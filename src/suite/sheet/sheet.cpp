@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <fmt/format.h>
+
 #include "suite/sheet/error_values.h"
 
 namespace torvane::suite {
@@ -13,6 +15,17 @@ auto ColumnLess = [](const Cell& cell, int32_t column) { return cell.column < co
 Variant NumberValue(double number) {
     if (!std::isfinite(number)) return ErrorValue(cell_error::kNum);
     return number;
+}
+
+// Whether the value is of a kind that SetValue keeps as it is.
+bool IsModelValue(const Variant& value) {
+    switch (value.Type()) {
+        case VarType::Double: return std::isfinite(value.DoubleValue());
+        case VarType::String:
+        case VarType::Boolean: return true;
+        case VarType::Error: return IsErrorValueCode(value.ErrorCode());
+        default: return false;
+    }
 }
 
 }  // namespace
@@ -81,7 +94,7 @@ void Sheet::SetFormula(CellRef ref, std::string_view formula, const Variant& cac
     Variant cellValue = CellValueOf(cachedValue);
     Cell& cell = Place(ref);
     cell.value = std::move(cellValue);
-    cell.formula = formula.front() == '=' ? std::string(formula) : "=" + std::string(formula);
+    cell.formula = formula.front() == '=' ? std::string(formula) : fmt::format("={}", formula);
 }
 
 void Sheet::SetCachedValue(CellRef ref, const Variant& value) {
@@ -89,6 +102,21 @@ void Sheet::SetCachedValue(CellRef ref, const Variant& value) {
     // Only this sheet's own cells reach here, so dropping the const of Find's answer is sound.
     auto* cell = const_cast<Cell*>(Find(ref));
     if (cell && !cell->formula.empty()) cell->value = std::move(cellValue);
+}
+
+void Sheet::AppendRow(int32_t row, std::vector<Cell> cells) {
+    const bool rowInOrder = row >= 1 && row <= kMaxRows && (rows_.empty() || rows_.rbegin()->first < row);
+    if (!rowInOrder || cells.empty()) RaiseError(errc::kInvalidCall, "row out of order");
+    int32_t previous = 0;
+    for (const Cell& cell : cells) {
+        const bool inOrder = cell.column > previous && cell.column <= kMaxColumns;
+        const bool formulaSound = cell.formula.empty() || cell.formula.front() == '=';
+        const bool valueSound = cell.value.IsEmpty() ? !cell.formula.empty() : IsModelValue(cell.value);
+        if (!inOrder || !formulaSound || !valueSound) RaiseError(errc::kInvalidCall, "cell out of order or unsound");
+        previous = cell.column;
+    }
+    cellCount_ += cells.size();
+    rows_.emplace_hint(rows_.end(), row, std::move(cells));
 }
 
 void Sheet::Clear(CellRef ref) {

@@ -49,6 +49,10 @@ public:
     // The value that a formula cell gave at its last calculation; the formula stays.
     void SetCachedValue(CellRef ref, const Variant& value);
     void Clear(CellRef ref);
+    // For the readers of the content forms, which meet rows in order: a whole row below the last one, its
+    // cells from left to right with values in the model's kinds (Empty only in a formula cell). Fails when
+    // they are not so, leaving the sheet as it was.
+    void AppendRow(int32_t row, std::vector<Cell> cells);
 
     [[nodiscard]] size_t CellCount() const { return cellCount_; }
     // Calls visit(CellRef, const Cell&) for every cell, row by row, each row from left to right.

@@ -61,11 +61,14 @@ public:
         return bytes_[at_++];
     }
     uint64_t Fixed(int bytes) {
+        if (bytes_.size() - at_ < static_cast<size_t>(bytes)) Damaged("unexpected end");
         uint64_t value = 0;
-        for (int i = 0; i < bytes; ++i) value |= uint64_t(Byte()) << (8 * i);
+        for (int i = 0; i < bytes; ++i) value |= uint64_t(bytes_[at_ + i]) << (8 * i);
+        at_ += bytes;
         return value;
     }
     uint64_t Varint() {
+        if (at_ < bytes_.size() && bytes_[at_] < 0x80) return bytes_[at_++];  // most counts and steps
         uint64_t value = 0;
         for (int shift = 0; shift < 64; shift += 7) {
             const uint8_t byte = Byte();
@@ -212,21 +215,22 @@ void ReadCells(ByteReader& in, Sheet& sheet) {
         row = in.Step(row, kMaxRows);
         const size_t cellCount = in.Count();
         if (cellCount == 0) Damaged("an empty row");
+        std::vector<Cell> cells;
+        cells.reserve(cellCount);
         int32_t column = 0;
         for (size_t c = 0; c < cellCount; ++c) {
             column = in.Step(column, kMaxColumns);
             const uint8_t tag = in.Byte();
             if (tag & ~(kHasFormula | 0x0F)) Damaged("unknown cell flags");
-            Variant value = ReadValue(in, tag & 0x0F);
+            Cell& cell = cells.emplace_back(column, ReadValue(in, tag & 0x0F));
             if (tag & kHasFormula) {
-                const std::string formula = in.Text();
-                if (formula.size() < 2 || formula.front() != '=') Damaged("a formula without its equals sign");
-                sheet.SetFormula(CellRef{row, column}, formula, value);
-            } else {
-                if (value.IsEmpty()) Damaged("a cell without value");
-                sheet.SetValue(CellRef{row, column}, value);
+                cell.formula = in.Text();
+                if (cell.formula.size() < 2 || cell.formula.front() != '=') Damaged("a formula without its equals sign");
+            } else if (cell.value.IsEmpty()) {
+                Damaged("a cell without value");
             }
         }
+        sheet.AppendRow(row, std::move(cells));
     }
 }
 
@@ -268,7 +272,7 @@ Bytes WriteStoredForm(const Workbook& book) {
         WriteCells(out, sheet);
     }
     out.PatchFixed(8, out.Out().size() - kHeaderSize, 4);
-    out.Fixed(Crc32(out.Out()), 4);
+    out.Fixed(Crc32c(out.Out()), 4);
     return std::move(out.Out());
 }
 
@@ -287,7 +291,7 @@ Workbook ReadStoredForm(std::span<const uint8_t> content) {
         Damaged("length");
     }
     ByteReader trailer(content.last(kTrailerSize));
-    if (trailer.Fixed(4) != Crc32(content.first(content.size() - kTrailerSize))) Damaged("checksum");
+    if (trailer.Fixed(4) != Crc32c(content.first(content.size() - kTrailerSize))) Damaged("checksum");
     ByteReader payload(content.subspan(kHeaderSize, payloadLength));
     try {
         return ReadPayload(payload);

@@ -3,7 +3,7 @@
 // truncated or damaged in any way is refused as a whole with a clear error, never loaded in part.
 //
 // Layout, little-endian throughout:
-//   "TVWB"  u16 version (1)  u16 flags (0)  u32 payload length   payload   u32 CRC-32 of all bytes before it
+//   "TVWB"  u16 version (1)  u16 flags (0)  u32 payload length   payload   u32 CRC-32C of all bytes before it
 //   payload: count of sheets, names of the workbook, then for each sheet its name, its names and its rows
 //   names:   count, then for each name its text, value formula, comment, and one byte of flags (1 = hidden)
 //   rows:    count, then for each row: row number as the step from the previous row, count of cells, then

@@ -1,6 +1,7 @@
 #include "suite/sheet/utf8.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace torvane::suite {
 
@@ -8,6 +9,12 @@ bool IsValidUtf8(std::string_view text) {
     const auto* at = reinterpret_cast<const uint8_t*>(text.data());
     const auto* end = at + text.size();
     while (at < end) {
+        // Most texts are largely ASCII: pass over eight such bytes a step.
+        uint64_t word;
+        if (end - at >= 8 && (std::memcpy(&word, at, 8), (word & 0x8080808080808080ull) == 0)) {
+            at += 8;
+            continue;
+        }
         const uint8_t lead = *at;
         if (lead < 0x80) {
             ++at;

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include <fmt/format.h>
 #include <pugixml.hpp>
 
 #include "platform/automation/date_functions.h"
@@ -206,7 +207,7 @@ void ReadSheet(const pugi::xml_document& doc, Sheet& sheet, const std::vector<st
             if (value.IsString() && !IsValidUtf8(value.StringValue())) value = Variant();
             const std::string formula = UnescapeOoxmlText(Child(c, "f").text().get());
             if (!formula.empty() && IsValidUtf8(formula))
-                sheet.SetFormula(*ref, "=" + formula, value);
+                sheet.SetFormula(*ref, formula, value);
             else
                 sheet.SetValue(*ref, value);
         });
@@ -247,7 +248,7 @@ Workbook ReadXlsx(std::span<const uint8_t> content) {
 
     book.SetDisableNameProtect(true);
     ForEachChild(Child(workbook, "definedNames"), "definedName", [&](pugi::xml_node node) {
-        DefinedName name(node.attribute("name").value(), "=" + UnescapeOoxmlText(node.text().get()),
+        DefinedName name(node.attribute("name").value(), fmt::format("={}", UnescapeOoxmlText(node.text().get())),
                          IsTrue(node.attribute("hidden").value()), node.attribute("comment").value());
         if (!IsValidDefinedName(name.name) || !IsValidUtf8(name.name) || !IsValidUtf8(name.value) ||
             !IsValidUtf8(name.comment) || name.value == "=")

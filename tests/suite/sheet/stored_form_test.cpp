@@ -27,8 +27,13 @@ std::string RefusalOf(const Bytes& content) {
 
 // Recomputes the checksum after a test changed the payload, so that the structural checks are reached.
 void Reseal(Bytes& content) {
-    const uint32_t crc = Crc32(std::span(content).first(content.size() - 4));
+    const uint32_t crc = Crc32c(std::span(content).first(content.size() - 4));
     for (int i = 0; i < 4; ++i) content[content.size() - 4 + i] = static_cast<uint8_t>(crc >> (8 * i));
+}
+
+TEST(StoredFormTest, ChecksumIsCrc32c) {
+    const std::string check = "123456789";
+    EXPECT_EQ(Crc32c(std::span(reinterpret_cast<const uint8_t*>(check.data()), check.size())), 0xE3069283u);
 }
 
 TEST(StoredFormTest, GivesBackTheSameWorkbookAndTheSameBytes) {
