@@ -1,0 +1,251 @@
+#include "host/admin_commands.h"
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <random>
+
+#include <fmt/format.h>
+
+#include "host/host_error.h"
+#include "host/host_session.h"
+#include "host/password_input.h"
+#include "platform/automation/date_functions.h"
+#include "suite/admin/demo_suite.h"
+#include "suite/admin/suite_admin.h"
+#include "suite/admin/template_import.h"
+#include "suite/objects/companies.h"
+#include "suite/objects/exchange_package.h"
+#include "suite/store/settings.h"
+#include "suite/store/store_pool.h"
+
+namespace torvane::host {
+namespace {
+
+namespace fs = std::filesystem;
+namespace admin = suite::admin;
+
+struct Admin {
+    const std::string store;
+    const CommandArgs& args;
+    Output& output;
+};
+
+void Done(Admin& a) { a.output.Result(Variant(true)); }
+
+std::string CompanyParent(const std::string& store, const std::string& company) {
+    suite::StoreLease lease = suite::OpenStore(store);
+    const auto found = suite::FindCompany(*lease, company);
+    if (!found) throw HostError(fmt::format("there is no company {} in the store", company));
+    if (found->parentNumber.empty()) throw HostError(fmt::format("company {} has no parent company", company));
+    return found->parentNumber;
+}
+
+std::vector<std::string> Companies(const std::string& store) {
+    suite::StoreLease lease = suite::OpenStore(store);
+    auto query = lease->Prepare("SELECT FNumber FROM companies ORDER BY FNumber");
+    std::vector<std::string> numbers;
+    while (query.Next()) numbers.push_back(query.Text(0));
+    return numbers;
+}
+
+// The demo is seeded in a folder of its own beside the store and moved into place, so that the store
+// ends up where --suite says and nothing is left half made when the seeding fails.
+void InitDemo(Admin& a) {
+    const fs::path target(a.store);
+    std::error_code error;
+    if (fs::exists(target, error)) throw HostError(fmt::format("there is a file at {} already", a.store));
+    std::random_device random;
+    const fs::path folder = target.parent_path() / fmt::format(".torvane-demo-{:08x}", random());
+    struct Cleanup {
+        fs::path folder;
+        ~Cleanup() {
+            std::error_code ignored;
+            fs::remove_all(folder, ignored);
+        }
+    } cleanup{folder};
+    const admin::DemoSuite demo = admin::SeedDemoSuite(folder);
+    // Every connection is closed first, so that the store is whole in its one file.
+    suite::ResetStorePool();
+    const fs::path passwords = target.parent_path() / (target.stem().string() + "-passwords.txt");
+    if (fs::exists(passwords, error)) throw HostError(fmt::format("there is a file at {} already", passwords.string()));
+    fs::rename(demo.store, target);
+    for (const char* suffix : {"-wal", "-shm"})
+        if (fs::exists(demo.store + suffix, error)) fs::rename(demo.store + suffix, a.store + suffix);
+    fs::rename(demo.passwordFile, passwords);
+    a.output.Field("store", a.store);
+    a.output.Field("company", fmt::format("{} (parent {})", demo.memberNum, demo.parentNum));
+    a.output.Field("users", fmt::format("{} (every right), {} (view only)", demo.keeper.name, demo.viewer.name));
+    a.output.Field("passwords", passwords.string());
+    Done(a);
+}
+
+void Init(Admin& a) {
+    if (a.args.demo) return InitDemo(a);
+    admin::CreateSuiteStore(a.store);
+    a.output.Field("store", a.store);
+    Done(a);
+}
+
+void AddUser(Admin& a) {
+    const std::string password = ReadPassword(fmt::format("Password for {}: ", a.args.user));
+    admin::AddUser(a.store, a.args.user, a.args.company, password);
+    Done(a);
+}
+
+void Grant(Admin& a) {
+    std::vector<int32_t> codes;
+    for (const auto& word : a.args.words) {
+        if (word == "all")
+            for (const auto& right : admin::kRights) codes.push_back(right.code);
+        else
+            codes.push_back(admin::RightCode(word));
+    }
+    for (int32_t code : codes) admin::Grant(a.store, a.args.user, code);
+    Done(a);
+}
+
+void AddCurrency(Admin& a) {
+    a.output.Result(Variant(admin::AddCurrency(a.store, a.args.number, a.args.name, a.args.id)));
+}
+
+void AddTemplate(Admin& a) {
+    suite::TemplateInfo info;
+    info.number = a.args.number;
+    info.name = a.args.name;
+    info.cycle = a.args.cycle;
+    a.output.Result(Variant(admin::ImportTemplateXlsx(a.store, info, a.args.file)));
+}
+
+void SetProfile(Admin& a) {
+    const auto companies = a.args.company.empty() ? Companies(a.store) : std::vector<std::string>{a.args.company};
+    if (companies.empty()) throw HostError("the store has no company yet");
+    for (const auto& company : companies) admin::SetProfileValue(a.store, company, a.args.key, a.args.value);
+    Done(a);
+}
+
+void AddItem(Admin& a) {
+    admin::ItemDataRow row;
+    row.companyNum = a.args.company;
+    row.itemNum = a.args.item;
+    row.currencyNum = a.args.currency;
+    if (!a.args.day.empty()) {
+        row.day = ParseDateText(a.args.day);
+        if (!row.day) throw HostError(fmt::format("--day {} is no date (yyyy-mm-dd)", a.args.day));
+    } else if (!a.args.year || !a.args.period) {
+        throw HostError("add-item needs --year and --period, or --day for daily item data");
+    } else {
+        row.year = *a.args.year;
+        row.period = *a.args.period;
+    }
+    row.amount = a.args.amount;
+    row.accuAmount = a.args.accu;
+    row.yearBeginAmount = a.args.yearBegin;
+    row.yearBeginAccuAmount = a.args.yearBeginAccu;
+    admin::SetItemData(a.store, row);
+    Done(a);
+}
+
+// "Sheet1!B3" or "B3": the sheet (empty for the first) and the cell.
+std::pair<std::string, std::string> SheetAndCell(const std::string& text) {
+    const size_t bang = text.rfind('!');
+    if (bang == std::string::npos) return {"", text};
+    std::string sheet = text.substr(0, bang);
+    if (sheet.size() >= 2 && sheet.front() == '\'' && sheet.back() == '\'') sheet = sheet.substr(1, sheet.size() - 2);
+    return {sheet, text.substr(bang + 1)};
+}
+
+void AddRelation(Admin& a) {
+    suite::RelationInfo relation;
+    relation.number = a.args.relationNumber.empty() ? a.args.name : a.args.relationNumber;
+    relation.name = a.args.name;
+    relation.leftReport = a.args.leftTemplate;
+    std::tie(relation.leftSheet, relation.leftCell) = SheetAndCell(a.args.leftCell);
+    relation.op = a.args.op;
+    relation.rightReport = a.args.rightTemplate;
+    std::tie(relation.rightSheet, relation.rightCell) = SheetAndCell(a.args.rightCell);
+    relation.tolerance = a.args.tolerance;
+    admin::AddRelation(a.store, relation);
+    Done(a);
+}
+
+void PrintOutcome(Admin& a, const suite::ExchangeOutcome& outcome) {
+    for (const auto& refusal : outcome.refusals) a.output.Field("refused", refusal);
+    if (!outcome.summary.empty()) a.output.Field("summary", outcome.summary);
+    if (!outcome.written.empty()) a.output.Field("package", outcome.written.string());
+}
+
+void PublishTemplates(Admin& a) {
+    const std::string parent = a.args.parent.empty() ? CompanyParent(a.store, a.args.company) : a.args.parent;
+    fs::path directory = a.args.directory;
+    if (directory.empty()) {
+        suite::StoreLease lease = suite::OpenStore(a.store);
+        directory = suite::InboxDirectory(*lease);
+    }
+    const auto outcome = admin::SendTemplates(a.store, parent, a.args.company, a.args.words, directory);
+    PrintOutcome(a, outcome);
+    a.output.Result(Variant(!outcome.written.empty()));
+}
+
+// The parent imports what waits in its inbox; a package named elsewhere is copied there first, under a
+// name that overwrites nothing.
+void ImportData(Admin& a) {
+    const fs::path package(a.args.file);
+    const std::string receiver = suite::ReadPackage(package).receiver;
+    fs::path inbox;
+    {
+        suite::StoreLease lease = suite::OpenStore(a.store);
+        inbox = suite::InboxDirectory(*lease);
+    }
+    std::error_code error;
+    if (fs::weakly_canonical(package.parent_path().empty() ? "." : package.parent_path(), error) !=
+        fs::weakly_canonical(inbox, error)) {
+        fs::create_directories(inbox);
+        fs::path copy = inbox / package.filename();
+        for (int n = 2; fs::exists(copy, error); ++n)
+            copy = inbox / fmt::format("{}-{}{}", package.stem().string(), n, package.extension().string());
+        fs::copy_file(package, copy);
+    }
+    const auto outcome = admin::ReceiveData(a.store, receiver);
+    PrintOutcome(a, outcome);
+    a.output.Result(Variant(outcome.refusals.empty()));
+}
+
+using Handler = std::function<void(Admin&)>;
+
+const std::map<std::string, Handler, std::less<>>& Handlers() {
+    static const std::map<std::string, Handler, std::less<>> handlers = {
+        {"init", Init},
+        {"add-company",
+         [](Admin& a) {
+             admin::AddCompany(a.store, a.args.number, a.args.name, a.args.parent);
+             Done(a);
+         }},
+        {"add-user", AddUser},
+        {"grant", Grant},
+        {"add-currency", AddCurrency},
+        {"add-template", AddTemplate},
+        {"set-profile", SetProfile},
+        {"add-item", AddItem},
+        {"add-relation", AddRelation},
+        {"publish-templates", PublishTemplates},
+        {"import-data", ImportData},
+        {"set-setting",
+         [](Admin& a) {
+             admin::SetSetting(a.store, a.args.key, a.args.value);
+             Done(a);
+         }},
+    };
+    return handlers;
+}
+
+}  // namespace
+
+void RunSuiteCommand(const std::string& command, const GlobalOptions& options, const CommandArgs& args, Output& output) {
+    const auto handler = Handlers().find(command);
+    if (handler == Handlers().end()) throw HostError("no such suite command: " + command);
+    Admin admin{StorePath(options.suite), args, output};
+    handler->second(admin);
+}
+
+}  // namespace torvane::host

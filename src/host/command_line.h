@@ -1,0 +1,79 @@
+// The command line of torvane: global options, then one command (a method of CsRpt, a workspace command,
+// login, suite administration or the demo) with its own arguments. Parsing only reads the words; it opens
+// nothing, so that wrong usage is told apart (exit status 2) from a command that could not run (1).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace torvane::host {
+
+enum class UiKind { Script, Tty, Qt };
+
+struct UiChoice {
+    UiKind kind = UiKind::Script;
+    std::string scriptFile;  // empty: actions from standard input
+};
+
+struct GlobalOptions {
+    std::string suite;            // the store file
+    bool suiteGiven = false;      // by --suite or $TORVANE_SUITE rather than the default
+    std::string workspace = "workspace";
+    UiChoice ui;
+    std::string language;         // empty: the session's
+    std::string trace;            // empty: no trace
+    bool json = false;
+};
+
+// The arguments of one command; each command fills the fields it takes.
+struct CommandArgs {
+    std::string user;                  // login --user; add-user, grant NAME
+    std::string file;                  // save, ref-f, item, close, set-cell FILE; add-template --content; import-data
+    bool demo = false;                 // suite init --demo
+    std::string number;                // add-company NUM, add-currency NUMBER, add-template NUM
+    std::string name;                  // add-company NAME, add-currency NAME, add-template NAME, add-relation NAME
+    std::string parent;                // add-company --parent, publish-templates --from
+    std::string company;               // add-user/set-profile --company, add-item COMPANY, publish-templates --to
+    std::string language;              // add-user --lang
+    std::vector<std::string> words;    // grant CODE..., publish-templates --template, set-cell CELL VALUE
+    std::optional<int32_t> id;         // add-currency ID
+    int32_t cycle = 0;                 // add-template --cycle
+    std::string key, value;            // set-profile, set-setting
+    std::string directory;             // publish-templates --dir
+    // add-item
+    std::string item, currency;
+    std::optional<int32_t> year, period;
+    std::string day;
+    std::optional<double> amount, accu, yearBegin, yearBeginAccu;
+    // add-relation
+    std::string relationNumber;
+    std::string leftTemplate, leftCell, op, rightTemplate, rightCell;
+    double tolerance = 0;
+};
+
+struct Invocation {
+    GlobalOptions options;
+    std::string command;  // "fill", "suite add-company", ...
+    CommandArgs args;
+};
+
+// What the process around the command line looks like.
+struct Environment {
+    std::optional<std::string> suiteVariable;  // $TORVANE_SUITE
+    bool stdinIsTerminal = false;
+};
+
+struct ParseOutcome {
+    std::optional<Invocation> invocation;  // set when a command is to run
+    int exitCode = 0;                      // otherwise: 0 after --help, 2 for wrong usage
+    std::string out, err;                  // the help text or the usage error
+};
+
+[[nodiscard]] ParseOutcome ParseCommandLine(const std::vector<std::string>& args, const Environment& environment);
+
+// "script:FILE", "script" (standard input), "tty" or "qt"; nothing for anything else.
+[[nodiscard]] std::optional<UiChoice> ParseUiChoice(const std::string& text);
+
+}  // namespace torvane::host

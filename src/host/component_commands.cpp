@@ -1,0 +1,163 @@
+#include "host/component_commands.h"
+
+#include <functional>
+#include <map>
+
+#include <fmt/format.h>
+
+#include "component/cs_rpt.h"
+#include "host/function_cells.h"
+#include "host/host_error.h"
+#include "platform/automation/component_registry.h"
+#include "platform/suite/prog_ids.h"
+#include "suite/sheet/xlsx_form.h"
+
+namespace torvane::host {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Call {
+    CsRpt& rpt;
+    const CommandArgs& args;
+    Workspace& workspace;
+    Output& output;
+};
+
+using OpeningMethod = Variant (CsRpt::*)(Variant&, std::string&);
+
+// The opening methods hand back the content of the workbook that the person opened, which goes into the
+// workspace under a name that tells what it holds.
+void Opening(Call& call, OpeningMethod method) {
+    Variant openReports = call.workspace.OpenReportList();
+    std::string viewInfo;
+    const Variant result = (call.rpt.*method)(openReports, viewInfo);
+    if (result.Type() == VarType::Bytes) {
+        ReportProperties properties;
+        try {
+            properties = ReportProperties::Read(suite::ReadXlsx(result.BytesValue()));
+        } catch (const ComError&) {
+            // Content the host cannot read is still kept, under a plain name.
+        }
+        call.output.Field("opened", call.workspace.Add(result.BytesValue(), properties).string());
+        call.output.Field("title", viewInfo);
+    }
+    call.output.Result(result);
+}
+
+void Boolean(Call& call, bool (CsRpt::*method)()) { call.output.Result(Variant((call.rpt.*method)())); }
+
+// The workbook that FILE names, with its report properties; refused when it holds none.
+struct OpenedBook {
+    fs::path path;
+    Bytes content;
+    suite::Workbook book;
+    ReportProperties properties;
+};
+
+OpenedBook ReadOpened(Call& call) {
+    OpenedBook opened;
+    opened.path = call.workspace.Resolve(call.args.file);
+    opened.content = ReadFileBytes(opened.path);
+    opened.book = ReadWorkbookFile(opened.path);
+    opened.properties = ReportProperties::Read(opened.book);
+    if (opened.properties.Empty() || !opened.properties.Kind())
+        throw HostError(fmt::format("{} holds no report properties: only a workbook that torvane fill, view or "
+                                    "modify-template opened can be used here",
+                                    opened.path.string()));
+    return opened;
+}
+
+template <class T>
+T Require(const std::optional<T>& value, const OpenedBook& opened, const char* property) {
+    if (!value) throw HostError(fmt::format("{} lacks the property {}", opened.path.string(), property));
+    return *value;
+}
+
+void Save(Call& call) {
+    OpenedBook opened = ReadOpened(call);
+    const ReportProperties& p = opened.properties;
+    const int32_t kind = *p.Kind();
+    if (kind == kKindTemplate) {
+        int32_t templateId = Require(p.TemplateId(), opened, "__CsRptGroupID__");
+        // SaveRptSample turns the host's variable into the stored form; the workbook file stays as it is.
+        Variant content(opened.content);
+        call.output.Result(Variant(call.rpt.SaveRptSample(templateId, content)));
+    } else if (kind == kKindFill) {
+        const bool saved = call.rpt.SaveRptData(
+            Require(p.TemplateId(), opened, "__CsRptGroupID__"), p.CompanyNum(),
+            Require(p.CurrencyId(), opened, "__CsCurrencyID__"), Require(p.Year(), opened, "__RptYear__"),
+            Require(p.Period(), opened, "__CsPeriod__"), Require(p.Day(), opened, "__RptBeginDate__"),
+            Variant(opened.content));
+        call.output.Result(Variant(saved));
+    } else if (kind == kKindView) {
+        throw HostError(fmt::format("{} was opened for viewing and cannot be saved; open the period with torvane fill "
+                                    "to change its data",
+                                    opened.path.string()));
+    } else {
+        throw HostError(fmt::format("{} holds a report of kind {}, which cannot be saved", opened.path.string(), kind));
+    }
+}
+
+// The workbook's own period, company and currency go with every call of the batch.
+void EvaluateFunctions(Call& call, std::string_view function) {
+    OpenedBook opened = ReadOpened(call);
+    const ReportProperties& p = opened.properties;
+    const std::optional<Date> day = p.Day();
+    BatchCall batch;
+    if (function == kCsRefF) {
+        batch = [&](Variant& params) {
+            const CivilDate base = day ? day->Civil() : CivilDate{0, 0, 0};
+            return call.rpt.Cs_REF_F(params, day ? base.year : 0, day ? base.month : 0, day ? base.day : 0);
+        };
+    } else {
+        batch = [&](Variant& params) {
+            return call.rpt.CalcItemFormula(params, p.Cycle().value_or(0), p.CompanyNum(), p.CurrencyNumber(),
+                                            p.Year().value_or(0), p.Period().value_or(0), day.value_or(Date()));
+        };
+    }
+    const FunctionOutcome outcome = EvaluateFunctionCells(opened.book, function, batch);
+    call.workspace.Replace(opened.path, suite::WriteXlsx(opened.book));
+    for (const auto& cell : outcome.cells) call.output.Field("value", cell.place + " = " + CellText(cell.value));
+    call.output.Result(Variant(outcome.result));
+}
+
+using Handler = std::function<void(Call&)>;
+
+const std::map<std::string, Handler, std::less<>>& Handlers() {
+    static const std::map<std::string, Handler, std::less<>> handlers = {
+        {"fill", [](Call& c) { Opening(c, &CsRpt::CsFillData); }},
+        {"view", [](Call& c) { Opening(c, &CsRpt::ViewCsRpt); }},
+        {"modify-template", [](Call& c) { Opening(c, &CsRpt::CsRevFormula); }},
+        {"delete-templates", [](Call& c) { Boolean(c, &CsRpt::DelModult); }},
+        {"delete-data",
+         [](Call& c) {
+             Variant openReports = c.workspace.OpenReportList();
+             c.output.Result(Variant(c.rpt.CsDelRpt(openReports)));
+         }},
+        {"audit", [](Call& c) { Boolean(c, &CsRpt::RptCsInAudit); }},
+        {"check", [](Call& c) { Boolean(c, &CsRpt::RptCsCheckAll); }},
+        {"outside-audit", [](Call& c) { Boolean(c, &CsRpt::RptCsOutAudit); }},
+        {"hand-in", [](Call& c) { Boolean(c, &CsRpt::CsHandinData); }},
+        {"receive", [](Call& c) { Boolean(c, &CsRpt::CsRevModule); }},
+        {"save", Save},
+        {"ref-f", [](Call& c) { EvaluateFunctions(c, kCsRefF); }},
+        {"item", [](Call& c) { EvaluateFunctions(c, kItem); }},
+    };
+    return handlers;
+}
+
+}  // namespace
+
+bool IsComponentCommand(const std::string& command) { return Handlers().contains(command); }
+
+void RunComponentCommand(const std::string& command, const CommandArgs& args, Workspace& workspace, Output& output) {
+    const auto handler = Handlers().find(command);
+    if (handler == Handlers().end()) throw HostError("no such command: " + command);
+    // The host reaches the component as any automation host does, by its program identifier.
+    const auto rpt = CreateObject<CsRpt>(progid::kCsRpt);
+    Call call{*rpt, args, workspace, output};
+    handler->second(call);
+}
+
+}  // namespace torvane::host

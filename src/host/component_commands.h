@@ -1,0 +1,19 @@
+// The commands that call a method of CsRpt, as the host application's menu commands do: the open-report list
+// comes from the workspace, an opened workbook goes into it, and every command ends with the method's
+// return value. The session is published and the UI backend installed before these run.
+#pragma once
+
+#include <string>
+
+#include "host/command_line.h"
+#include "host/output.h"
+#include "host/workspace.h"
+
+namespace torvane::host {
+
+[[nodiscard]] bool IsComponentCommand(const std::string& command);
+
+// Creates CsRpt by its program identifier and runs the command's method.
+void RunComponentCommand(const std::string& command, const CommandArgs& args, Workspace& workspace, Output& output);
+
+}  // namespace torvane::host

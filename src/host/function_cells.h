@@ -1,0 +1,48 @@
+// The host's side of the component's spreadsheet functions: a spreadsheet host evaluates CS_REF_F and ITEM by
+// collecting every call of the function in the workbook's formulas, handing them to the component in one
+// batch (a row of Params each: column 0 the call's arguments, column 1 its value, column 2 its error text),
+// and recalculating the workbook with the answers, so that the cells show the values or the error texts and
+// the totals that read them follow. Calls of the other function keep the values their cells last showed.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/automation/variant.h"
+#include "suite/sheet/workbook.h"
+
+namespace torvane::host {
+
+inline constexpr std::string_view kCsRefF = "CS_REF_F";
+inline constexpr std::string_view kItem = "ITEM";
+
+// Calls the component with the batch; the answer is its return value.
+using BatchCall = std::function<int32_t(Variant& params)>;
+
+struct CellValue {
+    std::string place;  // Sheet!B3
+    Variant value;
+};
+
+struct FunctionOutcome {
+    int32_t result = 0;              // what the component answered
+    std::vector<CellValue> cells;    // every cell that calls the function, with its new value
+};
+
+// Evaluates every call of the function (kCsRefF or kItem) in one batch. A call gets the arguments that its
+// formula gives, and blanks for the ones it leaves out, up to the number the function reads.
+[[nodiscard]] FunctionOutcome EvaluateFunctionCells(suite::Workbook& book, std::string_view function, const BatchCall& call);
+
+// Recalculates the workbook as a host does after an entry; the two functions keep the values that their
+// cells show until they are evaluated again.
+void RecalculateKeepingFunctions(suite::Workbook& book);
+
+// "Sheet!B3".
+[[nodiscard]] std::string PlaceText(const suite::Workbook& book, size_t sheet, const std::string& address);
+// A cell value as text: numbers in the general format, texts as they are, error values as #NAME? and so on.
+[[nodiscard]] std::string CellText(const Variant& value);
+
+}  // namespace torvane::host

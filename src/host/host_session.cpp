@@ -1,0 +1,91 @@
+#include "host/host_session.h"
+
+#include <filesystem>
+
+#include <fmt/format.h>
+
+#include "component/cs_rpt.h"
+#include "host/host_error.h"
+#include "host/password_input.h"
+#include "host/session_file.h"
+#include "platform/automation/component_registry.h"
+#include "suite/controls/register_controls.h"
+#include "suite/objects/property_store.h"
+#include "suite/objects/session_string.h"
+#include "suite/register_suite_components.h"
+
+namespace torvane::host {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool SameFile(const std::string& a, const std::string& b) {
+    std::error_code error;
+    if (fs::equivalent(a, b, error)) return true;
+    return fs::weakly_canonical(a, error) == fs::weakly_canonical(b, error);
+}
+
+void RequireStore(const std::string& store) {
+    std::error_code error;
+    if (!fs::is_regular_file(store, error))
+        throw HostError(fmt::format("there is no store at {} (torvane suite init makes one; --suite or TORVANE_SUITE "
+                                    "names another)",
+                                    store));
+}
+
+}  // namespace
+
+void RegisterHostComponents() {
+    auto& registry = ComponentRegistry::Instance();
+    RegisterSuiteComponents(registry);
+    suite::RegisterControls(registry);
+    RegisterCsRpt(registry);
+}
+
+std::string StorePath(const std::string& suite) { return fs::absolute(suite).lexically_normal().string(); }
+
+void Login(const GlobalOptions& options, const std::string& user, Output& output) {
+    const std::string store = StorePath(options.suite);
+    RequireStore(store);
+    const std::string password = ReadPassword(fmt::format("Password for {}: ", user));
+    // A new login ends the session that the file held before, so that no forgotten session stays open.
+    if (const auto old = LoadSession()) {
+        try {
+            suite::Logout(*old);
+        } catch (const std::exception&) {
+            // Its store may be gone; the file is replaced all the same.
+        }
+    }
+    const std::string propsString = suite::Login(store, user, password, options.language);
+    SaveSession(propsString);
+    const suite::Session session = suite::Session::Open(propsString);
+    output.Field("user", session.Info().userName);
+    output.Field("company", session.CompanyNum());
+    output.Field("language", session.Info().language);
+    output.Result(Variant(true));
+}
+
+void Logout(Output& output) {
+    const auto propsString = LoadSession();
+    if (propsString) suite::Logout(*propsString);
+    RemoveSession();
+    output.Result(Variant(propsString.has_value()));
+}
+
+suite::SessionInfo PublishSession(const GlobalOptions& options) {
+    const auto propsString = LoadSession();
+    if (!propsString) throw HostError("you are not logged in: torvane login --user NAME");
+    auto parsed = suite::ParseSessionString(*propsString);
+    if (!parsed) throw HostError(SessionFilePath().string() + " holds no session; log in again");
+    if (options.suiteGiven && !SameFile(StorePath(options.suite), parsed->store))
+        throw HostError(fmt::format("your session belongs to the store {}, not to {}; log in to that one first",
+                                    parsed->store, options.suite));
+    if (!options.language.empty()) parsed->language = options.language;
+    const std::string published = suite::MakeSessionString(*parsed);
+    suite::PublishProcessProperty(suite::kPropsStringProperty, published);
+    suite::PublishProcessProperty(suite::kLanguageProperty, parsed->language);
+    // The store's answer comes in the person's language, since it is published first.
+    return suite::Session::Open(published).Info();
+}
+
+}  // namespace torvane::host

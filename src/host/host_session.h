@@ -1,0 +1,28 @@
+// The person's session as the host keeps it: login checks the password against the store and keeps the
+// session string in the session file; every command that calls the component reads it back, checks it
+// against the store (so that an expired or forged session is told as such, not as a refused right) and
+// publishes it in the process's property store before CsRpt is created.
+#pragma once
+
+#include <string>
+
+#include "host/command_line.h"
+#include "host/output.h"
+#include "suite/objects/sessions.h"
+
+namespace torvane::host {
+
+// The embedded suite's components, its controls and CsRpt, under their program identifiers.
+void RegisterHostComponents();
+
+// The store path as the session string names it: absolute, so that it means the same from any folder.
+[[nodiscard]] std::string StorePath(const std::string& suite);
+
+void Login(const GlobalOptions& options, const std::string& user, Output& output);
+void Logout(Output& output);
+
+// Publishes the session of the session file for this process; fails with a message for the person when
+// there is none, when it belongs to another store than --suite names, or when the store refuses it.
+suite::SessionInfo PublishSession(const GlobalOptions& options);
+
+}  // namespace torvane::host

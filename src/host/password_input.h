@@ -1,0 +1,12 @@
+// Passwords come from the terminal, read without echo, or from the first line of standard input when that
+// is no terminal (scripts); never from the command line, where other users could see them in the process list.
+#pragma once
+
+#include <string>
+
+namespace torvane::host {
+
+// Prompts on standard error when standard input is a terminal. Fails when no password was given.
+[[nodiscard]] std::string ReadPassword(const std::string& prompt);
+
+}  // namespace torvane::host

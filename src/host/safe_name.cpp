@@ -1,0 +1,87 @@
+#include "host/safe_name.h"
+
+#include <fmt/format.h>
+
+#include "platform/automation/date.h"
+
+namespace torvane::host {
+namespace {
+
+constexpr size_t kMostBytes = 160;
+constexpr std::string_view kUnsafe = "/\\:*?\"<>|";
+
+// The length of the UTF-8 sequence that starts at text[at], 0 when none starts there.
+size_t SequenceLength(std::string_view text, size_t at) {
+    const auto lead = static_cast<unsigned char>(text[at]);
+    size_t length = lead < 0x80 ? 1 : lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
+                                   : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
+    if (length == 0 || at + length > text.size()) return 0;
+    for (size_t i = 1; i < length; ++i)
+        if ((static_cast<unsigned char>(text[at + i]) & 0xC0) != 0x80) return 0;
+    if (length == 3) {
+        const auto second = static_cast<unsigned char>(text[at + 1]);
+        if ((lead == 0xE0 && second < 0xA0) || (lead == 0xED && second >= 0xA0)) return 0;  // overlong, surrogate
+    }
+    if (length == 4) {
+        const auto second = static_cast<unsigned char>(text[at + 1]);
+        if ((lead == 0xF0 && second < 0x90) || (lead == 0xF4 && second >= 0x90)) return 0;
+    }
+    return length;
+}
+
+bool IsTrimmed(char c) { return c == ' ' || c == '.'; }
+
+}  // namespace
+
+std::string SafeFileStem(std::string_view text) {
+    std::string safe;
+    for (size_t at = 0; at < text.size();) {
+        const size_t length = SequenceLength(text, at);
+        const auto c = static_cast<unsigned char>(text[at]);
+        if (length == 0 || (length == 1 && (c < 0x20 || c == 0x7F || kUnsafe.find(text[at]) != std::string_view::npos))) {
+            safe += '_';
+            at += length == 0 ? 1 : length;
+            continue;
+        }
+        if (safe.size() + length > kMostBytes) break;
+        safe.append(text.substr(at, length));
+        at += length;
+    }
+    size_t first = 0, last = safe.size();
+    while (first < last && IsTrimmed(safe[first])) ++first;
+    while (last > first && IsTrimmed(safe[last - 1])) --last;
+    safe = safe.substr(first, last - first);
+    return safe.empty() ? std::string("report") : safe;
+}
+
+std::string WorkbookTitle(const ReportProperties& properties) {
+    const std::string name = properties.TemplateName();
+    const auto kind = properties.Kind();
+    if (kind == kKindTemplate) return name + " template";
+
+    std::string period;
+    const auto cycle = properties.Cycle();
+    const auto year = properties.Year();
+    const auto number = properties.Period();
+    if (cycle == 0) {
+        if (const auto day = properties.Day()) {
+            const CivilDate c = day->Civil();
+            period = fmt::format("{:04}-{:02}-{:02}", c.year, c.month, c.day);
+        }
+    } else if (year && number) {
+        if (cycle == 1) period = fmt::format("{}-{:02}", *year, *number);
+        else if (cycle == 3) period = fmt::format("{}-Q{}", *year, *number);
+        else if (cycle == 6) period = fmt::format("{}-H{}", *year, *number);
+        else if (cycle == 12) period = fmt::format("{}", *year);
+        else period = fmt::format("{} P{}", *year, *number);
+    } else if (number) {
+        period = fmt::format("P{}", *number);
+    }
+    std::string title = name;
+    for (const std::string& part : {period, properties.CurrencyNumber()})
+        if (!part.empty()) title += " " + part;
+    if (kind == kKindView) title += " view";
+    return title;
+}
+
+}  // namespace torvane::host

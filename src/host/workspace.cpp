@@ -1,0 +1,163 @@
+#include "host/workspace.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <random>
+
+#include <fmt/format.h>
+
+#include "host/host_error.h"
+#include "host/safe_name.h"
+#include "suite/sheet/xlsx_form.h"
+
+namespace torvane::host {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kExtension = ".xlsx";
+
+bool IsWorkbookName(const fs::path& path) {
+    const std::string name = path.filename().string();
+    return name.size() > 5 && name.ends_with(kExtension) && name.front() != '.';
+}
+
+// Writes all of content to a new file; false when the name is taken. The file is created exclusively and
+// never through a link, so nothing that stands in the folder is overwritten.
+bool WriteNew(const fs::path& path, const Bytes& content) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        if (errno == EEXIST) return false;
+        throw HostError(fmt::format("cannot write {}: {}", path.string(), std::strerror(errno)));
+    }
+    size_t done = 0;
+    while (done < content.size()) {
+        const ssize_t n = ::write(fd, content.data() + done, content.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += static_cast<size_t>(n);
+    }
+    const int error = errno;
+    const bool closed = ::close(fd) == 0;
+    if (done != content.size() || !closed) {
+        ::unlink(path.c_str());
+        throw HostError(fmt::format("cannot write {}: {}", path.string(), std::strerror(done != content.size() ? error : errno)));
+    }
+    return true;
+}
+
+}  // namespace
+
+Workspace::Workspace(fs::path folder) : folder_(std::move(folder)) {}
+
+std::vector<OpenWorkbook> Workspace::Workbooks() const {
+    std::vector<OpenWorkbook> books;
+    std::error_code error;
+    if (!fs::is_directory(folder_, error)) return books;
+    for (const auto& entry : fs::directory_iterator(folder_, error)) {
+        if (!IsWorkbookName(entry.path()) || !entry.is_regular_file(error) || entry.is_symlink(error)) continue;
+        OpenWorkbook book{entry.path(), {}, {}};
+        try {
+            book.properties = ReportProperties::Read(ReadWorkbookFile(entry.path()));
+        } catch (const std::exception& failure) {
+            book.problem = failure.what();
+        }
+        books.push_back(std::move(book));
+    }
+    std::sort(books.begin(), books.end(), [](const auto& a, const auto& b) { return a.path < b.path; });
+    return books;
+}
+
+Variant Workspace::OpenReportList() const {
+    std::vector<const OpenWorkbook*> listed;
+    const auto books = Workbooks();
+    for (const auto& book : books)
+        if (book.properties.Kind()) listed.push_back(&book);
+    if (listed.empty()) return Variant();
+
+    VariantArray list = VariantArray::Matrix(0, static_cast<int32_t>(listed.size()) - 1, 0, 1);
+    for (size_t i = 0; i < listed.size(); ++i) {
+        const ReportProperties& properties = listed[i]->properties;
+        const auto row = static_cast<int32_t>(i);
+        list(row, 0) = Variant(listed[i]->path.filename().string());
+        // Every entry up to 5 is there, also for a template: the component reads entries 0 to 5 of each row.
+        list(row, 1) = Variant(VariantArray::Vector({
+            properties.Get("__RptType__"),
+            properties.Get("__ReportName__"),
+            properties.Get("__CsRptGroupID__"),
+            properties.Get("__RptYear__"),
+            properties.Get("__CsPeriod__"),
+            properties.Get("__RptBeginDate__"),
+        }));
+    }
+    return Variant(std::move(list));
+}
+
+fs::path Workspace::Add(const Bytes& content, const ReportProperties& properties) {
+    std::error_code error;
+    fs::create_directories(folder_, error);
+    if (!fs::is_directory(folder_))
+        throw HostError(fmt::format("cannot make the workspace {}: {}", folder_.string(), error.message()));
+    const std::string stem = SafeFileStem(WorkbookTitle(properties));
+    for (int n = 1; n < 1000; ++n) {
+        const fs::path path = folder_ / (n == 1 ? stem + kExtension : fmt::format("{} ({}){}", stem, n, kExtension));
+        if (WriteNew(path, content)) return path;
+    }
+    throw HostError(fmt::format("the workspace {} holds too many workbooks named {}", folder_.string(), stem));
+}
+
+fs::path Workspace::Resolve(const std::string& file) const {
+    const fs::path given(file);
+    const fs::path candidate = given.has_parent_path() ? given : folder_ / given;
+    std::error_code error;
+    const auto status = fs::symlink_status(candidate, error);
+    const fs::path inFolder = fs::weakly_canonical(candidate.parent_path().empty() ? "." : candidate.parent_path(), error);
+    const fs::path folder = fs::weakly_canonical(folder_, error);
+    if (!fs::is_regular_file(status) || !IsWorkbookName(candidate) || inFolder != folder)
+        throw HostError(fmt::format("{} is no workbook open in the workspace {} (torvane list shows them)", file,
+                                    folder_.string()));
+    return folder_ / candidate.filename();
+}
+
+void Workspace::Replace(const fs::path& path, const Bytes& content) const {
+    std::random_device random;
+    const fs::path temporary = path.parent_path() / fmt::format(".{:08x}.partial", random());
+    if (!WriteNew(temporary, content)) throw HostError(fmt::format("cannot write {}", temporary.string()));
+    std::error_code error;
+    fs::rename(temporary, path, error);
+    if (error) {
+        fs::remove(temporary, error);
+        throw HostError(fmt::format("cannot write {}: {}", path.string(), error.message()));
+    }
+}
+
+void Workspace::Remove(const fs::path& path) const {
+    std::error_code error;
+    if (!fs::remove(path, error) || error)
+        throw HostError(fmt::format("cannot remove {}: {}", path.string(), error ? error.message() : "it is not there"));
+}
+
+Bytes ReadFileBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw HostError(fmt::format("cannot read {}", path.string()));
+    Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) throw HostError(fmt::format("cannot read {}", path.string()));
+    return bytes;
+}
+
+suite::Workbook ReadWorkbookFile(const fs::path& path) {
+    const Bytes bytes = ReadFileBytes(path);
+    try {
+        return suite::ReadXlsx(bytes);
+    } catch (const ComError& error) {
+        throw HostError(fmt::format("{} is no workbook that can be read: {}", path.string(), error.Description()));
+    }
+}
+
+}  // namespace torvane::host

@@ -1,0 +1,52 @@
+// The workspace: the folder of the workbooks that the host has open, one .xlsx file each. The open-report
+// list that the host hands the component is built from the properties of these files, so what the folder
+// holds is what is open; closing a workbook takes its file away.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "host/report_properties.h"
+#include "platform/automation/variant.h"
+#include "suite/sheet/workbook.h"
+
+namespace torvane::host {
+
+struct OpenWorkbook {
+    std::filesystem::path path;
+    ReportProperties properties;
+    std::string problem;  // why the file cannot be read as a workbook; empty when it can
+};
+
+class Workspace {
+public:
+    explicit Workspace(std::filesystem::path folder);
+
+    [[nodiscard]] const std::filesystem::path& Folder() const { return folder_; }
+
+    // Every .xlsx file of the folder, by name; none when the folder does not exist yet.
+    [[nodiscard]] std::vector<OpenWorkbook> Workbooks() const;
+    // The open-report list: one row per workbook that holds a kind, (i, 0) its file name and (i, 1) the
+    // entries kind, template name, template id, year, period and day. Empty when no workbook is open.
+    [[nodiscard]] Variant OpenReportList() const;
+
+    // Writes a newly opened workbook under a name made from its properties; a name that is taken gets a
+    // number, so that no open workbook is ever overwritten. Returns the new file's path.
+    [[nodiscard]] std::filesystem::path Add(const Bytes& content, const ReportProperties& properties);
+    // The workbook of the workspace that FILE names (its file name, or a path to it); fails for anything
+    // that is not a workbook file inside the folder.
+    [[nodiscard]] std::filesystem::path Resolve(const std::string& file) const;
+    // Replaces a workbook's content at once: readers see the old or the new file, never half of one.
+    void Replace(const std::filesystem::path& path, const Bytes& content) const;
+    void Remove(const std::filesystem::path& path) const;
+
+private:
+    std::filesystem::path folder_;
+};
+
+[[nodiscard]] Bytes ReadFileBytes(const std::filesystem::path& path);
+// The workbook that a file holds; fails with a clear message for a file that is no .xlsx workbook.
+[[nodiscard]] suite::Workbook ReadWorkbookFile(const std::filesystem::path& path);
+
+}  // namespace torvane::host

@@ -1,0 +1,96 @@
+#include "host/workspace_commands.h"
+
+#include <fmt/format.h>
+
+#include "host/function_cells.h"
+#include "host/host_error.h"
+#include "host/safe_name.h"
+#include "suite/sheet/cell_ref.h"
+#include "suite/sheet/number_text.h"
+#include "suite/sheet/xlsx_form.h"
+
+namespace torvane::host {
+namespace {
+
+std::string Describe(const OpenWorkbook& book) {
+    const std::string file = book.path.filename().string();
+    if (!book.problem.empty()) return fmt::format("{}: cannot be read: {}", file, book.problem);
+    const ReportProperties& p = book.properties;
+    if (!p.Kind()) return file + ": holds no report properties";
+    return fmt::format("{}: {} {}", file, KindName(p.Kind()), WorkbookTitle(p));
+}
+
+nlohmann::json DescribeJson(const OpenWorkbook& book) {
+    nlohmann::json entry{{"file", book.path.filename().string()}};
+    if (!book.problem.empty()) entry["problem"] = book.problem;
+    const ReportProperties& p = book.properties;
+    if (!p.Kind()) return entry;
+    entry["kind"] = KindName(p.Kind());
+    entry["template"] = p.TemplateName();
+    if (p.TemplateId()) entry["template_id"] = *p.TemplateId();
+    if (p.Cycle()) entry["cycle"] = *p.Cycle();
+    if (p.Year()) entry["year"] = *p.Year();
+    if (p.Period()) entry["period"] = *p.Period();
+    if (p.Day()) entry["day"] = CellText(Variant(*p.Day()));
+    if (!p.CurrencyNumber().empty()) entry["currency"] = p.CurrencyNumber();
+    return entry;
+}
+
+struct CellPlace {
+    size_t sheet = 0;
+    suite::CellRef ref;
+};
+
+CellPlace ParsePlace(const suite::Workbook& book, const std::string& text) {
+    CellPlace place;
+    std::string address = text;
+    if (const size_t bang = text.rfind('!'); bang != std::string::npos) {
+        std::string sheet = text.substr(0, bang);
+        if (sheet.size() >= 2 && sheet.front() == '\'' && sheet.back() == '\'') sheet = sheet.substr(1, sheet.size() - 2);
+        const auto index = book.FindSheet(sheet);
+        if (!index) throw HostError(fmt::format("the workbook has no sheet named {}", sheet));
+        place.sheet = *index;
+        address = text.substr(bang + 1);
+    }
+    const auto ref = suite::CellRef::Parse(address);
+    if (!ref) throw HostError(fmt::format("{} is no cell (B3, Sheet1!B3)", text));
+    if (book.SheetCount() == 0) throw HostError("the workbook has no sheet");
+    place.ref = *ref;
+    return place;
+}
+
+}  // namespace
+
+void ListWorkbooks(const Workspace& workspace, Output& output) {
+    const auto books = workspace.Workbooks();
+    for (const auto& book : books) output.Field("workbook", Describe(book), DescribeJson(book));
+    output.Result(Variant(static_cast<int32_t>(books.size())));
+}
+
+void CloseWorkbook(const Workspace& workspace, const CommandArgs& args, Output& output) {
+    const auto path = workspace.Resolve(args.file);
+    workspace.Remove(path);
+    output.Field("closed", path.string());
+    output.Result(Variant(true));
+}
+
+void SetCell(const Workspace& workspace, const CommandArgs& args, Output& output) {
+    const auto path = workspace.Resolve(args.file);
+    suite::Workbook book = ReadWorkbookFile(path);
+    const CellPlace place = ParsePlace(book, args.words.at(0));
+    const std::string& entry = args.words.at(1);
+    suite::Sheet& sheet = book.SheetAt(place.sheet);
+    try {
+        if (entry.starts_with("=")) sheet.SetFormula(place.ref, entry);
+        else if (const auto number = suite::ParseNumberText(entry)) sheet.SetValue(place.ref, Variant(*number));
+        else sheet.SetValue(place.ref, entry.empty() ? Variant() : Variant(entry));
+    } catch (const ComError& error) {
+        throw HostError(fmt::format("{} cannot take {}: {}", args.words[0], entry, error.Description()));
+    }
+    RecalculateKeepingFunctions(book);
+    workspace.Replace(path, suite::WriteXlsx(book));
+    output.Field("value", PlaceText(book, place.sheet, place.ref.Text()) + " = " + CellText(sheet.Value(place.ref)));
+    output.Result(Variant(true));
+}
+
+}  // namespace torvane::host
