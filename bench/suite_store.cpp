@@ -8,6 +8,8 @@
 #include <memory>
 #include <random>
 
+#include <fmt/format.h>
+
 #include "dataservices/report_data.h"
 #include "dataservices/template_catalogue.h"
 #include "platform/automation/component_registry.h"
@@ -29,13 +31,13 @@ constexpr int kTemplates = 100, kCurrencies = 4, kReports = 1'000'000, kCatalogu
 // A store in a folder of its own, removed when the program ends.
 struct BenchStore {
     explicit BenchStore(const std::string& name) {
-        folder = fs::temp_directory_path() / ("torvane-bench-" + name + "-" + std::to_string(::getpid()));
+        folder = fs::temp_directory_path() / fmt::format("torvane-bench-{}-{}", name, ::getpid());
         fs::remove_all(folder);
         fs::create_directories(folder);
         path = (folder / "suite.db").string();
         suite::admin::CreateSuiteStore(path);
         suite::admin::AddCompany(path, "01", "华东分公司");
-        for (int c = 1; c <= kCurrencies; ++c) suite::admin::AddCurrency(path, "C" + std::to_string(c), "币别", c);
+        for (int c = 1; c <= kCurrencies; ++c) suite::admin::AddCurrency(path, fmt::format("C{}", c), "币别", c);
         suite::admin::AddUser(path, "bench", "01", "bench-password");
         props = suite::Login(path, "bench", "bench-password", "CHS");
     }
@@ -49,8 +51,8 @@ struct BenchStore {
         store->Transaction([&] {
             for (int t = 1; t <= count; ++t)
                 store->Prepare("INSERT INTO templates(FRptGroupNum, FRptGroupName, FCycleID, FUptDate) VALUES(?1, ?2, 1, '2008-01-01')")
-                    .Bind(1, "T" + std::to_string(100000 + t))
-                    .Bind(2, "模板 " + std::to_string(t))
+                    .Bind(1, fmt::format("T{}", 100000 + t))
+                    .Bind(2, fmt::format("模板 {}", t))
                     .Run();
         });
     }
