@@ -222,7 +222,12 @@ void ReadCells(ByteReader& in, Sheet& sheet) {
             column = in.Step(column, kMaxColumns);
             const uint8_t tag = in.Byte();
             if (tag & ~(kHasFormula | 0x0F)) Damaged("unknown cell flags");
+#if defined(__cpp_aggregate_paren_init)
+            // Made in its place: moving a Variant costs more than the rest of reading a cell.
             Cell& cell = cells.emplace_back(column, ReadValue(in, tag & 0x0F));
+#else
+            Cell& cell = cells.emplace_back(Cell{column, ReadValue(in, tag & 0x0F), {}});
+#endif
             if (tag & kHasFormula) {
                 cell.formula = in.Text();
                 if (cell.formula.size() < 2 || cell.formula.front() != '=') Damaged("a formula without its equals sign");
