@@ -28,10 +28,9 @@ ReportProperties ReportProperties::Read(const suite::Workbook& book) {
                 if (formula != "=\"\"") properties.problems_.push_back(fmt::format("{} holds {}", name.name, formula));
                 continue;
             }
-            Variant value(formula.substr(2, formula.size() - 3));
             try {
-                suite::MemFileEncoder().Decode(value);
-                properties.values_[name.name] = std::move(value);
+                // The encoder's own decoding, called directly: the trace is for the component's calls.
+                properties.values_[name.name] = suite::DecodePropertyValue(formula.substr(2, formula.size() - 3));
             } catch (const ComError& error) {
                 properties.problems_.push_back(fmt::format("{} cannot be decoded: {}", name.name, error.Description()));
             }

@@ -11,6 +11,7 @@
 #include "ui/tty/tty_ui.h"
 
 #if defined(TORVANE_HAVE_QT) && __has_include("ui/qt/qt_ui.h")
+#include "localisation/resource_strings.h"
 #include "ui/qt/qt_ui.h"
 #define TORVANE_HOST_HAS_QT_UI 1
 #endif
@@ -61,7 +62,10 @@ InstalledUi::InstalledUi(const UiChoice& choice, Output& output, [[maybe_unused]
             return;
         case UiKind::Qt:
 #ifdef TORVANE_HOST_HAS_QT_UI
-            SetUiBackend(ui::MakeQtUi(argc, argv));
+            // Qt ends the process when it cannot open its display, so the host asks first.
+            if (!ui::QtDisplayAvailable())
+                throw HostError("the window backend (--ui qt) finds no display; use --ui tty or --ui script:FILE");
+            SetUiBackend(ui::MakeQtUi(argc, argv, [](const std::string& text) { return LoadResString(text); }));
             return;
 #else
             throw HostError("the window backend (--ui qt) is not available in this build; use --ui tty or --ui script:FILE");
