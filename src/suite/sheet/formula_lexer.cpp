@@ -28,8 +28,9 @@ public:
                 ++at_;
             if (at_ == text_.size()) break;
             tokens.push_back(Next());
+            tokens.back().end = at_;
         }
-        tokens.push_back(Token{TokenKind::End, {}, 0, at_});
+        tokens.push_back(Token{TokenKind::End, {}, 0, at_, at_});
         return tokens;
     }
 

@@ -25,7 +25,8 @@ struct Token {
     TokenKind kind = TokenKind::End;
     std::string text;
     double number = 0;
-    size_t position = 0;  // byte offset in the formula
+    size_t position = 0;  // byte offset in the formula (without its equals sign)
+    size_t end = 0;       // byte offset just after the token
 };
 
 class FormulaLexError : public std::runtime_error {

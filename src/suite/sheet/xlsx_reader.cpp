@@ -15,6 +15,7 @@
 #include "suite/sheet/number_text.h"
 #include "suite/sheet/ooxml_names.h"
 #include "suite/sheet/ooxml_text.h"
+#include "suite/sheet/shared_formula.h"
 #include "suite/sheet/sheet_error.h"
 #include "suite/sheet/utf8.h"
 #include "suite/sheet/xlsx_form.h"
@@ -193,6 +194,8 @@ Variant CellValue(std::string_view type, pugi::xml_node c, const std::vector<std
 
 void ReadSheet(const pugi::xml_document& doc, Sheet& sheet, const std::vector<std::string>& strings) {
     const auto data = Child(Child(doc, "worksheet"), "sheetData");
+    // The first cell of each block of shared formulas, by the block's number.
+    std::map<std::string, std::pair<CellRef, std::string>, std::less<>> sharedFormulas;
     int32_t rowNumber = 0;
     ForEachChild(data, "row", [&](pugi::xml_node row) {
         const auto number = ParseNumberText(row.attribute("r").value());
@@ -205,7 +208,18 @@ void ReadSheet(const pugi::xml_document& doc, Sheet& sheet, const std::vector<st
             if (ref->row > kMaxRows || ref->column > kMaxColumns) return;
             Variant value = CellValue(c.attribute("t").value(), c, strings);
             if (value.IsString() && !IsValidUtf8(value.StringValue())) value = Variant();
-            const std::string formula = UnescapeOoxmlText(Child(c, "f").text().get());
+            const auto f = Child(c, "f");
+            std::string formula = UnescapeOoxmlText(f.text().get());
+            if (std::string_view(f.attribute("t").value()) == "shared") {
+                const std::string_view block = f.attribute("si").value();
+                auto first = sharedFormulas.find(block);
+                if (!formula.empty())
+                    sharedFormulas.insert_or_assign(std::string(block), std::pair{*ref, formula});
+                else if (first != sharedFormulas.end())
+                    formula = ShiftFormula(first->second.second, ref->row - first->second.first.row,
+                                           ref->column - first->second.first.column)
+                                  .value_or("");
+            }
             if (!formula.empty() && IsValidUtf8(formula))
                 sheet.SetFormula(*ref, formula, value);
             else

@@ -8,6 +8,7 @@
 #include "suite/sheet/formula_lexer.h"
 #include "suite/sheet/formula_parser.h"
 #include "suite/sheet/recalculation.h"
+#include "suite/sheet/shared_formula.h"
 #include "suite/sheet/workbook.h"
 
 namespace torvane::suite {
@@ -181,6 +182,22 @@ TEST(FormulaEngineTest, HandsUnknownFunctionsToTheHookWithTheirArguments) {
     EXPECT_EQ(seenArgs[3], Variant());
     EXPECT_EQ(seenArgs[4], Variant(2.0));
     EXPECT_EQ(evaluator.Evaluate("=NOPE()", 0), Err(cell_error::kName));
+}
+
+TEST(SharedFormulaTest, MovesRelativeReferencesOnly) {
+    struct Case {
+        const char* formula;
+        int32_t rows, columns;
+        std::optional<std::string> shifted;
+    } cases[] = {
+        {"=A1+$B$1+B$2+$C3", 1, 1, "=B2+$B$1+C$2+$C4"},
+        {"SUM(A1:B2)*Total", 2, 0, "=SUM(A3:B4)*Total"},
+        {"='My Sheet'!B2+Sheet2!A1&\"A1\"", 0, 1, "='My Sheet'!C2+Sheet2!B1&\"A1\""},
+        {"=LOG10(A1)", 1, 0, "=LOG10(A2)"},
+        {"=A1", -1, 0, "=#REF!"},
+        {"=\"open", 1, 0, std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ShiftFormula(c.formula, c.rows, c.columns), c.shifted) << c.formula;
 }
 
 TEST(RecalculationTest, CalculatesCellsAfterWhatTheyRead) {

@@ -256,6 +256,8 @@ TEST(XlsxFormTest, ReadsWhatOtherProgramsWrite) {
             R"(<row r="2"><c t="s"><v>0</v></c><c t="inlineStr"><is><t>inline</t></is></c><c r="E2" t="s"><v>7</v></c></row>)"
             R"(<row><c r="A3" t="d"><v>2008-05-31T00:00:00Z</v></c><c r="B3" t="e"><v>#GETTING_DATA</v></c>)"
             R"(<c r="C3" t="b"><v>true</v></c><c r="D3"><f>A3+1</f></c><c r="E3"><v>not a number</v></c></row>)"
+            R"(<row r="5"><c r="A5"><f t="shared" ref="A5:B6" si="0">A3*$B$1</f><v>1</v></c><c r="B5"><f t="shared" si="0"/><v>2</v></c></row>)"
+            R"(<row r="6"><c r="B6"><f t="shared" si="0"/><v>3</v></c><c r="C6"><f t="shared" si="9"/><v>4</v></c></row>)"
             R"(</sheetData></worksheet>)");
     const Workbook book = ReadXlsx(zip.Finish());
     EXPECT_EQ(Describe(book, true), (std::vector<std::string>{
@@ -266,6 +268,10 @@ TEST(XlsxFormTest, ReadsWhatOtherProgramsWrite) {
                                         "Data_1!B3 error #VALUE!",
                                         "Data_1!C3 bool 1",
                                         "Data_1!D3 none =A3+1",
+                                        "Data_1!A5 number 1 =A3*$B$1",
+                                        "Data_1!B5 number 2 =B3*$B$1",
+                                        "Data_1!B6 number 3 =B4*$B$1",
+                                        "Data_1!C6 number 4",
                                         "name 0 OnData =Data_1!$A$1 hidden=1 comment=",
                                     }));
 }
