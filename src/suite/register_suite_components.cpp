@@ -1,6 +1,8 @@
 #include "suite/register_suite_components.h"
 
 #include "platform/suite/prog_ids.h"
+#include "suite/audit/audit_object.h"
+#include "suite/func_driver/func_driver_object.h"
 #include "suite/i18n/language_objects.h"
 #include "suite/objects/catalogue_objects.h"
 #include "suite/objects/cs_retrieve_object.h"
@@ -40,6 +42,8 @@ void RegisterSuiteComponents(ComponentRegistry& registry) {
     Add<FrmResLoaderObject>(registry, progid::kFrmResLoader);
     Add<ChmHelpObject>(registry, progid::kChmHelp);
     RegisterSheetComponents(registry);
+    RegisterAudit(registry);
+    RegisterFuncDriver(registry);
 }
 
 }  // namespace torvane

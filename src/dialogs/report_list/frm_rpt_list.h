@@ -23,6 +23,8 @@
 
 namespace torvane {
 
+class CAudit;
+
 class frmRptList : public Form {
 public:
     // Creates the grid and the two hidden spreadsheets by their program identifiers; fails when one of them
@@ -69,6 +71,12 @@ public:
     RecordArray<CurrencyRecord> Currencies;
     // The current company's number, read at activation; " " when the session gives an empty text.
     std::string FormCompanyNum;
+    // The period of the report being audited, set before each audit and read by the spreadsheet functions
+    // that its recalculation raises in ZQS12; zeros (and the zero date) until the first audit.
+    int32_t AuditYear = 0;
+    int32_t AuditBeginPeriod = 0;
+    int32_t AuditEndPeriod = 0;
+    Date AuditDay;
 
 protected:
     void OnLoad() override;
@@ -96,8 +104,16 @@ private:
     void DeleteCheckedTemplates();
     void InTableAudit();
     void PreSubmissionCheck();
+    [[nodiscard]] bool PreCheckAudit();
+    void RelationCheck();
+    // Loads the row's stored report into ZQS12 and audits it; true when it passed or has no stored data.
+    [[nodiscard]] bool AuditStoredReport(CAudit& audit, const TemplateRecord& report, int32_t currencyId,
+                                         const std::string& currencyName, int32_t year, int32_t period, Date day);
+    void SetAuditPeriod(int32_t year, int32_t period, Date day, int32_t cycle);
     // Wires the events of ZQS12 that the audits answer.
     void ConnectAuditEvents();
+    // A function that ZQS12 does not know, raised while it recalculates a report under audit.
+    void AnswerFunctionCall(const std::string& name, Variant& params, Variant& result, int32_t& status);
 };
 
 }  // namespace torvane

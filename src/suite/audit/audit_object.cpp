@@ -1,0 +1,36 @@
+#include "suite/audit/audit_object.h"
+
+#include <vector>
+
+#include "platform/services/message_service.h"
+#include "platform/suite/prog_ids.h"
+#include "suite/audit/audit_rules.h"
+#include "suite/objects/traced_call.h"
+#include "suite/sheet/spreadsheet_control.h"
+
+namespace torvane::suite {
+
+bool AuditObject::DoAudit(const std::shared_ptr<ZQSpread120>& spreadsheet, const std::string& templateName,
+                          const std::string& currencyName) {
+    return TracedCall(
+        progid::kAudit, "DoAudit",
+        [&] {
+            if (!spreadsheet) RaiseError(errc::kObjectNotSet);
+            auto* control = dynamic_cast<SpreadsheetControl*>(spreadsheet.get());
+            if (!control) RaiseError(errc::kNoSuchInterface, "the audit reads the workbook of the suite's spreadsheet control");
+            control->Recalc();
+            std::vector<RuleFailure> failures;
+            for (const AuditRule& rule : FindAuditRules(control->Document()))
+                if (auto failure = CheckRule(*control, rule)) failures.push_back(std::move(*failure));
+            if (!failures.empty())
+                MessageService().ShowMessage(DescribeFailures(templateName, currencyName, control->Document(), failures));
+            return failures.empty();
+        },
+        spreadsheet, templateName, currencyName);
+}
+
+void RegisterAudit(ComponentRegistry& registry) {
+    registry.Register(std::string(progid::kAudit), [] { return std::make_shared<AuditObject>(); });
+}
+
+}  // namespace torvane::suite

@@ -1,0 +1,67 @@
+#include "suite/func_driver/func_driver_object.h"
+
+#include <string_view>
+
+#include "platform/automation/text.h"
+#include "platform/suite/prog_ids.h"
+#include "suite/objects/traced_call.h"
+#include "suite/sheet/error_values.h"
+
+namespace torvane::suite {
+namespace {
+
+// The page properties that hold a session string: a formula must not be able to put the session's token
+// into a cell, and the trace shows them as the secret they are.
+bool IsSessionProperty(std::string_view upperName) {
+    return upperName == "DEFPROPSSTRING" || upperName == "CURPROPSSTRING" || upperName == "ZQSPAGEPROPSSTRING";
+}
+
+TraceValue Traced(std::string_view upperName, const Variant& value) {
+    return IsSessionProperty(upperName) ? Secret({}) : TraceValue(value);
+}
+
+}  // namespace
+
+Variant FuncInfoObject::Properties(const std::string& name) {
+    const std::string key = UCase(name);
+    const auto found = properties_.find(key);
+    const Variant value = found == properties_.end() ? Variant() : found->second;
+    if (CallTrace::Enabled()) CallTrace::Record(progid::kFuncInfo, "Properties", {name}, Traced(key, value));
+    return value;
+}
+
+void FuncInfoObject::SetProperties(const std::string& name, const Variant& value) {
+    const std::string key = UCase(name);
+    if (CallTrace::Enabled()) CallTrace::Record(progid::kFuncInfo, "Properties.Set", {name, Traced(key, value)}, Variant());
+    properties_[key] = value;
+}
+
+Variant FuncInfoObject::CallFunc(std::string& name, Variant& params, Variant& result, const std::shared_ptr<ZQS20>&) {
+    return TracedCall(
+        progid::kFuncInfo, "CallFunc",
+        [&] {
+            if (UCase(name) != "RPTPARAM") {
+                result = ErrorValue(cell_error::kName);
+                return Variant(func_status::kUnknownFunction);
+            }
+            // RPTPARAM(name): one text, the name of a property that the driver was given.
+            const VariantArray* args = params.IsArray() ? &params.ArrayValue() : nullptr;
+            const bool oneText = args && args->Rank() == 1 && args->ElementCount() == 1 &&
+                                 (*args)(args->LBound()).IsString();
+            const std::string key = oneText ? UCase((*args)(args->LBound()).StringValue()) : std::string();
+            const auto found = properties_.find(key);
+            if (!oneText || IsSessionProperty(key) || found == properties_.end()) {
+                result = ErrorValue(cell_error::kValue);
+                return Variant(func_status::kBadArguments);
+            }
+            result = found->second;
+            return Variant(func_status::kDone);
+        },
+        name, params);
+}
+
+void RegisterFuncDriver(ComponentRegistry& registry) {
+    registry.Register(std::string(progid::kFuncInfo), [] { return std::make_shared<FuncInfoObject>(); });
+}
+
+}  // namespace torvane::suite
