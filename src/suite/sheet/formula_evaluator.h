@@ -76,6 +76,10 @@ private:
 
     // Built-in functions (formula_functions.cpp).
     static const std::unordered_map<std::string_view, BuiltIn>& BuiltIns();
+    // Hands take each argument's value, or for an area each value of its cells (inArea true); the first
+    // error value that take answers with ends the walk and is its result.
+    using ArgumentVisitor = std::function<std::optional<Variant>(const Variant& value, bool inArea)>;
+    std::optional<Variant> VisitArguments(const FormulaNode& call, size_t sheet, const ArgumentVisitor& take);
     // The numbers of the arguments as SUM takes them; an error value when one argument is an error.
     std::optional<Variant> CollectNumbers(const FormulaNode& call, size_t sheet, std::vector<double>& numbers);
     std::optional<Variant> CollectBooleans(const FormulaNode& call, size_t sheet, std::vector<bool>& booleans);

@@ -35,51 +35,50 @@ const std::unordered_map<std::string_view, FormulaEvaluator::BuiltIn>& FormulaEv
     return builtIns;
 }
 
-std::optional<Variant> FormulaEvaluator::CollectNumbers(const FormulaNode& call, size_t sheet,
-                                                        std::vector<double>& numbers) {
+std::optional<Variant> FormulaEvaluator::VisitArguments(const FormulaNode& call, size_t sheet,
+                                                        const ArgumentVisitor& take) {
     for (const auto& argument : call.children) {
         const Operand operand = Eval(*argument, sheet);
-        if (const Area* area = std::get_if<Area>(&operand)) {
-            std::optional<Variant> error;
-            book_.SheetAt(area->sheet).ForEachCellIn(area->first, area->last, [&](CellRef ref, const Cell&) {
-                if (error) return;
-                const Variant value = CellValue(area->sheet, ref);
-                if (value.Type() == VarType::Error) error = value;
-                if (value.Type() == VarType::Double) numbers.push_back(value.DoubleValue());
-            });
-            if (error) return error;
+        const Area* area = std::get_if<Area>(&operand);
+        if (!area) {
+            if (auto error = take(std::get<Variant>(operand), false)) return error;
             continue;
         }
-        const NumberOrError number = AsNumber(std::get<Variant>(operand));
-        if (number.error) return ErrorOf(number.error);
-        numbers.push_back(number.value);
+        std::optional<Variant> error;
+        book_.SheetAt(area->sheet).ForEachCellIn(area->first, area->last, [&](CellRef ref, const Cell&) {
+            if (!error) error = take(CellValue(area->sheet, ref), true);
+        });
+        if (error) return error;
     }
     return std::nullopt;
 }
 
+std::optional<Variant> FormulaEvaluator::CollectNumbers(const FormulaNode& call, size_t sheet,
+                                                        std::vector<double>& numbers) {
+    return VisitArguments(call, sheet, [&](const Variant& value, bool inArea) -> std::optional<Variant> {
+        if (value.Type() == VarType::Error) return value;
+        if (inArea) {
+            if (value.Type() == VarType::Double) numbers.push_back(value.DoubleValue());
+            return std::nullopt;
+        }
+        const NumberOrError number = AsNumber(value);
+        if (number.error) return ErrorOf(number.error);
+        numbers.push_back(number.value);
+        return std::nullopt;
+    });
+}
+
 std::optional<Variant> FormulaEvaluator::CollectBooleans(const FormulaNode& call, size_t sheet,
                                                          std::vector<bool>& booleans) {
-    for (const auto& argument : call.children) {
-        const Operand operand = Eval(*argument, sheet);
-        if (const Area* area = std::get_if<Area>(&operand)) {
-            std::optional<Variant> error;
-            book_.SheetAt(area->sheet).ForEachCellIn(area->first, area->last, [&](CellRef ref, const Cell&) {
-                if (error) return;
-                const Variant value = CellValue(area->sheet, ref);
-                if (value.Type() == VarType::Error) error = value;
-                if (value.Type() == VarType::Double || value.Type() == VarType::Boolean)
-                    booleans.push_back(AsBoolean(value).value);
-            });
-            if (error) return error;
-            continue;
-        }
-        const Variant& value = std::get<Variant>(operand);
-        if (value.IsEmpty()) continue;
+    return VisitArguments(call, sheet, [&](const Variant& value, bool inArea) -> std::optional<Variant> {
+        if (value.Type() == VarType::Error) return value;
+        const bool counts = inArea ? value.Type() == VarType::Double || value.Type() == VarType::Boolean : !value.IsEmpty();
+        if (!counts) return std::nullopt;
         const BooleanOrError boolean = AsBoolean(value);
         if (boolean.error) return ErrorOf(boolean.error);
         booleans.push_back(boolean.value);
-    }
-    return std::nullopt;
+        return std::nullopt;
+    });
 }
 
 Variant FormulaEvaluator::Sum(const FormulaNode& call, size_t sheet) {

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "error_number.h"
 #include "platform/automation/com_error.h"
 #include "sample_workbook.h"
 #include "suite/sheet/sheet_error.h"
@@ -17,6 +18,7 @@
 namespace torvane::suite {
 namespace {
 
+using testing::ErrorNumberOf;
 using testing::SampleWorkbook;
 
 TEST(VersionConverterTest, StoredToCurrentToStoredGivesBackTheSameBytes) {
@@ -34,18 +36,10 @@ TEST(VersionConverterTest, RefusesContentOfTheWrongFormOrKind) {
     VersionConverter converter;
     const Bytes stored = WriteStoredForm(SampleWorkbook());
     const Bytes current = WriteXlsx(SampleWorkbook());
-    auto numberOf = [](auto&& call) {
-        try {
-            call();
-        } catch (const ComError& err) {
-            return err.Number();
-        }
-        return 0;
-    };
-    EXPECT_EQ(numberOf([&] { (void)converter.ConvertToNewVertion(current, true); }), sheet_errc::kContentRefused);
-    EXPECT_EQ(numberOf([&] { (void)converter.BackToOldVertion(stored, true); }), sheet_errc::kContentRefused);
-    EXPECT_EQ(numberOf([&] { (void)converter.ConvertToNewVertion(Variant::Null(), true); }), errc::kTypeMismatch);
-    EXPECT_EQ(numberOf([&] { (void)converter.BackToOldVertion("text", true); }), errc::kTypeMismatch);
+    EXPECT_EQ(ErrorNumberOf([&] { (void)converter.ConvertToNewVertion(current, true); }), sheet_errc::kContentRefused);
+    EXPECT_EQ(ErrorNumberOf([&] { (void)converter.BackToOldVertion(stored, true); }), sheet_errc::kContentRefused);
+    EXPECT_EQ(ErrorNumberOf([&] { (void)converter.ConvertToNewVertion(Variant::Null(), true); }), errc::kTypeMismatch);
+    EXPECT_EQ(ErrorNumberOf([&] { (void)converter.BackToOldVertion("text", true); }), errc::kTypeMismatch);
 }
 
 TEST(VersionConverterTest, TracesEachConversionWithTheContentAsItsSize) {

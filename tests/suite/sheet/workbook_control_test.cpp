@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "error_number.h"
 #include "platform/automation/com_error.h"
 #include "platform/automation/component_registry.h"
 #include "platform/suite/prog_ids.h"
@@ -17,14 +18,7 @@ namespace {
 
 using testing::SampleWorkbook;
 
-int32_t ErrorNumberOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const ComError& err) {
-        return err.Number();
-    }
-    return 0;
-}
+using testing::ErrorNumberOf;
 
 class WorkbookControlTest : public ::testing::Test {
 protected:

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "error_number.h"
 #include "platform/automation/com_error.h"
 #include "suite/sheet/cell_ref.h"
 #include "suite/sheet/error_values.h"
@@ -14,14 +15,7 @@
 namespace torvane::suite {
 namespace {
 
-int32_t ErrorNumberOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const ComError& err) {
-        return err.Number();
-    }
-    return 0;
-}
+using testing::ErrorNumberOf;
 
 TEST(CellRefTest, ReadsAndWritesA1Addresses) {
     struct Case {
