@@ -90,7 +90,7 @@ void Sheet::SetValue(CellRef ref, const Variant& value) {
 }
 
 void Sheet::SetFormula(CellRef ref, std::string_view formula, const Variant& cachedValue) {
-    if (formula.empty()) return SetValue(ref, cachedValue);
+    if (formula.empty() || formula == "=") return SetValue(ref, cachedValue);
     Variant cellValue = CellValueOf(cachedValue);
     Cell& cell = Place(ref);
     cell.value = std::move(cellValue);

@@ -41,7 +41,8 @@ public:
     // an infinite or undefined number becomes #NUM!. Objects and arrays fail with error 13.
     void SetValue(CellRef ref, const Variant& value);
     void SetValue(std::string_view address, const Variant& value) { SetValue(CellRef::FromText(address), value); }
-    // A formula cell; a formula without its equals sign gets one. An empty formula makes a value cell.
+    // A formula cell; a formula without its equals sign gets one. An empty formula ("" or "=") makes a
+    // value cell.
     void SetFormula(CellRef ref, std::string_view formula, const Variant& cachedValue = {});
     void SetFormula(std::string_view address, std::string_view formula, const Variant& cachedValue = {}) {
         SetFormula(CellRef::FromText(address), formula, cachedValue);

@@ -58,6 +58,7 @@ void Workbook::RequireNamesUnprotected() const {
 void Workbook::DefineName(NameScope scope, DefinedName name) {
     RequireNamesUnprotected();
     if (!IsValidDefinedName(name.name)) RaiseSheetError(sheet_errc::kInvalidName, "名称无效：" + name.name);
+    if (name.value == "=") RaiseSheetError(sheet_errc::kInvalidName, "名称的公式为空：" + name.name);
     NameTable& names = MutableNames(scope);
     name.value = NameValueFormula(name.value);
     names.Put(std::move(name));
@@ -67,6 +68,7 @@ void Workbook::SetNameValue(NameScope scope, std::string_view name, std::string_
     RequireNamesUnprotected();
     DefinedName* existing = MutableNames(scope).FindMutable(name);
     if (!existing) RaiseSheetError(sheet_errc::kNoSuchName, "没有这个名称：" + std::string(name));
+    if (value == "=") RaiseSheetError(sheet_errc::kInvalidName, "名称的公式为空：" + std::string(name));
     existing->value = NameValueFormula(value);
 }
 

@@ -45,9 +45,11 @@ public:
     void SetDisableNameProtect(bool disable) { disableNameProtect_ = disable; }
 
     // Adds a name to the scope, or replaces the whole of the one of that name; its value is taken as
-    // NameValueFormula does. Fails while names are protected, for an invalid name and for a missing sheet.
+    // NameValueFormula does. Fails while names are protected, for an invalid name, an empty formula ("=")
+    // and a missing sheet.
     void DefineName(NameScope scope, DefinedName name);
-    // Sets the value of an existing name; fails while names are protected and when the scope has no such name.
+    // Sets the value of an existing name; fails while names are protected, when the scope has no such name
+    // and for an empty formula.
     void SetNameValue(NameScope scope, std::string_view name, std::string_view value);
 
     friend bool operator==(const Workbook& a, const Workbook& b) {

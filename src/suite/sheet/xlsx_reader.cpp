@@ -76,7 +76,7 @@ public:
         if (!result) NotAWorkbook(part + ": " + result.description());
         return doc;
     }
-    bool Has(const std::string& part) const { return zip_.Read(part).has_value(); }
+    bool Has(const std::string& part) const { return zip_.Contains(part); }
 
     struct Relationship {
         std::string type;
@@ -89,7 +89,7 @@ public:
         const std::string file = slash == std::string::npos ? part : part.substr(slash + 1);
         std::map<std::string, Relationship, std::less<>> relationships;
         const std::string relsPart = folder + "_rels/" + file + ".rels";
-        if (!zip_.Read(relsPart)) return relationships;
+        if (!zip_.Contains(relsPart)) return relationships;
         const auto doc = Load(relsPart);
         ForEachChild(Child(doc, "Relationships"), "Relationship", [&](pugi::xml_node node) {
             if (std::string_view(node.attribute("TargetMode").value()) == "External") return;

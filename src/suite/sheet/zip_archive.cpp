@@ -41,6 +41,10 @@ ZipReader::ZipReader(std::span<const uint8_t> bytes) {
 
 ZipReader::~ZipReader() { zip_discard(archive_); }
 
+bool ZipReader::Contains(std::string_view name) const {
+    return zip_name_locate(archive_, std::string(name).c_str(), ZIP_FL_NOCASE) >= 0;
+}
+
 std::optional<std::string> ZipReader::Read(std::string_view name) const {
     const zip_int64_t index = zip_name_locate(archive_, std::string(name).c_str(), ZIP_FL_NOCASE);
     if (index < 0) return std::nullopt;

@@ -22,13 +22,16 @@ inline constexpr size_t kMaxZipPartSize = 256u << 20;
 
 class ZipReader {
 public:
-    // Fails with sheet_errc::kContentRefused when the bytes are no zip archive.
+    // Fails with sheet_errc::kContentRefused when the bytes are no zip archive. The bytes must outlive
+    // the reader, which reads them where they are.
     explicit ZipReader(std::span<const uint8_t> bytes);
     ~ZipReader();
     ZipReader(const ZipReader&) = delete;
     ZipReader& operator=(const ZipReader&) = delete;
 
-    // The part's bytes, its name matched without regard to case as part names are; empty when there is no
+    // Whether the archive has the part, its name matched without regard to case as part names are.
+    [[nodiscard]] bool Contains(std::string_view name) const;
+    // The part's bytes, its name matched without regard to case; empty when there is no
     // such part. Fails for a damaged part or one beyond the size limit.
     [[nodiscard]] std::optional<std::string> Read(std::string_view name) const;
 

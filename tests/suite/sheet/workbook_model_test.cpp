@@ -95,8 +95,10 @@ TEST(SheetTest, AValueReplacesAFormulaAndRecalculationKeepsIt) {
     EXPECT_EQ(sheet.Formula(CellRef{1, 1}), "=B1*2");
     sheet.SetValue("A1", 1.0);
     EXPECT_EQ(sheet.Formula(CellRef{1, 1}), "");
+    sheet.SetFormula("A1", "=", 2.0);
+    EXPECT_EQ(sheet.Formula(CellRef{1, 1}), "");
     sheet.SetCachedValue(CellRef{1, 1}, 9.0);  // a value cell has no cached value to set
-    EXPECT_EQ(sheet.Value("A1"), Variant(1.0));
+    EXPECT_EQ(sheet.Value("A1"), Variant(2.0));
 }
 
 TEST(WorkbookTest, RefusesSheetNamesTheCurrentFormCannotHold) {
@@ -163,6 +165,11 @@ TEST_F(WorkbookNamesTest, SheetNamesAreTheirSheetsAlone) {
 TEST_F(WorkbookNamesTest, APlainTextValueBecomesATextConstant) {
     book.DefineName({}, {"Plain", "say \"hi\""});
     EXPECT_EQ(book.Names().Find("Plain")->value, "=\"say \"\"hi\"\"\"");
+    book.DefineName({}, {"Empty", ""});
+    EXPECT_EQ(book.Names().Find("Empty")->value, "=\"\"");
+    // An empty formula would not survive the current form, which keeps formulas without the equals sign.
+    EXPECT_EQ(ErrorNumberOf([&] { book.DefineName({}, {"Nothing", "="}); }), sheet_errc::kInvalidName);
+    EXPECT_EQ(ErrorNumberOf([&] { book.SetNameValue({}, "Plain", "="); }), sheet_errc::kInvalidName);
 }
 
 TEST_F(WorkbookNamesTest, RefusesNamesThatAreNoNames) {
