@@ -90,6 +90,7 @@ void Init(Admin& a) {
 void AddUser(Admin& a) {
     const std::string password = ReadPassword(fmt::format("Password for {}: ", a.args.user));
     admin::AddUser(a.store, a.args.user, a.args.company, password);
+    if (!a.args.language.empty()) admin::SetUserLanguage(a.store, a.args.user, a.args.language);
     Done(a);
 }
 

@@ -9,6 +9,7 @@
 #include "host/password_input.h"
 #include "host/session_file.h"
 #include "platform/automation/component_registry.h"
+#include "suite/admin/suite_admin.h"
 #include "suite/controls/register_controls.h"
 #include "suite/objects/property_store.h"
 #include "suite/objects/session_string.h"
@@ -56,7 +57,8 @@ void Login(const GlobalOptions& options, const std::string& user, Output& output
             // Its store may be gone; the file is replaced all the same.
         }
     }
-    const std::string propsString = suite::Login(store, user, password, options.language);
+    const std::string language = options.language.empty() ? suite::admin::UserLanguage(store, user) : options.language;
+    const std::string propsString = suite::Login(store, user, password, language);
     SaveSession(propsString);
     const suite::Session session = suite::Session::Open(propsString);
     output.Field("user", session.Info().userName);

@@ -4,7 +4,6 @@
 
 #include "host/function_cells.h"
 #include "host/host_error.h"
-#include "host/safe_name.h"
 #include "suite/sheet/cell_ref.h"
 #include "suite/sheet/number_text.h"
 #include "suite/sheet/xlsx_form.h"
@@ -16,8 +15,15 @@ std::string Describe(const OpenWorkbook& book) {
     const std::string file = book.path.filename().string();
     if (!book.problem.empty()) return fmt::format("{}: cannot be read: {}", file, book.problem);
     const ReportProperties& p = book.properties;
-    if (!p.Kind()) return file + ": holds no report properties";
-    return fmt::format("{}: {} {}", file, KindName(p.Kind()), WorkbookTitle(p));
+    const auto kind = p.Kind();
+    if (!kind) return file + ": holds no report properties";
+    if (kind == kKindTemplate) return fmt::format("{}: template {} opened for modification", file, p.TemplateName());
+    std::string period;
+    if (p.Cycle() == 0 && p.Day()) period = "day " + CellText(Variant(*p.Day()));
+    else if (p.Year() && p.Period()) period = fmt::format("{} period {}", *p.Year(), *p.Period());
+    return fmt::format("{}: {} opened for {}, {}, currency {}", file, p.TemplateName(),
+                       kind == kKindFill ? "filling" : kind == kKindView ? "viewing" : KindName(kind), period,
+                       p.CurrencyNumber());
 }
 
 nlohmann::json DescribeJson(const OpenWorkbook& book) {

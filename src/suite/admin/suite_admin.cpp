@@ -80,6 +80,20 @@ void SetPassword(const std::string& storePath, const std::string& userName, cons
     });
 }
 
+void SetUserLanguage(const std::string& storePath, const std::string& userName, const std::string& language) {
+    if (language.find(';') != std::string::npos || language.find('=') != std::string::npos)
+        RaiseSuiteError(suite_errc::kBadInput, "a language code may not hold \";\" or \"=\"");
+    StoreLease store = OpenStore(storePath);
+    store->Prepare("UPDATE users SET FLanguage = ?2 WHERE FUserID = ?1").Bind(1, UserId(*store, userName)).Bind(2, language).Run();
+}
+
+std::string UserLanguage(const std::string& storePath, const std::string& userName) {
+    StoreLease store = OpenStore(storePath);
+    auto query = store->Prepare("SELECT FLanguage FROM users WHERE FName = ?1");
+    query.Bind(1, userName);
+    return query.Next() ? query.Text(0) : std::string();
+}
+
 void Grant(const std::string& storePath, const std::string& userName, int32_t rightCode) {
     StoreLease store = OpenStore(storePath);
     store->Prepare("INSERT OR IGNORE INTO user_rights(FUserID, FRightCode) VALUES(?1, ?2)")

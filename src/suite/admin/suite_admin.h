@@ -38,6 +38,9 @@ void AddCompany(const std::string& storePath, const std::string& number, const s
 void AddUser(const std::string& storePath, const std::string& userName, const std::string& companyNum,
              const std::string& password);
 void SetPassword(const std::string& storePath, const std::string& userName, const std::string& password);
+// The language (CHS, CHT, EN) that the user logs in with when the login names none; empty for the default.
+void SetUserLanguage(const std::string& storePath, const std::string& userName, const std::string& language);
+[[nodiscard]] std::string UserLanguage(const std::string& storePath, const std::string& userName);
 void Grant(const std::string& storePath, const std::string& userName, int32_t rightCode);
 void Revoke(const std::string& storePath, const std::string& userName, int32_t rightCode);
 // Returns the currency's id (the one given, or the next free one when none is).

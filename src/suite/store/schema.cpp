@@ -103,6 +103,10 @@ constexpr const char* kMigrations[] = {
         FRightCell TEXT NOT NULL,
         FTolerance REAL NOT NULL DEFAULT 0);
     )sql",
+    // 2: the language a user logs in with when the login names none; empty for the suite's default.
+    R"sql(
+    ALTER TABLE users ADD COLUMN FLanguage TEXT NOT NULL DEFAULT '';
+    )sql",
 };
 
 constexpr int32_t kMigrationCount = static_cast<int32_t>(std::size(kMigrations));

@@ -8,7 +8,7 @@ namespace torvane::suite {
 
 class Database;
 
-inline constexpr int32_t kSchemaVersion = 1;
+inline constexpr int32_t kSchemaVersion = 2;
 
 // Runs the migrations that the store lacks.
 void MigrateSchema(Database& database);
