@@ -23,6 +23,14 @@ size_t CodePointCount(const std::string& text) {
     return count;
 }
 
+// Where the code point of that index begins; the text's end for an index past it.
+size_t ByteOffset(const std::string& text, int32_t codePoint) {
+    size_t i = 0;
+    for (int32_t seen = 0; i < text.size(); ++i)
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 && seen++ == codePoint) return i;
+    return i;
+}
+
 void AppendUtf8(std::string& text, char32_t c) {
     char buffer[4];
     int32_t length = 0;
@@ -111,23 +119,39 @@ int16_t TextBox::KeyCodeOf(char32_t character) {
 }
 
 void TextBox::UserType(char32_t character) {
-    if (!Visible() || !Enabled()) return;
+    (void)UserTypeAt(character, static_cast<int32_t>(CodePointCount(text_)), 0);
+}
+
+std::optional<int32_t> TextBox::UserTypeAt(char32_t character, int32_t selStart, int32_t selLength) {
+    if (!Visible() || !Enabled()) return std::nullopt;
     int16_t key = KeyCodeOf(character);
     if (KeyPress) KeyPress(key);
-    if (key == 0) return;
+    if (key == 0) return std::nullopt;
+    // The KeyPress handler may have changed the text; the caret stays within it.
     std::string text = text_;
+    const auto count = static_cast<int32_t>(CodePointCount(text));
+    selStart = std::clamp(selStart, 0, count);
+    selLength = std::clamp(selLength, 0, count - selStart);
+    size_t from = ByteOffset(text, selStart);
+    const size_t to = ByteOffset(text, selStart + selLength);
+    int32_t caret = selStart;
     if (key == 8) {
-        if (text.empty()) return;
-        size_t end = text.size() - 1;
-        while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
-        text.erase(end);
+        if (selLength == 0) {
+            if (selStart == 0) return std::nullopt;
+            from = ByteOffset(text, --caret);
+        }
+        text.erase(from, to - from);
     } else if (key > 0 && key < 32) {
-        return;
+        return std::nullopt;
     } else {
-        if (maxLength_ > 0 && CodePointCount(text) >= static_cast<size_t>(maxLength_)) return;
-        AppendUtf8(text, key > 0 ? static_cast<char32_t>(key) : character);
+        if (maxLength_ > 0 && count - selLength >= maxLength_) return std::nullopt;
+        std::string typed;
+        AppendUtf8(typed, key > 0 ? static_cast<char32_t>(key) : character);
+        text.replace(from, to - from, typed);
+        ++caret;
     }
     SetText(std::move(text));
+    return caret;
 }
 
 void TextBox::UserTypeText(std::string_view text) {
@@ -164,6 +188,7 @@ int32_t ComboBox::ItemData(int32_t index) const { return At(index).data; }
 void ComboBox::SetItemData(int32_t index, int32_t data) {
     At(index);
     items_[static_cast<size_t>(index)].data = data;
+    NotifyChanged();
 }
 
 void ComboBox::SetListIndex(int32_t index) {

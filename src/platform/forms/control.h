@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -117,6 +118,10 @@ public:
     // One typed character (a UTF-8 code point): KeyPress first, then backspace removes the last character,
     // other control characters do nothing, and a printable character is appended while the limit allows.
     void UserType(char32_t character);
+    // The same at a caret that a window shows: selStart code points from the start, with the selLength code
+    // points after it selected. A printable character replaces the selection, backspace removes it (or the
+    // character before the caret). The caret afterwards; nothing when the key changed nothing.
+    std::optional<int32_t> UserTypeAt(char32_t character, int32_t selStart, int32_t selLength);
     // Every code point of the text, typed one by one.
     void UserTypeText(std::string_view text);
 

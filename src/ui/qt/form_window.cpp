@@ -1,0 +1,203 @@
+#include "ui/qt/form_window.h"
+
+#include <algorithm>
+#include <exception>
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QPointer>
+
+#include "platform/automation/com_error.h"
+#include "platform/forms/ui_backend.h"
+#include "ui/qt/key_codes.h"
+#include "ui/qt/qt_conversions.h"
+
+namespace torvane::ui {
+namespace {
+
+// What an error that is no automation error becomes when it escapes a handler.
+constexpr int32_t kInternalError = 51;
+
+// The frame of a fixed-single dialog on the platform the forms were designed for: 3 pixels of border at each
+// side and a title bar of 24.
+constexpr int32_t kFrameWidth = 2 * 3 * kTwipsPerPixel;
+constexpr int32_t kFrameHeight = (2 * 3 + 24) * kTwipsPerPixel;
+
+}  // namespace
+
+FormWindow::FormWindow(Form& form, QWidget* parent) : QDialog(parent), form_(form) {
+    setObjectName(ToQString(form.Name()));
+    const ui::Deliver deliver = [this](const std::function<void()>& action) { Deliver(action); };
+    for (Control* control : form.Controls()) {
+        auto view = MakeControlView(*control, *this, deliver);
+        if (!view) continue;
+        view->Widget().setObjectName(ToQString(control->Name()));
+        const size_t index = views_.size();
+        hooks_.push_back({control, control->PropertyChanged});
+        control->PropertyChanged = [this, index, previous = control->PropertyChanged](Control& changed) {
+            if (previous) previous(changed);
+            ChangedControl(index);
+        };
+        views_.push_back(std::move(view));
+    }
+    changed_.assign(views_.size(), true);
+    previousFormChanged_ = form.PropertyChanged;
+    form.PropertyChanged = [this](Form& changed) {
+        if (previousFormChanged_) previousFormChanged_(changed);
+        ChangedForm();
+    };
+    previousUnloaded_ = form.Unloaded;
+    form.Unloaded = [this](Form& unloaded) {
+        if (previousUnloaded_) previousUnloaded_(unloaded);
+        done(Accepted);
+    };
+    formChanged_ = true;
+    RefreshChanged();
+    // Key preview: the window sees each key before the widget that has the focus.
+    qApp->installEventFilter(this);
+}
+
+FormWindow::~FormWindow() {
+    qApp->removeEventFilter(this);
+    for (Hook& hook : hooks_) hook.control->PropertyChanged = std::move(hook.previous);
+    form_.PropertyChanged = std::move(previousFormChanged_);
+    form_.Unloaded = std::move(previousUnloaded_);
+}
+
+void FormWindow::Run() {
+    if (form_.IsShown()) exec();
+    // The window ends with the form; should the window system end it first, the form goes with it.
+    if (form_.IsShown()) Deliver([this] { form_.Unload(); });
+}
+
+void FormWindow::ShowHelp(const QString& title, const QString& text) {
+    if (!help_) help_.emplace(this);
+    help_->Show(title, text);
+}
+
+// A handler that fails leaves its failure here rather than in Qt's event loop, which cannot carry it; the
+// person is told, and the window goes on. Input that comes after the form was unloaded (the delayed click of
+// a button's mnemonic) is dropped.
+void FormWindow::Deliver(const std::function<void()>& action) {
+    if (form_.IsShown()) {
+        try {
+            action();
+        } catch (const ComError& error) {
+            CurrentUi().ReportError(error);
+        } catch (const std::exception& error) {
+            CurrentUi().ReportError(ComError(kInternalError, error.what()));
+        }
+    }
+    RefreshChanged();
+}
+
+void FormWindow::reject() {
+    Deliver([this] { form_.UserClose(); });
+}
+
+void FormWindow::closeEvent(QCloseEvent* event) {
+    // The form decides; unloading it closes the window.
+    event->ignore();
+    Deliver([this] { form_.UserClose(); });
+}
+
+bool FormWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress || redelivering_) return false;
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || widget->window() != this) return false;
+    auto& key = static_cast<QKeyEvent&>(*event);
+    const auto code = AutomationKeyCode(key);
+    if (!code) return false;
+    Deliver([&] { form_.UserKeyDown(*code, ShiftState(key.modifiers())); });
+    // Enter and Esc are the form's alone: the dialog's own handling of them would close the window. Any other
+    // key goes on to the widget it was meant for, as it would without key preview.
+    if (*code != kKeyReturn && *code != kKeyEscape && form_.IsShown()) {
+        const QPointer<QObject> receiver(watched);
+        redelivering_ = true;
+        if (receiver) QCoreApplication::instance()->notify(receiver, event);
+        redelivering_ = false;
+    }
+    key.accept();
+    return true;
+}
+
+void FormWindow::ChangedControl(size_t view) {
+    changed_[view] = true;
+    ScheduleRefresh();
+}
+
+void FormWindow::ChangedForm() {
+    formChanged_ = true;
+    ScheduleRefresh();
+}
+
+// Changes made outside the person's input (while a message box is up, or by the form's own timers) show at
+// the next turn of the event loop; those that input causes show as soon as the input has been handled.
+void FormWindow::ScheduleRefresh() {
+    if (refreshScheduled_) return;
+    refreshScheduled_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            refreshScheduled_ = false;
+            RefreshChanged();
+        },
+        Qt::QueuedConnection);
+}
+
+void FormWindow::RefreshChanged() {
+    const bool anyControl = std::find(changed_.begin(), changed_.end(), true) != changed_.end();
+    if (!formChanged_ && !anyControl) return;
+    formChanged_ = false;
+    for (size_t i = 0; i < views_.size(); ++i) {
+        if (!changed_[i]) continue;
+        changed_[i] = false;
+        // A control that cannot be read just now keeps showing what it showed.
+        try {
+            views_[i]->Refresh();
+        } catch (const std::exception&) {
+        }
+    }
+    // A control that moved may change how much of the form is the window's inside.
+    ShowFormState();
+}
+
+void FormWindow::ShowFormState() {
+    setWindowTitle(ToQString(form_.Caption()));
+    if (shownFont_ != form_.GetFont()) {
+        setFont(ToQFont(form_.GetFont()));
+        shownFont_ = form_.GetFont();
+    }
+    setFixedSize(InsideSize());
+    Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    if (form_.ControlBox()) {
+        flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+        if (form_.MinButton()) flags |= Qt::WindowMinimizeButtonHint;
+        if (form_.MaxButton()) flags |= Qt::WindowMaximizeButtonHint;
+    }
+    if (shownFlags_ != flags) {
+        // New flags hide a shown window; it comes back at once.
+        const bool visible = isVisible();
+        setWindowFlags(flags);
+        if (visible) show();
+        shownFlags_ = flags;
+    }
+}
+
+// A form is designed with every control inside its window, so a form at least as large as its controls reach
+// gives the window's inside (the size that the forms designer records). Code that makes a form smaller than
+// that, as a mode that shortens the dialog does, sets its outer size, as at run time: the title bar and the
+// borders come off it, and what lies below the new edge is cut off.
+QSize FormWindow::InsideSize() const {
+    int32_t right = 0, bottom = 0;
+    for (const Hook& hook : hooks_) {
+        right = std::max(right, hook.control->Left() + hook.control->Width());
+        bottom = std::max(bottom, hook.control->Top() + hook.control->Height());
+    }
+    const int32_t width = form_.Width() >= right ? form_.Width() : form_.Width() - kFrameWidth;
+    const int32_t height = form_.Height() >= bottom ? form_.Height() : form_.Height() - kFrameHeight;
+    return {std::max(1, Pixels(width)), std::max(1, Pixels(height))};
+}
+
+}  // namespace torvane::ui

@@ -1,0 +1,160 @@
+#include "ui/qt/qt_ui.h"
+
+#include <cstdlib>
+#include <exception>
+#include <map>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include <QApplication>
+#include <QCursor>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+#include "platform/forms/form.h"
+#include "ui/qt/form_window.h"
+#include "ui/qt/message_boxes.h"
+#include "ui/qt/qt_conversions.h"
+
+namespace torvane::ui {
+namespace {
+
+constexpr std::string_view kTitle = "上报报表";
+
+// The help of each dialog, by form name; the help of the suite as a whole for anything else.
+const std::map<std::string, std::string, std::less<>>& HelpTexts() {
+    static const std::map<std::string, std::string, std::less<>> texts = {
+        {"frmRptList",
+         "勾选报表，选择币别、年度和月份（日报还要选择日期），然后按命令按钮。\n"
+         "点击“代码”、“报表名称”或“报表周期”列标题，可以按该列排序。"},
+        {"FrmDelCsRpt",
+         "选择币别、年度和月份（日报还要选择日期），列表中显示该期有数据的上报报表。\n"
+         "勾选报表后按“删除”，删除所选报表该期的数据。"},
+    };
+    return texts;
+}
+constexpr std::string_view kGeneralHelp = "上报报表：填写、审核、上报和查询合并报表的上报数据。";
+
+// Qt wants one application object for the process, alive to its end. It is never destroyed: by the time
+// static objects are destroyed at exit, Qt's own global objects may be gone, and the end of the process
+// frees what the window system holds anyway.
+struct QtApplication {
+    QtApplication(int& argc, char** argv) : app(argc, argv) {
+        // Qt's own texts (the buttons of the message boxes) in the language of the desktop.
+        if (qtTexts.load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+            QCoreApplication::installTranslator(&qtTexts);
+    }
+    QApplication app;
+    QTranslator qtTexts;
+};
+
+void EnsureApplication(int& argc, char** argv) {
+    if (QCoreApplication::instance()) return;
+    (void)std::make_unique<QtApplication>(argc, argv).release();
+}
+
+std::optional<Qt::CursorShape> CursorOf(int16_t pointer) {
+    switch (pointer) {
+    case 0: return std::nullopt;
+    case 2: return Qt::CrossCursor;
+    case 3: return Qt::IBeamCursor;
+    case 11: return Qt::WaitCursor;
+    case 12: return Qt::ForbiddenCursor;
+    case 13: return Qt::BusyCursor;
+    default: return Qt::ArrowCursor;
+    }
+}
+
+class QtUi final : public UiBackend {
+public:
+    explicit QtUi(Translate translate) : translate_(std::move(translate)) {}
+
+    void RunModal(Form& form) override {
+        FormWindow window(form, Top());
+        windows_.push_back(&window);
+        window.Run();
+        windows_.pop_back();
+    }
+
+    void ShowMessage(const std::string& text) override { ShowMessageBox(Top(), Title(), ToQString(text)); }
+
+    int16_t AskQuestion(const std::string& text, bool flag) override {
+        return AskQuestionBox(Top(), Title(), ToQString(text), flag);
+    }
+
+    void ReportError(const ComError& error) override { ShowErrorBox(Top(), Title(), error); }
+
+    // The override cursor shows over every window of the application, as the screen-wide pointer does.
+    void SetScreenPointer(int16_t pointer) override {
+        const auto shape = CursorOf(pointer);
+        if (!shape) {
+            if (overriding_) QApplication::restoreOverrideCursor();
+            overriding_ = false;
+        } else if (overriding_) {
+            QApplication::changeOverrideCursor(QCursor(*shape));
+        } else {
+            QApplication::setOverrideCursor(QCursor(*shape));
+            overriding_ = true;
+        }
+    }
+
+    void Beep() override { QApplication::beep(); }
+
+    void ShowHelp(const std::string& topic) override {
+        QString text = ToQString(Translated(HelpFor(windows_.empty() ? nullptr : &windows_.back()->ShownForm())));
+        if (!topic.empty()) text = ToQString(topic) + QStringLiteral("\n\n") + text;
+        if (windows_.empty()) ShowMessageBox(nullptr, Title(), text);
+        else windows_.back()->ShowHelp(Title(), text);
+    }
+
+private:
+    [[nodiscard]] QWidget* Top() const { return windows_.empty() ? nullptr : windows_.back(); }
+
+    [[nodiscard]] static std::string HelpFor(const Form* form) {
+        if (form)
+            if (auto it = HelpTexts().find(form->Name()); it != HelpTexts().end()) return it->second;
+        return std::string(kGeneralHelp);
+    }
+
+    // A text that cannot be translated is shown as it is built in.
+    [[nodiscard]] std::string Translated(const std::string& text) const {
+        try {
+            return translate_ ? translate_(text) : text;
+        } catch (const std::exception&) {
+            return text;
+        }
+    }
+
+    [[nodiscard]] QString Title() const { return ToQString(Translated(std::string(kTitle))); }
+
+    Translate translate_;
+    std::vector<FormWindow*> windows_;
+    bool overriding_ = false;
+};
+
+bool IsSet(const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value;
+}
+
+}  // namespace
+
+std::shared_ptr<UiBackend> MakeQtUi(int& argc, char** argv, Translate translate) {
+    EnsureApplication(argc, argv);
+    return std::make_shared<QtUi>(std::move(translate));
+}
+
+bool QtDisplayAvailable() {
+    if (QCoreApplication::instance()) return true;
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    const std::string_view name = platform ? platform : "";
+    if (name.starts_with("xcb")) return IsSet("DISPLAY");
+    if (name.starts_with("wayland")) return IsSet("WAYLAND_DISPLAY");
+    if (!name.empty()) return true;  // offscreen, minimal, vnc, linuxfb, eglfs: no window system to reach
+    return IsSet("DISPLAY") || IsSet("WAYLAND_DISPLAY");
+}
+
+}  // namespace torvane::ui
