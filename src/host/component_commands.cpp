@@ -106,17 +106,23 @@ void EvaluateFunctions(Call& call, std::string_view function) {
     const std::optional<Date> day = p.Day();
     BatchCall batch;
     if (function == kCsRefF) {
-        batch = [&](Variant& params) {
-            const CivilDate base = day ? day->Civil() : CivilDate{0, 0, 0};
-            return call.rpt.Cs_REF_F(params, day ? base.year : 0, day ? base.month : 0, day ? base.day : 0);
-        };
+        // The report's day is the base date; without one the component takes today.
+        const CivilDate base = day ? day->Civil() : CivilDate{0, 0, 0};
+        batch = [&call, base](Variant& params) { return call.rpt.Cs_REF_F(params, base.year, base.month, base.day); };
     } else {
         batch = [&](Variant& params) {
             return call.rpt.CalcItemFormula(params, p.Cycle().value_or(0), p.CompanyNum(), p.CurrencyNumber(),
                                             p.Year().value_or(0), p.Period().value_or(0), day.value_or(Date()));
         };
     }
-    const FunctionOutcome outcome = EvaluateFunctionCells(opened.book, function, batch);
+    FunctionOutcome outcome;
+    try {
+        outcome = EvaluateFunctionCells(opened.book, function, batch);
+    } catch (const ComError& error) {
+        // The method has no error handler of its own: its failure is the host's to tell. The workbook stays.
+        throw HostError(fmt::format("{} failed: {} (error {})", function == kCsRefF ? "Cs_REF_F" : "CalcItemFormula",
+                                    error.Description(), error.Number()));
+    }
     call.workspace.Replace(opened.path, suite::WriteXlsx(opened.book));
     for (const auto& cell : outcome.cells) call.output.Field("value", cell.place + " = " + CellText(cell.value));
     call.output.Result(Variant(outcome.result));

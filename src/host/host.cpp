@@ -15,6 +15,7 @@
 #include "host/ui_setup.h"
 #include "host/workspace.h"
 #include "host/workspace_commands.h"
+#include "suite/objects/property_store.h"
 #include "suite/trace/call_trace.h"
 
 namespace torvane::host {
@@ -33,6 +34,8 @@ bool Dispatch(const Invocation& invocation, Output& output, int& argc, char** ar
     const CommandArgs& args = invocation.args;
     Workspace workspace(options.workspace);
 
+    // The suite's own texts (a refused package, a missing store) follow --lang also where no session is.
+    if (!options.language.empty()) suite::PublishProcessProperty(suite::kLanguageProperty, options.language);
     if (command == "demo") return RunDemo(options, output);
     if (command == "login") Login(options, args.user, output);
     else if (command == "logout") Logout(output);
@@ -57,9 +60,10 @@ void Report(Output& output, const std::string& text) {
     output.Error(text);
 }
 
+// The suite's errors carry a description for the person; a bare run-time error is told by its number.
 std::string Described(const ComError& error) {
-    const std::string description = error.Description().empty() ? StandardDescription(error.Number()) : error.Description();
-    return fmt::format("error {}: {}", error.Number(), description);
+    if (!error.Description().empty()) return error.Description();
+    return fmt::format("error {}: {}", error.Number(), StandardDescription(error.Number()));
 }
 
 }  // namespace
