@@ -17,6 +17,7 @@
 #include "suite/sheet/xlsx_form.h"
 #include "suite/store/store_pool.h"
 #include "suite/trace/call_trace.h"
+#include "workbook/page_properties.h"
 
 namespace torvane::testing {
 namespace {
@@ -74,6 +75,7 @@ void ResetSuiteProcess() {
     suite::ResetPropertyStore();
     suite::ResetCatalogues();
     ResetComponentState();
+    ResetPageProperties();
     ResetLocalisation();
     SetClockForTests(std::nullopt);
     ComponentRegistry::Instance().Reset();

@@ -50,6 +50,7 @@
 #include "platform/suite/view_exchange.h"
 #include "platform/suite/view_relation.h"
 #include "support/recording_ui.h"
+#include "workbook/page_properties.h"
 
 namespace torvane::testing {
 
@@ -455,6 +456,7 @@ inline void ResetSuiteState() {
     ResetLocalisation();
     ResetWaitCursor();
     ResetHelpObject();
+    ResetPageProperties();
     Catalogue() = {};
     SuiteCalls().clear();
 }

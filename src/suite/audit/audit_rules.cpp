@@ -51,7 +51,7 @@ std::vector<AuditRule> FindAuditRules(const Workbook& book) {
     return rules;
 }
 
-std::optional<Comparison> SplitComparison(const std::string& condition) {
+std::optional<ConditionSides> SplitComparison(const std::string& condition) {
     const std::string body = WithoutEquals(condition);
     std::vector<Token> tokens;
     try {
@@ -71,7 +71,7 @@ std::optional<Comparison> SplitComparison(const std::string& condition) {
     if (!split || split->position == 0) return std::nullopt;
     const size_t after = split->position + split->text.size();
     if (after >= body.size()) return std::nullopt;
-    return Comparison{body.substr(0, split->position), split->text, body.substr(after)};
+    return ConditionSides{body.substr(0, split->position), split->text, body.substr(after)};
 }
 
 std::optional<RuleFailure> CheckRule(SpreadsheetControl& control, const AuditRule& rule) {

@@ -38,10 +38,10 @@ struct RuleFailure {
 
 // The text and the two sides of a condition whose outermost operation is a comparison ("B6=SUM(B3:B5)" gives
 // "B6", "=" and "SUM(B3:B5)"); nothing for any other condition.
-struct Comparison {
+struct ConditionSides {
     std::string left, op, right;
 };
-[[nodiscard]] std::optional<Comparison> SplitComparison(const std::string& condition);
+[[nodiscard]] std::optional<ConditionSides> SplitComparison(const std::string& condition);
 
 // The message for the person: the template, the currency and each failed rule with what it compared.
 [[nodiscard]] std::string DescribeFailures(const std::string& templateName, const std::string& currencyName,

@@ -1,0 +1,123 @@
+// The suite's audit of a report in the spreadsheet control: it recalculates first, then checks the rules of
+// the workbook and of its sheets, and tells the person in one message which failed and what they compared.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/suite/prog_ids.h"
+#include "suite/audit/audit_object.h"
+#include "suite/audit/audit_rules.h"
+#include "suite/sheet/spreadsheet_control.h"
+#include "suite/sheet/stored_form.h"
+#include "support/fake_sheet_controls.h"
+#include "support/recording_ui.h"
+
+namespace torvane::suite {
+namespace {
+
+void AddRule(Workbook& book, NameScope scope, const std::string& name, const std::string& condition,
+             const std::string& description, bool hidden = true) {
+    book.SetDisableNameProtect(true);
+    book.DefineName(scope, DefinedName(name, condition, hidden, description));
+    book.SetDisableNameProtect(false);
+}
+
+// A balance sheet whose total is a formula cell last calculated as 0, and a cell that a function of the
+// host fills in, so that only a recalculation brings the rules' values up to date.
+std::shared_ptr<SpreadsheetControl> Report() {
+    Workbook book;
+    Sheet& assets = book.AddSheet("资产");
+    assets.SetValue("B3", Variant(100.0));
+    assets.SetValue("B4", Variant(50.0));
+    assets.SetFormula("B6", "=SUM(B3:B5)", Variant(0.0));
+    assets.SetFormula("B7", "=HOSTVALUE()", Variant(0.0));
+    book.AddSheet("负债").SetValue("B3", Variant(150.0));
+    AddRule(book, NameScope::OfSheet(0), "__Audit1", "=B6=SUM(B3:B5)", "资产合计应等于各项资产之和");
+    AddRule(book, NameScope::OfSheet(0), "__Audit2", "=B7=7", "取数应为 7");
+    AddRule(book, NameScope::OfWorkbook(), "__AuditBalance", "='资产'!B6='负债'!B3", "资产应等于负债");
+    auto control = std::make_shared<SpreadsheetControl>();
+    control->SetBlob(WriteStoredForm(book));
+    control->FunctionCall = [](const std::string& name, Variant&, Variant& result, int32_t& status) {
+        if (name == "HOSTVALUE") result = 7.0;
+        else status = 1;
+    };
+    return control;
+}
+
+class AuditTest : public ::testing::Test {
+protected:
+    testing::RecordingUiGuard ui;
+    AuditObject audit;
+};
+
+TEST_F(AuditTest, AReportWhoseRulesHoldAfterTheRecalculationPassesSilently) {
+    auto report = Report();
+    EXPECT_TRUE(audit.DoAudit(report, "资产负债表", "人民币"));
+    EXPECT_TRUE(ui->messages.empty());
+    EXPECT_EQ(report->Document().SheetAt(0).Value("B6"), Variant(150.0));  // the recalculated value is kept
+}
+
+TEST_F(AuditTest, OneMessageListsEveryFailedRuleWithTheValuesItCompared) {
+    auto report = Report();
+    Workbook& book = report->Document();
+    book.SheetAt(1).SetValue("B3", Variant(149.0));
+    AddRule(book, NameScope::OfSheet(1), "__AuditPositive", "=AND(B3>0,B3<100)", "");
+    AddRule(book, NameScope::OfSheet(1), "__AuditShown", "=FALSE()", "一条看得见的名字不是规则", false);
+    AddRule(book, NameScope::OfSheet(1), "CheckTotal", "=FALSE()", "名字不以 __Audit 开头");
+
+    EXPECT_FALSE(audit.DoAudit(report, "资产负债表", "人民币"));
+    ASSERT_EQ(ui->messages.size(), 1u);
+    EXPECT_EQ(ui->messages[0],
+              "报表 资产负债表（币别 人民币）表内审核发现 2 项错误：\n"
+              "资产应等于负债（整个工作簿）：'资产'!B6='负债'!B3 不成立（150 与 149）。\n"
+              "__AuditPositive（负债）：AND(B3>0,B3<100) 不成立（结果为 FALSE）。");
+}
+
+TEST_F(AuditTest, ARuleThatCannotBeEvaluatedFailsAndAForeignControlIsRefused) {
+    auto report = Report();
+    AddRule(report->Document(), NameScope::OfSheet(0), "__AuditBroken", "=UNKNOWNFN()>0", "未知函数");
+    EXPECT_FALSE(audit.DoAudit(report, "资产负债表", "人民币"));
+    ASSERT_EQ(ui->messages.size(), 1u);
+    EXPECT_NE(ui->messages[0].find("未知函数（资产）：UNKNOWNFN()>0 不成立（#VALUE! 与 0）。"), std::string::npos)
+        << ui->messages[0];
+
+    try {
+        (void)audit.DoAudit(std::make_shared<testing::FakeSpreadsheet>(), "资产负债表", "人民币");
+        ADD_FAILURE() << "audited a control whose workbook it cannot read";
+    } catch (const ComError& err) {
+        EXPECT_EQ(err.Number(), errc::kNoSuchInterface);
+    }
+}
+
+TEST(SplitComparisonTest, SplitsAtTheOutermostComparisonOnly) {
+    struct Case {
+        const char* condition;
+        const char* left;
+        const char* op;
+        const char* right;
+    };
+    const Case cases[] = {
+        {"=B6=SUM(B3:B5)", "B6", "=", "SUM(B3:B5)"},
+        {"=A1+1 >= B1*2", "A1+1 ", ">=", " B1*2"},
+        {"=A1=B1<>C1", "A1=B1", "<>", "C1"},
+        {"=IF(A1=1,2,3)", nullptr, nullptr, nullptr},
+        {"=(A1=B1)", nullptr, nullptr, nullptr},
+        {"=A1&\"=\"", nullptr, nullptr, nullptr},
+        {"=\"unclosed", nullptr, nullptr, nullptr},
+    };
+    for (const auto& c : cases) {
+        const auto split = SplitComparison(c.condition);
+        if (!c.left) {
+            EXPECT_FALSE(split) << c.condition;
+            continue;
+        }
+        ASSERT_TRUE(split) << c.condition;
+        EXPECT_EQ(split->left, c.left) << c.condition;
+        EXPECT_EQ(split->op, c.op) << c.condition;
+        EXPECT_EQ(split->right, c.right) << c.condition;
+    }
+}
+
+}  // namespace
+}  // namespace torvane::suite
