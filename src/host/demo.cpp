@@ -131,12 +131,13 @@ bool RunDemo(const GlobalOptions& options, Output& output) {
     });
     demo.Step("Save the report data", {}, [&] { RunComponentCommand("save", FileArgs(demo.Opened(kKindFill)), demo.Books(), demo.Out()); });
     demo.Command("audit", {"tick M01", "click cmdInAudit"}, "Run the in-table audit of this month's report");
+    // A period open for filling is opened neither for viewing nor deleted, so the person closes it first.
+    demo.Step("Close the filled workbook", {}, [&] {
+        CloseWorkbook(demo.Books(), FileArgs(demo.Opened(kKindFill)), demo.Out());
+    });
     demo.Command("view", {"tick M01", "click cmdOK"}, "View the stored period");
     demo.Command("check", {"click cmdCheck"}, "Run the pre-submission check of every template");
     demo.Command("hand-in", {}, "Hand the data up to the parent company");
-    demo.Step("Close the filled workbook, so that its period may be deleted", {}, [&] {
-        CloseWorkbook(demo.Books(), FileArgs(demo.Opened(kKindFill)), demo.Out());
-    });
     demo.Command("delete-data", {"tick M01", "answer yes", "click CmdDelete", "click cmdCancel"},
                  "Delete this month's stored data");
 

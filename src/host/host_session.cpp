@@ -80,8 +80,8 @@ suite::SessionInfo PublishSession(const GlobalOptions& options) {
     auto parsed = suite::ParseSessionString(*propsString);
     if (!parsed) throw HostError(SessionFilePath().string() + " holds no session; log in again");
     if (options.suiteGiven && !SameFile(StorePath(options.suite), parsed->store))
-        throw HostError(fmt::format("your session belongs to the store {}, not to {}; log in to that one first",
-                                    parsed->store, options.suite));
+        throw HostError(fmt::format("your session is for the store {}, not for {}; log in to {} first",
+                                    parsed->store, options.suite, options.suite));
     if (!options.language.empty()) parsed->language = options.language;
     const std::string published = suite::MakeSessionString(*parsed);
     suite::PublishProcessProperty(suite::kPropsStringProperty, published);

@@ -64,8 +64,10 @@ std::vector<OpenWorkbook> Workspace::Workbooks() const {
         if (!IsWorkbookName(entry.path()) || !entry.is_regular_file(error) || entry.is_symlink(error)) continue;
         OpenWorkbook book{entry.path(), {}, {}};
         try {
-            book.properties = ReportProperties::Read(ReadWorkbookFile(entry.path()));
-        } catch (const std::exception& failure) {
+            book.properties = ReportProperties::Read(suite::ReadXlsx(ReadFileBytes(entry.path())));
+        } catch (const ComError& failure) {
+            book.problem = failure.Description();
+        } catch (const HostError& failure) {
             book.problem = failure.what();
         }
         books.push_back(std::move(book));

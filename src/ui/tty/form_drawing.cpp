@@ -14,8 +14,10 @@
 namespace torvane::ui {
 namespace {
 
-// The title bar and borders of a fixed single dialog take this much of its outer height.
-constexpr int32_t kFrameTwips = 405;
+// The title bar and borders of a fixed single dialog take this much of its outer height (23 pixels at 15
+// twips a pixel): the report list's labels at 4635 stay in view, its fields at 4530 drop below a dialog
+// shortened to 4830.
+constexpr int32_t kFrameTwips = 345;
 // A long template name is cut so that the table stays readable on an 80-column terminal.
 constexpr size_t kMostColumnWidth = 40;
 
