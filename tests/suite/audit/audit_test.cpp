@@ -8,6 +8,7 @@
 #include "platform/suite/prog_ids.h"
 #include "suite/audit/audit_object.h"
 #include "suite/audit/audit_rules.h"
+#include "suite/objects/property_store.h"
 #include "suite/sheet/spreadsheet_control.h"
 #include "suite/sheet/stored_form.h"
 #include "support/fake_sheet_controls.h"
@@ -72,6 +73,18 @@ TEST_F(AuditTest, OneMessageListsEveryFailedRuleWithTheValuesItCompared) {
               "报表 资产负债表（币别 人民币）表内审核发现 2 项错误：\n"
               "资产应等于负债（整个工作簿）：'资产'!B6='负债'!B3 不成立（150 与 149）。\n"
               "__AuditPositive（负债）：AND(B3>0,B3<100) 不成立（结果为 FALSE）。");
+}
+
+TEST_F(AuditTest, TheMessageIsInTheLanguageOfTheLogin) {
+    PublishProcessProperty(kLanguageProperty, "EN");
+    auto report = Report();
+    report->Document().SheetAt(0).SetValue("B3", Variant(-1.0));
+    EXPECT_FALSE(audit.DoAudit(report, "Balance sheet", "RMB"));
+    ResetPropertyStore();
+    ASSERT_EQ(ui->messages.size(), 1u);
+    EXPECT_EQ(ui->messages[0],
+              "The in-table audit of report Balance sheet (currency RMB) found 1 error(s):\n"
+              "资产应等于负债 (whole workbook): '资产'!B6='负债'!B3 does not hold (49 against 150).");
 }
 
 TEST_F(AuditTest, ARuleThatCannotBeEvaluatedFailsAndAForeignControlIsRefused) {
