@@ -148,7 +148,8 @@ std::shared_ptr<UiBackend> MakeQtUi(int& argc, char** argv, Translate translate)
 }
 
 bool QtDisplayAvailable() {
-    if (QCoreApplication::instance()) return true;
+    // An application object that is there already decides: only a GUI one can open windows.
+    if (QCoreApplication::instance()) return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
     const char* platform = std::getenv("QT_QPA_PLATFORM");
     const std::string_view name = platform ? platform : "";
     if (name.starts_with("xcb")) return IsSet("DISPLAY");

@@ -113,6 +113,7 @@ TEST_F(ReportListTest, CheckAllTicksEveryRowAndOffersAllCurrenciesLast) {
         EXPECT_EQ(ShownRows(table), (Names{"[x] 001 资产负债表", "[x] 002 利润表", "[x] 003 现金流量表",
                                            "[x] 004 年度汇总表", "[x] 005 资金日报"}));
         EXPECT_EQ(table.model()->headerData(1, Qt::Horizontal).toString(), "报表名称");
+        EXPECT_EQ(Find<QDateEdit>(window, "dtpCheck").text(), "2008-05-20");
         Click(Find<QPushButton>(window, "cmdSelectNO"));
         EXPECT_EQ(ShownRows(table).front(), "[ ] 001 资产负债表");
         Click(Find<QPushButton>(window, "cmdCancel"));
