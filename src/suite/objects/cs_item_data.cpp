@@ -66,7 +66,8 @@ std::shared_ptr<CsItemData> ItemDataSetObject::GetDetailByObject(const std::shar
             return answer;
         },
         query ? query->CompanyNum() : std::string(), query ? query->ItemNum() : Variant(),
-        query ? query->CurrencyNum() : std::string(), query ? query->DataType() : 0);
+        query ? query->CurrencyNum() : std::string(), query ? query->DataType() : 0, query ? query->Year() : 0,
+        query ? query->Period() : 0, query ? query->Day() : Date());
 }
 
 }  // namespace torvane::suite

@@ -21,6 +21,10 @@ std::shared_ptr<T> ItemAs(const DataList& list, int32_t index, const char* what)
 }  // namespace
 
 Variant RelationObject::ToDict() {
+    return TracedCall(progid::kCsWin, "RptObjects.RelationSet.Relation.ToDict", [&] { return Dict(); });
+}
+
+Variant RelationObject::Dict() const {
     auto dict = std::make_shared<DataRecord>();
     dict->SetField("FNumber", info_.number);
     dict->SetField("FName", info_.name);
@@ -65,9 +69,18 @@ void RelationSetObject::Refresh() {
     });
 }
 
+int32_t RelationSetObject::Count() {
+    return TracedCall(progid::kCsWin, "RptObjects.RelationSet.Count", [&] { return static_cast<int32_t>(relations_.size()); });
+}
+
 std::shared_ptr<CsRelation> RelationSetObject::GetDetailByPos(int32_t position) {
-    if (position < 1 || position > Count()) RaiseError(errc::kSubscriptOutOfRange);
-    return std::make_shared<RelationObject>(relations_[static_cast<size_t>(position - 1)]);
+    return TracedCall(
+        progid::kCsWin, "RptObjects.RelationSet.GetDetailByPos",
+        [&]() -> std::shared_ptr<CsRelation> {
+            if (position < 1 || position > static_cast<int32_t>(relations_.size())) RaiseError(errc::kSubscriptOutOfRange);
+            return std::make_shared<RelationObject>(relations_[static_cast<size_t>(position - 1)]);
+        },
+        position);
 }
 
 std::shared_ptr<CsCheckResult> RelationSetObject::Check(const std::shared_ptr<DataList>& companies,

@@ -20,6 +20,7 @@ public:
     const RelationInfo& Info() const { return info_; }
 
 private:
+    [[nodiscard]] Variant Dict() const;
     RelationInfo info_;
 };
 
@@ -41,7 +42,7 @@ class RelationSetObject final : public CsRelationSet {
 public:
     explicit RelationSetObject(LoginRef login) : login_(std::move(login)) {}
     void Refresh() override;
-    int32_t Count() override { return static_cast<int32_t>(relations_.size()); }
+    int32_t Count() override;
     std::shared_ptr<CsRelation> GetDetailByPos(int32_t position) override;
     // Companies and currencies are the objects of CompanySet and CurrencySet; the relations are dictionary
     // forms. The mode is not read: every check here is the full one.

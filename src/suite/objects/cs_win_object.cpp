@@ -90,6 +90,16 @@ private:
 
 }  // namespace
 
+void CsLoginObject::SetSystemName(const std::string& name) {
+    systemName_ = name;
+    Trace(progid::kCsWin, "Login.SystemName", {name}, Variant());
+}
+
+void CsLoginObject::SetsDsn(const std::string& dsn) {
+    dsn_ = dsn;
+    Trace(progid::kCsWin, "Login.sDsn", {Secret(dsn)}, Variant());
+}
+
 CsWinObject::CsWinObject() : login_(std::make_shared<CsLoginObject>()) {}
 
 std::shared_ptr<CsSysParam> CsWinObject::sysparam() { return std::make_shared<SysParamObject>(login_); }

@@ -14,9 +14,10 @@ namespace torvane::suite {
 class CsLoginObject final : public CsLogin {
 public:
     std::string SystemName() const override { return systemName_; }
-    void SetSystemName(const std::string& name) override { systemName_ = name; }
+    // Both writes are traced, the session string as «PropsString».
+    void SetSystemName(const std::string& name) override;
     std::string sDsn() const override { return dsn_; }
-    void SetsDsn(const std::string& dsn) override { dsn_ = dsn; }
+    void SetsDsn(const std::string& dsn) override;
 
 private:
     std::string systemName_;

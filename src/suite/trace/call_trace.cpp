@@ -54,12 +54,13 @@ bool CallTrace::Enabled() { return Sink() && Sink()->good(); }
 
 void CallTrace::Record(std::string_view progId, std::string_view member, std::initializer_list<TraceValue> args,
                        const TraceValue& result) {
-    nlohmann::json line;
+    // The keys in the documented order: object, member, args, result.
+    nlohmann::ordered_json line;
     line["object"] = progId;
     line["member"] = member;
-    line["args"] = nlohmann::json::array();
-    for (const auto& arg : args) line["args"].push_back(arg.json);
-    line["result"] = result.json;
+    line["args"] = nlohmann::ordered_json::array();
+    for (const auto& arg : args) line["args"].push_back(nlohmann::ordered_json(arg.json));
+    line["result"] = nlohmann::ordered_json(result.json);
     *Sink() << line.dump() << '\n';
     Sink()->flush();
 }
