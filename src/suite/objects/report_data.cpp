@@ -62,9 +62,11 @@ std::optional<StoredReport> FindReportOfPeriod(Database& database, int32_t rptGr
         daily ? std::string(kReportColumns) +
                     " WHERE FRptGroupID = ?1 AND FCurrencyID = ?2 AND FRptType = 1 AND FCompanyNum = ?3 AND FYear < 0 "
                     "AND FPeriod < 0 AND FDay = ?4"
+              // Named, because for the ordering the planner would take the index of the period alone and read the
+              // reports of every template of that period.
               : std::string(kReportColumns) +
-                    " WHERE FRptGroupID = ?1 AND FCurrencyID = ?2 AND FRptType = 1 AND FCompanyNum = ?3 AND FYear = ?4 "
-                    "AND FPeriod = ?5 ORDER BY FRptID LIMIT 1");
+                    " INDEXED BY report_data_key WHERE FRptGroupID = ?1 AND FCurrencyID = ?2 AND FRptType = 1 AND "
+                    "FCompanyNum = ?3 AND FYear = ?4 AND FPeriod = ?5 ORDER BY FRptID LIMIT 1");
     query.Bind(1, rptGroupId).Bind(2, currencyId).Bind(3, companyNum);
     if (daily) query.Bind(4, IsoDate(day));
     else query.Bind(4, year).Bind(5, period);
