@@ -69,6 +69,8 @@ size_t ScanDecimal(std::string_view text, size_t start, double& out) {
 [[noreturn]] void TypeMismatch() { RaiseError(errc::kTypeMismatch); }
 
 double RoundHalfEven(double value) {
+    // Whole numbers, the common case, need no change of the rounding mode, which costs more than the rest.
+    if (value == std::trunc(value)) return value;
     const int saved = std::fegetround();
     std::fesetround(FE_TONEAREST);
     const double rounded = std::nearbyint(value);
