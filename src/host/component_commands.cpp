@@ -47,6 +47,13 @@ void Opening(Call& call, OpeningMethod method) {
 
 void Boolean(Call& call, bool (CsRpt::*method)()) { call.output.Result(Variant((call.rpt.*method)())); }
 
+// What is wrong with properties that could not be read, for a message: " (__RptType__ holds =1)".
+std::string Damage(const ReportProperties& properties) {
+    std::string text;
+    for (const auto& problem : properties.Problems()) text += (text.empty() ? " (" : "; ") + problem;
+    return text.empty() ? text : text + ")";
+}
+
 // The workbook that FILE names, with its report properties; refused when it holds none.
 struct OpenedBook {
     fs::path path;
@@ -59,18 +66,19 @@ OpenedBook ReadOpened(Call& call) {
     OpenedBook opened;
     opened.path = call.workspace.Resolve(call.args.file);
     opened.content = ReadFileBytes(opened.path);
-    opened.book = ReadWorkbookFile(opened.path);
+    opened.book = WorkbookOf(opened.path, opened.content);
     opened.properties = ReportProperties::Read(opened.book);
-    if (opened.properties.Empty() || !opened.properties.Kind())
-        throw HostError(fmt::format("{} holds no report properties: only a workbook that torvane fill, view or "
+    if (!opened.properties.Kind())
+        throw HostError(fmt::format("{} holds no report properties{}: only a workbook that torvane fill, view or "
                                     "modify-template opened can be used here",
-                                    opened.path.string()));
+                                    opened.path.string(), Damage(opened.properties)));
     return opened;
 }
 
 template <class T>
 T Require(const std::optional<T>& value, const OpenedBook& opened, const char* property) {
-    if (!value) throw HostError(fmt::format("{} lacks the property {}", opened.path.string(), property));
+    if (!value)
+        throw HostError(fmt::format("{} lacks the property {}{}", opened.path.string(), property, Damage(opened.properties)));
     return *value;
 }
 

@@ -69,9 +69,8 @@ public:
         }
     }
 
-    void Command(const std::string& command, const std::vector<std::string>& actions, const std::string& title,
-                 CommandArgs args = {}) {
-        Step(title, actions, [&] { RunComponentCommand(command, args, workspace_, output_); });
+    void Command(const std::string& command, const std::vector<std::string>& actions, const std::string& title) {
+        Step(title, actions, [&] { RunComponentCommand(command, CommandArgs{}, workspace_, output_); });
     }
 
     // The workbook of that kind that the steps have opened.

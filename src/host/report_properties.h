@@ -28,7 +28,6 @@ public:
 
     // The decoded value; Empty when the workbook does not hold the property.
     [[nodiscard]] Variant Get(std::string_view name) const;
-    [[nodiscard]] bool Empty() const { return values_.empty(); }
     // Properties whose value could not be decoded, with what was wrong.
     [[nodiscard]] const std::vector<std::string>& Problems() const { return problems_; }
 

@@ -153,10 +153,11 @@ Bytes ReadFileBytes(const fs::path& path) {
     return bytes;
 }
 
-suite::Workbook ReadWorkbookFile(const fs::path& path) {
-    const Bytes bytes = ReadFileBytes(path);
+suite::Workbook ReadWorkbookFile(const fs::path& path) { return WorkbookOf(path, ReadFileBytes(path)); }
+
+suite::Workbook WorkbookOf(const fs::path& path, const Bytes& content) {
     try {
-        return suite::ReadXlsx(bytes);
+        return suite::ReadXlsx(content);
     } catch (const ComError& error) {
         throw HostError(fmt::format("{} is no workbook that can be read: {}", path.string(), error.Description()));
     }

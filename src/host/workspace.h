@@ -46,7 +46,9 @@ private:
 };
 
 [[nodiscard]] Bytes ReadFileBytes(const std::filesystem::path& path);
-// The workbook that a file holds; fails with a clear message for a file that is no .xlsx workbook.
+// The workbook that a file holds (or its content, read already); fails with a clear message for a file that
+// is no .xlsx workbook.
 [[nodiscard]] suite::Workbook ReadWorkbookFile(const std::filesystem::path& path);
+[[nodiscard]] suite::Workbook WorkbookOf(const std::filesystem::path& path, const Bytes& content);
 
 }  // namespace torvane::host

@@ -82,6 +82,16 @@ public:
     TextBox below{*this, "txtBelow"};
 };
 
+// Shows the form with the terminal backend reading the input; what the terminal printed.
+std::string ShowAtTerminal(Form& form, const std::string& input) {
+    std::istringstream in(input);
+    std::ostringstream out;
+    SetUiBackend(std::make_shared<TtyUi>(in, out));
+    form.ShowModal();
+    SetUiBackend(nullptr);
+    return out.str();
+}
+
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
     std::istringstream in(text);
@@ -106,12 +116,7 @@ TEST(TtyUiTest, TheDialogIsDrawnAsAPersonSeesIt) {
 
 TEST(TtyUiTest, ThePersonTypesActionsAtThePromptAndSeesTheDialogAgain) {
     SampleForm form;
-    std::istringstream in("click cmdOK\nbogus\ntick-row 9\nhelp\ntick M01\nclick cmdOK\n");
-    std::ostringstream out;
-    SetUiBackend(std::make_shared<TtyUi>(in, out));
-    form.ShowModal();
-    SetUiBackend(nullptr);
-    const std::string text = out.str();
+    const std::string text = ShowAtTerminal(form, "click cmdOK\nbogus\ntick-row 9\nhelp\ntick M01\nclick cmdOK\n");
     EXPECT_NE(text.find("> message: 请选择要打开的上报报表！"), std::string::npos);
     EXPECT_NE(text.find("error: unknown action \"bogus\" (help lists the actions)"), std::string::npos);
     EXPECT_NE(text.find("error: no data row 9"), std::string::npos);
@@ -123,13 +128,8 @@ TEST(TtyUiTest, ThePersonTypesActionsAtThePromptAndSeesTheDialogAgain) {
 
 TEST(TtyUiTest, AQuestionWaitsForYesOrNo) {
     SampleForm form;
-    std::istringstream in("click cmdAsk\nmaybe\nyes\nanswer no\nclick cmdAsk\nclose\n");
-    std::ostringstream out;
-    SetUiBackend(std::make_shared<TtyUi>(in, out));
-    form.ShowModal();
-    SetUiBackend(nullptr);
-    const auto lines = Lines(out.str());
-    const std::string text = out.str();
+    const std::string text = ShowAtTerminal(form, "click cmdAsk\nmaybe\nyes\nanswer no\nclick cmdAsk\nclose\n");
+    const auto lines = Lines(text);
     EXPECT_NE(text.find("question: 删除吗？ [yes/no] please answer yes or no\n"), std::string::npos);
     EXPECT_NE(text.find("message: answer -1"), std::string::npos);
     EXPECT_NE(text.find("question: 删除吗？ -> no\nmessage: answer 0"), std::string::npos) << "a queued answer is taken";
@@ -138,13 +138,9 @@ TEST(TtyUiTest, AQuestionWaitsForYesOrNo) {
 
 TEST(TtyUiTest, TheEndOfInputClosesTheDialog) {
     SampleForm form;
-    std::istringstream in("");
-    std::ostringstream out;
-    SetUiBackend(std::make_shared<TtyUi>(in, out));
-    form.ShowModal();
-    SetUiBackend(nullptr);
+    const std::string text = ShowAtTerminal(form, "");
     EXPECT_FALSE(form.IsShown());
-    EXPECT_NE(out.str().find("closed: end of input"), std::string::npos);
+    EXPECT_NE(text.find("closed: end of input"), std::string::npos);
 }
 
 TEST(TtyUiTest, WideCharactersTakeTwoColumns) {
