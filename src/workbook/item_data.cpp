@@ -56,12 +56,12 @@ Variant EvalItem(const Variant& params, int32_t cycle, const std::string& compan
     }
     query->SetDataType(DataTypeOf(yearBegin, accumulated));
 
-    const CsItemData& answer = Required(itemData->GetDetailByObject(query));
-    switch (answer.DataType()) {
-        case kYearBegin: return answer.YearBeginAmount();
-        case kYearBeginAccumulated: return answer.YearBeginAccuAmount();
-        case kAmount: return answer.Amount();
-        case kAccumulated: return answer.AccuAmount();
+    const std::shared_ptr<CsItemData> answer = itemData->GetDetailByObject(query);
+    switch (Required(answer).DataType()) {
+        case kYearBegin: return answer->YearBeginAmount();
+        case kYearBeginAccumulated: return answer->YearBeginAccuAmount();
+        case kAmount: return answer->Amount();
+        case kAccumulated: return answer->AccuAmount();
         default: return Variant();
     }
 }

@@ -107,7 +107,8 @@ int32_t HandToFuncDriver(const std::string& name, Variant& params, Variant& resu
     SetPageProperty("RptType", Variant(int32_t{report_kind::kFillData}));
     PushPageProperties();
     std::string upperName = UCase(name);
-    return CLng(Required(PageProperties().FuncDriver).CallFunc(upperName, params, result, workbook));
+    const std::shared_ptr<FuncInfo> driver = PageProperties().FuncDriver;
+    return CLng(Required(driver).CallFunc(upperName, params, result, workbook));
 }
 
 }  // namespace torvane

@@ -135,22 +135,25 @@ bool frmRptList::PreCheckAudit() {
 
 void frmRptList::RelationCheck() {
     if (cmbCurrency.Text().empty()) return Tell(LoadResString("请指定审核币别！"));
-    CsWin& session = Required(ConnectedSession());
+    const std::shared_ptr<CsWin> session = ConnectedSession();
 
     auto companies = std::make_shared<DataList>();
-    companies->Add(Variant(Required(Required(session.CompanyObjects()).CompanySet()).GetDetailByNum(FormCompanyNum)));
+    const std::shared_ptr<CsCompanyObjects> companyObjects = Required(session).CompanyObjects();
+    companies->Add(Variant(Required(Required(companyObjects).CompanySet()).GetDetailByNum(FormCompanyNum)));
 
     auto currencies = std::make_shared<DataList>();
-    CsCurrencySet& currencySet = Required(session.CurrencySet());
+    const std::shared_ptr<CsCurrencySet> currencySet = session->CurrencySet();
+    auto addCurrency = [&](int32_t entry) {
+        currencies->Add(Variant(Required(currencySet).GetDetailByID(cmbCurrency.ItemData(entry))));
+    };
     if (cmbCurrency.Text() != LoadResString("所有币别")) {
-        currencies->Add(Variant(currencySet.GetDetailByID(cmbCurrency.ItemData(cmbCurrency.ListIndex()))));
+        addCurrency(cmbCurrency.ListIndex());
     } else {
         // Every listed currency: all entries but the last, which is the entry for all of them.
-        for (int32_t entry = 0; entry <= cmbCurrency.ListCount() - 2; ++entry)
-            currencies->Add(Variant(currencySet.GetDetailByID(cmbCurrency.ItemData(entry))));
+        for (int32_t entry = 0; entry <= cmbCurrency.ListCount() - 2; ++entry) addCurrency(entry);
     }
 
-    const std::shared_ptr<CsRelationSet> relationSet = Required(session.RptObjects()).RelationSet();
+    const std::shared_ptr<CsRelationSet> relationSet = Required(session->RptObjects()).RelationSet();
     auto relations = std::make_shared<DataList>();
     Required(relationSet).Refresh();
     const int32_t count = relationSet->Count();
