@@ -122,7 +122,7 @@ fs::path Workspace::Resolve(const std::string& file) const {
     const fs::path inFolder = fs::weakly_canonical(candidate.parent_path().empty() ? "." : candidate.parent_path(), error);
     const fs::path folder = fs::weakly_canonical(folder_, error);
     if (!fs::is_regular_file(status) || !IsWorkbookName(candidate) || inFolder != folder)
-        throw HostError(fmt::format("{} is no workbook open in the workspace {} (torvane list shows them)", file,
+        throw HostError(fmt::format("{} is not one of the workbooks open in {} (torvane list shows them)", file,
                                     folder_.string()));
     return folder_ / candidate.filename();
 }
