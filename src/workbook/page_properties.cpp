@@ -46,9 +46,10 @@ constexpr std::array<std::string_view, 11> kPushOrder{
     "RptEndDate",     "IncludeVoucher",     "RptEndPeriod",   "RptCurCurrency", "RptType",
 };
 
-const Property* FindProperty(std::string_view name, bool byKey) {
+// The first property whose key, or name, equals the text.
+const Property* FindProperty(std::string_view Property::*by, std::string_view text) {
     for (const Property& property : kProperties)
-        if ((byKey ? property.key : property.name) == name) return &property;
+        if (property.*by == text) return &property;
     return nullptr;
 }
 
@@ -67,7 +68,7 @@ void ResetPageProperties() { PageProperties() = PagePropertyState{}; }
 
 void SetPageProperty(const std::string& name, const Variant& value) {
     Attempt([&] {
-        const Property* property = FindProperty(UCase(name), true);
+        const Property* property = FindProperty(&Property::key, UCase(name));
         if (!property) return;
         // Converted before it is stored, so that a value of the wrong kind leaves the property as it was.
         std::visit(
@@ -86,7 +87,7 @@ void PushPageProperties() {
     const std::shared_ptr<FuncInfo> driver = PageProperties().FuncDriver;
     if (!driver) return;
     for (const std::string_view name : kPushOrder)
-        Attempt([&] { driver->SetProperties(std::string(name), ValueOf(*FindProperty(name, false))); });
+        Attempt([&] { driver->SetProperties(std::string(name), ValueOf(*FindProperty(&Property::name, name))); });
 }
 
 void CreateFuncDriver() {
