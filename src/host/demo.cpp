@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 
 #include "host/component_commands.h"
+#include "host/function_cells.h"
 #include "host/host_error.h"
 #include "host/host_session.h"
 #include "host/ui_setup.h"
@@ -117,16 +118,21 @@ bool RunDemo(const GlobalOptions& options, Output& output) {
     Demo demo(folder.Path(), output);
     demo.Command("fill", {"tick M01", "click cmdOK"},
                  "Fill the monthly template M01 for this month in the first currency");
-    demo.Step("Enter the amounts of the three assets", {}, [&] {
+    demo.Step("Enter the amounts of the three assets; the total follows", {}, [&] {
         const std::string book = demo.Opened(kKindFill);
         for (const auto& [cell, amount] : std::vector<std::pair<std::string, std::string>>{
-                 {"B3", "150000"}, {"B4", "86000"}, {"B5", "42000"}})
+                 {"B3", "150000"}, {"B4", "86000"}, {"B5", "42000"}}) {
+            demo.Out().Transcript(fmt::format("person: enters {} into {}", amount, cell));
             SetCell(demo.Books(), FileArgs(book, {cell, amount}), demo.Out());
+        }
+        const suite::Workbook filled = ReadWorkbookFile(book);
+        demo.Out().Field("total", PlaceText(filled, 0, "B6") + " = " + CellText(filled.SheetAt(0).Value("B6")));
     });
-    demo.Step("Evaluate the workbook's ITEM and CS_REF_F formulas", {}, [&] {
-        const std::string book = demo.Opened(kKindFill);
-        RunComponentCommand("item", FileArgs(book), demo.Books(), demo.Out());
-        RunComponentCommand("ref-f", FileArgs(book), demo.Books(), demo.Out());
+    demo.Step("Evaluate the ITEM formulas through CalcItemFormula", {}, [&] {
+        RunComponentCommand("item", FileArgs(demo.Opened(kKindFill)), demo.Books(), demo.Out());
+    });
+    demo.Step("Evaluate the CS_REF_F formulas through Cs_REF_F (the balance sheet has none: an empty batch)", {}, [&] {
+        RunComponentCommand("ref-f", FileArgs(demo.Opened(kKindFill)), demo.Books(), demo.Out());
     });
     demo.Step("Save the report data", {}, [&] { RunComponentCommand("save", FileArgs(demo.Opened(kKindFill)), demo.Books(), demo.Out()); });
     demo.Command("audit", {"tick M01", "click cmdInAudit"}, "Run the in-table audit of this month's report");
@@ -137,7 +143,7 @@ bool RunDemo(const GlobalOptions& options, Output& output) {
     demo.Command("view", {"tick M01", "click cmdOK"}, "View the stored period");
     demo.Command("check", {"click cmdCheck"}, "Run the pre-submission check of every template");
     demo.Command("hand-in", {}, "Hand the data up to the parent company");
-    demo.Command("delete-data", {"tick M01", "answer yes", "click CmdDelete", "click cmdCancel"},
+    demo.Command("delete-data", {"tick M01", "answer yes", "click CmdDelete", "show ZQGrid", "click cmdCancel"},
                  "Delete this month's stored data");
 
     suite::Logout(propsString);
