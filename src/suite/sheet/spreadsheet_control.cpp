@@ -47,7 +47,9 @@ FunctionHook SpreadsheetControl::EventHook() {
         } catch (const std::exception&) {
             return Variant::Error(cell_error::kValue);
         }
-        if (status != 0) return Variant::Error(cell_error::kValue);
+        // A handler that failed and says why in a text ("#没有2008年5月制作的…！") leaves that text in the
+        // cell, so that the person auditing the report reads the reason instead of a bare #VALUE!.
+        if (status != 0) return result.IsString() ? result : Variant::Error(cell_error::kValue);
         return result;
     };
 }

@@ -35,7 +35,8 @@ public:
     [[nodiscard]] Variant EvaluateOnSheet(std::string_view formula, int32_t sheet);
 
 private:
-    // FunctionCall as the engine's hook: a non-zero status, or a handler that fails, gives #VALUE!.
+    // FunctionCall as the engine's hook: a handler that fails gives #VALUE!; a non-zero status keeps the
+    // handler's error text when it gave one, and gives #VALUE! otherwise.
     FunctionHook EventHook();
 
     Workbook book_;

@@ -117,5 +117,18 @@ TEST_F(SpreadsheetControlTest, AFailingFunctionGivesItsCellAnErrorValue) {
     EXPECT_EQ(control.Document().SheetAt(0).Value("A2"), Err(cell_error::kName));
 }
 
+TEST_F(SpreadsheetControlTest, AFailingFunctionsOwnErrorTextStaysReadable) {
+    control.FunctionCall = [](const std::string&, Variant&, Variant& result, int32_t& status) {
+        result = "#报表类别不存在！";
+        status = 20100;
+    };
+    EXPECT_EQ(Calc("=CS_REF_F(\"r,K1\",\"\",\"B3\",2)"), Variant("#报表类别不存在！"));
+    control.FunctionCall = [](const std::string&, Variant&, Variant& result, int32_t& status) {
+        result = 5.0;
+        status = 1;
+    };
+    EXPECT_EQ(Calc("=CS_REF_F(\"r,K1\",\"\",\"B3\",2)"), Err(cell_error::kValue));
+}
+
 }  // namespace
 }  // namespace torvane::suite
