@@ -48,6 +48,7 @@ std::vector<FormulaCell> FormulaCells(const Workbook& book) {
     return cells;
 }
 
+// Whether the formula names the function anywhere: a cheap test before a cell is evaluated for its calls.
 bool CallsFunction(const Cell& cell, std::string_view function) {
     return FindNoCase(cell.formula, function) != std::string::npos;
 }
