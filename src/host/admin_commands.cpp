@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "host/function_cells.h"
 #include "host/host_error.h"
 #include "host/host_session.h"
 #include "host/password_input.h"
@@ -147,24 +148,15 @@ void AddItem(Admin& a) {
     Done(a);
 }
 
-// "Sheet1!B3" or "B3": the sheet (empty for the first) and the cell.
-std::pair<std::string, std::string> SheetAndCell(const std::string& text) {
-    const size_t bang = text.rfind('!');
-    if (bang == std::string::npos) return {"", text};
-    std::string sheet = text.substr(0, bang);
-    if (sheet.size() >= 2 && sheet.front() == '\'' && sheet.back() == '\'') sheet = sheet.substr(1, sheet.size() - 2);
-    return {sheet, text.substr(bang + 1)};
-}
-
 void AddRelation(Admin& a) {
     suite::RelationInfo relation;
     relation.number = a.args.relationNumber.empty() ? a.args.name : a.args.relationNumber;
     relation.name = a.args.name;
     relation.leftReport = a.args.leftTemplate;
-    std::tie(relation.leftSheet, relation.leftCell) = SheetAndCell(a.args.leftCell);
+    std::tie(relation.leftSheet, relation.leftCell) = SplitPlace(a.args.leftCell);
     relation.op = a.args.op;
     relation.rightReport = a.args.rightTemplate;
-    std::tie(relation.rightSheet, relation.rightCell) = SheetAndCell(a.args.rightCell);
+    std::tie(relation.rightSheet, relation.rightCell) = SplitPlace(a.args.rightCell);
     relation.tolerance = a.args.tolerance;
     admin::AddRelation(a.store, relation);
     Done(a);

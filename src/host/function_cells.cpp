@@ -143,6 +143,14 @@ std::string PlaceText(const Workbook& book, size_t sheet, const std::string& add
     return book.SheetAt(sheet).Name() + "!" + address;
 }
 
+std::pair<std::string, std::string> SplitPlace(const std::string& text) {
+    const size_t bang = text.rfind('!');
+    if (bang == std::string::npos) return {"", text};
+    std::string sheet = text.substr(0, bang);
+    if (sheet.size() >= 2 && sheet.front() == '\'' && sheet.back() == '\'') sheet = sheet.substr(1, sheet.size() - 2);
+    return {sheet, text.substr(bang + 1)};
+}
+
 std::string CellText(const Variant& value) {
     switch (value.Type()) {
         case VarType::Empty: return "";

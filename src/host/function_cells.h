@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/automation/variant.h"
@@ -42,6 +43,8 @@ void RecalculateKeepingFunctions(suite::Workbook& book);
 
 // "Sheet!B3".
 [[nodiscard]] std::string PlaceText(const suite::Workbook& book, size_t sheet, const std::string& address);
+// "Sheet1!B3", "'Sheet 1'!B3" or "B3" as the sheet's name (empty when none is named) and the cell.
+[[nodiscard]] std::pair<std::string, std::string> SplitPlace(const std::string& text);
 // A cell value as text: numbers in the general format, texts as they are, error values as #NAME? and so on.
 [[nodiscard]] std::string CellText(const Variant& value);
 

@@ -49,14 +49,11 @@ struct CellPlace {
 
 CellPlace ParsePlace(const suite::Workbook& book, const std::string& text) {
     CellPlace place;
-    std::string address = text;
-    if (const size_t bang = text.rfind('!'); bang != std::string::npos) {
-        std::string sheet = text.substr(0, bang);
-        if (sheet.size() >= 2 && sheet.front() == '\'' && sheet.back() == '\'') sheet = sheet.substr(1, sheet.size() - 2);
+    const auto [sheet, address] = SplitPlace(text);
+    if (!sheet.empty()) {
         const auto index = book.FindSheet(sheet);
         if (!index) throw HostError(fmt::format("the workbook has no sheet named {}", sheet));
         place.sheet = *index;
-        address = text.substr(bang + 1);
     }
     const auto ref = suite::CellRef::Parse(address);
     if (!ref) throw HostError(fmt::format("{} is no cell (B3, Sheet1!B3)", text));
