@@ -147,6 +147,12 @@ std::string SelectedCommand(const CLI::App& app) {
     return path;
 }
 
+// A person at a desktop gets windows, one at a terminal the text dialog; piped input is a script.
+UiChoice DefaultUi(const Environment& environment) {
+    if (!environment.stdinIsTerminal) return {UiKind::Script, {}};
+    return {environment.desktopAvailable ? UiKind::Qt : UiKind::Tty, {}};
+}
+
 }  // namespace
 
 std::optional<UiChoice> ParseUiChoice(const std::string& text) {
@@ -169,7 +175,7 @@ ParseOutcome ParseCommandLine(const std::vector<std::string>& args, const Enviro
     app.fallthrough();
     app.add_option("--suite", suite, "the store (default: $TORVANE_SUITE, else ./torvane-suite.db)");
     app.add_option("--workspace", options.workspace, "the folder of open workbooks (default: ./workspace)");
-    app.add_option("--ui", ui, "script:FILE, tty or qt (default: tty on a terminal, else a script from standard input)");
+    app.add_option("--ui", ui, "script:FILE, tty or qt (default: qt at a desktop, tty at a terminal, else a script from standard input)");
     app.add_option("--lang", options.language, "language: CHS, CHT or EN")->check(CLI::IsMember(kLanguages));
     app.add_option("--trace", options.trace, "write every call into the suite to FILE, one JSON object a line");
     app.add_flag("--json", options.json, "results as one JSON object instead of lines");
@@ -183,7 +189,7 @@ ParseOutcome ParseCommandLine(const std::vector<std::string>& args, const Enviro
         std::optional<UiChoice> choice;
         if (!ui.empty() && !(choice = ParseUiChoice(ui)))
             throw CLI::ValidationError("--ui", "takes script:FILE, tty or qt, not " + ui);
-        options.ui = choice ? *choice : UiChoice{environment.stdinIsTerminal ? UiKind::Tty : UiKind::Script, {}};
+        options.ui = choice ? *choice : DefaultUi(environment);
     } catch (const CLI::ParseError& error) {
         const int code = app.exit(error, out, err);
         outcome.exitCode = code == 0 ? 0 : 2;

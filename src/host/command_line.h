@@ -63,6 +63,7 @@ struct Invocation {
 struct Environment {
     std::optional<std::string> suiteVariable;  // $TORVANE_SUITE
     bool stdinIsTerminal = false;
+    bool desktopAvailable = false;  // the build has windows and a window system's display is there
 };
 
 struct ParseOutcome {

@@ -92,6 +92,10 @@ int Main(int argc, char** argv) {
     Environment environment;
     if (const char* suite = std::getenv("TORVANE_SUITE"); suite && *suite) environment.suiteVariable = suite;
     environment.stdinIsTerminal = ::isatty(STDIN_FILENO) != 0;
+#ifdef TORVANE_HAVE_QT
+    const auto set = [](const char* name) { return std::getenv(name) && *std::getenv(name); };
+    environment.desktopAvailable = set("DISPLAY") || set("WAYLAND_DISPLAY");
+#endif
     const ParseOutcome parsed = ParseCommandLine(args, environment);
     if (!parsed.invocation) {
         std::cout << parsed.out << std::flush;

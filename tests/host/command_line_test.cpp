@@ -46,6 +46,8 @@ TEST(CommandLineTest, TheStoreComesFromTheOptionThenTheEnvironmentThenTheDefault
 
 TEST(CommandLineTest, TheUiIsTheTerminalOnATerminalAndAScriptFromStandardInputOtherwise) {
     EXPECT_EQ(Parse({"fill"}, {std::nullopt, true}).invocation->options.ui.kind, UiKind::Tty);
+    EXPECT_EQ(Parse({"fill"}, {std::nullopt, true, true}).invocation->options.ui.kind, UiKind::Qt);
+    EXPECT_EQ(Parse({"fill"}, {std::nullopt, false, true}).invocation->options.ui.kind, UiKind::Script);
     const UiChoice piped = Parse({"fill"}, {std::nullopt, false}).invocation->options.ui;
     EXPECT_EQ(piped.kind, UiKind::Script);
     EXPECT_EQ(piped.scriptFile, "");
