@@ -22,6 +22,8 @@ inline constexpr int32_t kNoSuchInterface = 430;
 inline constexpr int32_t kNoSuchMember = 438;
 inline constexpr int32_t kWrongArguments = 450;
 inline constexpr int32_t kFieldNotFound = 3265;
+// Components number their own errors from here up (vbObjectError).
+inline constexpr int32_t kObjectErrorBase = -2147221504;
 }  // namespace errc
 
 class ComError : public std::exception {

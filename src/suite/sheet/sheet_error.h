@@ -7,10 +7,12 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/automation/com_error.h"
+
 namespace torvane::suite {
 
 namespace sheet_errc {
-inline constexpr int32_t kObjectErrorBase = -2147221504;  // vbObjectError
+inline constexpr int32_t kObjectErrorBase = errc::kObjectErrorBase;
 inline constexpr int32_t kContentRefused = kObjectErrorBase + 601;
 inline constexpr int32_t kNamesProtected = kObjectErrorBase + 602;
 inline constexpr int32_t kNoSuchName = kObjectErrorBase + 603;

@@ -5,10 +5,12 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/automation/com_error.h"
+
 namespace torvane::suite {
 
 namespace suite_errc {
-inline constexpr int32_t kObjectErrorBase = -2147221504;  // vbObjectError
+inline constexpr int32_t kObjectErrorBase = errc::kObjectErrorBase;
 inline constexpr int32_t kStoreFailed = kObjectErrorBase + 513;
 inline constexpr int32_t kStoreBusy = kObjectErrorBase + 514;
 inline constexpr int32_t kFilterRefused = kObjectErrorBase + 515;
