@@ -61,7 +61,8 @@ void CallTrace::Record(std::string_view progId, std::string_view member, std::in
     line["args"] = nlohmann::ordered_json::array();
     for (const auto& arg : args) line["args"].push_back(nlohmann::ordered_json(arg.json));
     line["result"] = nlohmann::ordered_json(result.json);
-    *Sink() << line.dump() << '\n';
+    // Texts from workbooks and filters need not be UTF-8; the trace must never fail the call it records.
+    *Sink() << line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
     Sink()->flush();
 }
 

@@ -168,5 +168,20 @@ TEST_F(BusinessObjectsTest, TheTraceShowsNoSessionStringAndContentOnlyBySize) {
     EXPECT_EQ(text.str().find("content to be hidden"), std::string::npos);
 }
 
+TEST_F(BusinessObjectsTest, ATextThatIsNoUtf8IsTracedAndTheCallStillAnswers) {
+    testing::TempDir traceDir;
+    const std::string trace = traceDir.File("trace.jsonl");
+    CallTrace::Open(trace);
+    auto retrieve = CreateObject<CsRetrieve>(progid::kCsRetrieve);
+    Variant answer;
+    EXPECT_NO_THROW(answer = retrieve->GetRptGroupID(keeperProps, "M01\xff"));
+    CallTrace::Open("");
+    EXPECT_EQ(answer, Variant(0));
+    std::ifstream in(trace);
+    std::string line;
+    ASSERT_TRUE(std::getline(in, line));
+    EXPECT_NE(line.find("M01\xef\xbf\xbd"), std::string::npos) << line;
+}
+
 }  // namespace
 }  // namespace torvane::suite
