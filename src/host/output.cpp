@@ -41,7 +41,8 @@ void Output::Error(const std::string& text) {
 }
 
 void Output::Finish() {
-    if (json_) out_ << object_.dump() << '\n' << std::flush;
+    // File names and workbook texts need not be UTF-8; such bytes show as U+FFFD rather than stopping the output.
+    if (json_) out_ << object_.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n' << std::flush;
 }
 
 std::string ResultText(const Variant& value) {
