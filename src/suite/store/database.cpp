@@ -130,12 +130,21 @@ std::unique_ptr<Database> Database::Open(const std::string& path, Mode mode, int
     if (rc != SQLITE_OK) database->Fail(rc);
     sqlite3_extended_result_codes(handle, 1);
     database->SetBusyTimeout(busyTimeoutMs);
+    // A store gets its schema as it is made, so a database without one (an empty file, another program's
+    // database named by mistake) is no store: it is left exactly as it is, its journal mode included.
+    if (mode == Mode::OpenExisting && database->SchemaVersion() == 0)
+        RaiseSuiteError(suite_errc::kStoreFailed, fmt::format(fmt::runtime(SuiteText("找不到数据存储：{}")), path));
     // WAL lets readers go on while one writer saves; FULL makes a save that returned survive a power cut.
     database->Execute("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON;");
     return database;
 }
 
 void Database::SetBusyTimeout(int busyTimeoutMs) { sqlite3_busy_timeout(handle_, busyTimeoutMs); }
+
+int32_t Database::SchemaVersion() {
+    auto query = Prepare("PRAGMA user_version");
+    return query.Next() ? static_cast<int32_t>(query.Int(0)) : 0;
+}
 
 Query Database::Prepare(std::string_view sql) {
     auto it = cache_.find(sql);

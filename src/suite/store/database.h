@@ -74,6 +74,8 @@ public:
 
     const std::string& Path() const { return path_; }
     void SetBusyTimeout(int busyTimeoutMs);
+    // The schema version that the store keeps in PRAGMA user_version; 0 for a database that is no store.
+    [[nodiscard]] int32_t SchemaVersion();
 
     // The cached statement of that SQL text (prepared on first use).
     [[nodiscard]] Query Prepare(std::string_view sql);

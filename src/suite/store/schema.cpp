@@ -112,18 +112,13 @@ constexpr const char* kMigrations[] = {
 constexpr int32_t kMigrationCount = static_cast<int32_t>(std::size(kMigrations));
 static_assert(kMigrationCount == kSchemaVersion);
 
-int32_t UserVersion(Database& database) {
-    auto query = database.Prepare("PRAGMA user_version");
-    return query.Next() ? static_cast<int32_t>(query.Int(0)) : 0;
-}
-
 }  // namespace
 
 void MigrateSchema(Database& database) {
-    if (UserVersion(database) == kSchemaVersion) return;
+    if (database.SchemaVersion() == kSchemaVersion) return;
     database.Transaction([&] {
         // Read again under the write lock: another process may have migrated in the meantime.
-        const int32_t version = UserVersion(database);
+        const int32_t version = database.SchemaVersion();
         if (version > kSchemaVersion)
             RaiseSuiteError(suite_errc::kStoreFailed,
                             fmt::format("store {} has schema version {}, newer than this program's {}",
