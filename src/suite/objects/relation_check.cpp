@@ -158,8 +158,10 @@ std::vector<RelationOutcome> CheckRelations(Database& database, const std::vecto
 
 std::optional<Date> ReportDate(int32_t cycle, int32_t year, int32_t period, Date day) {
     if (cycle == 0) return day;
+    // Stored data may hold any period; it is bounded before it is multiplied, which could overflow.
+    if (cycle < 0 || period < 1 || period > 12 / cycle) return std::nullopt;
     const int32_t lastMonth = period * cycle;
-    if (period < 1 || lastMonth > 12 || !Date::IsValidCivil(year, lastMonth, 1)) return std::nullopt;
+    if (!Date::IsValidCivil(year, lastMonth, 1)) return std::nullopt;
     return Date::FromCivil(year, lastMonth, DaysInMonth(year, lastMonth));
 }
 

@@ -8,6 +8,7 @@
 #include "support/recording_ui.h"
 #include "suite/admin/suite_admin.h"
 #include "suite/objects/cs_win_object.h"
+#include "suite/objects/relation_check.h"
 #include "suite/sheet/stored_form.h"
 #include "suite/suite_fixture.h"
 
@@ -94,6 +95,24 @@ TEST_F(RelationsTest, ARelationMustNameRealTemplatesAndAComparison) {
     EXPECT_THROW(admin::AddRelation(store, {"R02", "x", "M01", "Sheet1", "B2", "==", "Q01", "Sheet1", "B2", 0}), ComError);
     EXPECT_THROW(admin::AddRelation(store, {"R02", "x", "M01", "Sheet1", "B2", "=", "Z99", "Sheet1", "B2", 0}), ComError);
     EXPECT_THROW(admin::AddRelation(store, {"R02", "x", "M01", "Sheet1", "", "=", "Q01", "Sheet1", "B2", 0}), ComError);
+}
+
+// The date at which a stored report stands: the last day of its period, its own day for a daily report,
+// none for a period that its cycle does not have, however large the stored number.
+TEST(ReportDateTest, TheLastDayOfThePeriodOrNone) {
+    const Date day = Date::FromCivil(2008, 11, 8);
+    const struct {
+        int32_t cycle, period;
+        std::optional<Date> date;
+    } cases[] = {
+        {1, 12, Date::FromCivil(2008, 12, 31)},  {3, 2, Date::FromCivil(2008, 6, 30)},
+        {6, 1, Date::FromCivil(2008, 6, 30)},    {12, 1, Date::FromCivil(2008, 12, 31)},
+        {1, 2, Date::FromCivil(2008, 2, 29)},    {0, -100, day},
+        {3, 5, std::nullopt},                    {1, 0, std::nullopt},
+        {12, 357913942, std::nullopt},           {3, 1431655766, std::nullopt},
+        {1, INT32_MAX, std::nullopt},            {12, INT32_MIN, std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ReportDate(c.cycle, 2008, c.period, day), c.date) << c.cycle << " " << c.period;
 }
 
 }  // namespace
