@@ -1,6 +1,7 @@
 #include "component/session.h"
 
 #include "component/component_state.h"
+#include "component/required.h"
 #include "platform/automation/component_registry.h"
 #include "platform/automation/conversions.h"
 #include "platform/os/os.h"
@@ -29,8 +30,8 @@ std::string GetPropsString() { return CStr(GetShareProperty("PropsString")); }
 void ConnectCsWin() {
     auto session = CreateObject<CsWin>(progid::kCsWin);
     Component().CsWinSession = session;
-    session->Login()->SetSystemName("bb");
-    session->Login()->SetsDsn(GetPropsString());
+    Required(session->Login()).SetSystemName("bb");
+    Required(session->Login()).SetsDsn(GetPropsString());
 }
 
 }  // namespace torvane

@@ -52,6 +52,24 @@ TEST_F(SessionTest, ConnectingLogsTheNewObjectIn) {
     EXPECT_EQ(session->login->sets, (std::vector<std::string>{"SystemName=bb", "sDsn=Store=/s.db;Session=t;"}));
 }
 
+// A session object that gives no login fails as any use of Nothing does, and stays stored like any session
+// object whose login could not be completed.
+TEST_F(SessionTest, ASessionObjectWithoutALoginFailsAsNothingDoes) {
+    struct WithoutLogin : CsWinFake {
+        std::shared_ptr<CsLogin> Login() override { return nullptr; }
+    };
+    props->values["PropsString"] = "Store=/s.db;Session=t;";
+    auto session = std::make_shared<WithoutLogin>();
+    ComponentRegistry::Instance().Register(std::string(progid::kCsWin), [session] { return session; });
+    try {
+        ConnectCsWin();
+        FAIL() << "connected without a login";
+    } catch (const ComError& err) {
+        EXPECT_EQ(err.Number(), errc::kObjectNotSet);
+    }
+    EXPECT_EQ(Component().CsWinSession, session);
+}
+
 TEST_F(SessionTest, FailuresReachTheCaller) {
     ComponentRegistry::Instance().Unregister(progid::kShareProps);
     EXPECT_THROW(GetPropsString(), ComError);
