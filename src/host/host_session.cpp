@@ -1,6 +1,7 @@
 #include "host/host_session.h"
 
 #include <filesystem>
+#include <optional>
 
 #include <fmt/format.h>
 
@@ -50,7 +51,14 @@ void Login(const GlobalOptions& options, const std::string& user, Output& output
     RequireStore(store);
     const std::string password = ReadPassword(fmt::format("Password for {}: ", user));
     // A new login ends the session that the file held before, so that no forgotten session stays open.
-    if (const auto old = LoadSession()) {
+    std::optional<std::string> old;
+    try {
+        old = LoadSession();
+    } catch (const HostError&) {
+        // A file that cannot be trusted (a link, one that others may read) is what a new login is for: it
+        // is replaced, and its session, which cannot be read, runs out by itself.
+    }
+    if (old) {
         try {
             suite::Logout(*old);
         } catch (const std::exception&) {
