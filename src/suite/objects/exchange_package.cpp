@@ -60,6 +60,15 @@ T Field(const nlohmann::json& object, const char* name, const std::filesystem::p
     }
 }
 
+// The list that the manifest holds under that name, by reference: a copy of a crafted, deeply nested value
+// would recurse once per level and exhaust the stack.
+const nlohmann::json& List(const nlohmann::json& manifest, const char* name, const std::filesystem::path& path) {
+    const auto found = manifest.find(name);
+    if (found == manifest.end()) Refuse(path, fmt::format("the manifest lacks \"{}\"", name));
+    if (!found->is_array()) Refuse(path, fmt::format("\"{}\" of the manifest has the wrong kind of value", name));
+    return *found;
+}
+
 nlohmann::json ManifestOf(const ExchangePackage& package) {
     nlohmann::json manifest{{"format", kFormat},
                             {"version", kFormatVersion},
@@ -160,13 +169,13 @@ ExchangePackage ReadPackage(const std::filesystem::path& path) {
     else Refuse(path, fmt::format("unknown kind \"{}\"", kind));
     package.sender = Field<std::string>(manifest, "sender", path);
     package.receiver = Field<std::string>(manifest, "receiver", path);
-    for (const auto& t : Field<nlohmann::json>(manifest, "templates", path)) {
+    for (const auto& t : List(manifest, "templates", path)) {
         package.templates.push_back({Field<std::string>(t, "number", path), Field<std::string>(t, "name", path),
                                      Field<int32_t>(t, "cycle", path), Field<int32_t>(t, "baseStyle", path),
                                      Field<bool>(t, "isModule", path),
                                      ReadEntry(archive.get(), path, Field<std::string>(t, "file", path))});
     }
-    for (const auto& r : Field<nlohmann::json>(manifest, "reports", path)) {
+    for (const auto& r : List(manifest, "reports", path)) {
         const auto day = ParseDateText(Field<std::string>(r, "day", path));
         if (!day) Refuse(path, "a report's day is no date");
         package.reports.push_back({Field<std::string>(r, "template", path), Field<std::string>(r, "templateName", path),

@@ -10,6 +10,7 @@
 #include "suite/admin/suite_admin.h"
 #include "suite/objects/cs_win_object.h"
 #include "suite/objects/sessions.h"
+#include "suite/sheet/zip_archive.h"
 #include "suite/objects/template_catalogue.h"
 #include "suite/store/settings.h"
 #include "suite/store/store_pool.h"
@@ -84,6 +85,28 @@ TEST_F(ExchangeTest, APackageFromAnotherSenderOrForAnotherReceiverIsRefusedAndLe
     EXPECT_NE(message.find("没有接收任何报表模板。"), std::string::npos) << message;
     EXPECT_FALSE(MemberHasTemplate("Y01"));
     EXPECT_EQ(Zips(inbox), 3u);
+}
+
+TEST_F(ExchangeTest, AManifestWhoseListsAreNoListsOrNestedWithoutEndIsRefused) {
+    const std::string head = R"({"format":"torvane-exchange","version":1,"kind":"templates","sender":"00",)"
+                             R"("receiver":"01","reports":[],"templates":)";
+    const std::pair<const char*, std::string> manifests[] = {
+        {"text.zip", head + "\"M01\"}"},
+        {"nested.zip", head + std::string(200'000, '[') + std::string(200'000, ']') + "}"},
+    };
+    fs::create_directories(inbox);
+    for (const auto& [file, manifest] : manifests) {
+        ZipWriter zip;
+        zip.Add("manifest.json", manifest);
+        const Bytes bytes = zip.Finish();
+        std::ofstream(inbox / file, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    EXPECT_EQ(exchange->ReceiveModel("bb"), Variant(false));
+    ASSERT_EQ(ui->messages.size(), 1u);
+    for (const auto& [file, manifest] : manifests)
+        EXPECT_NE(ui->messages[0].find(std::string(file) + "：无法接收"), std::string::npos) << ui->messages[0];
+    EXPECT_EQ(Zips(inbox), 2u);
 }
 
 TEST_F(ExchangeTest, StoredReportsGoUpInOnePackageThatTheParentImports) {
