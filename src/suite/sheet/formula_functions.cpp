@@ -3,6 +3,7 @@
 // counts when it reads as a number; the first error among the arguments is the result.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <numeric>
 
 #include <fmt/format.h>
@@ -20,7 +21,8 @@ Variant ErrorOf(int32_t code) { return Variant::Error(code); }
 
 // A number held to 15 significant digits, as spreadsheets hold the results they show, so that ROUND(2.675,2)
 // gives 2.68 although the double below 2.675 is nearer.
-double Significant(double number) { return std::stod(fmt::format("{:.15g}", number)); }
+// strtod, not stod: a number too small for a normal double is still a number, not a failure.
+double Significant(double number) { return std::strtod(fmt::format("{:.15g}", number).c_str(), nullptr); }
 
 }  // namespace
 

@@ -105,6 +105,8 @@ TEST(FormulaEngineTest, GivesTheValuesSpreadsheetsGive) {
         {"=ROUND(2.675,2)", 2.68},
         {"=ROUND(-2.5,0)", -3.0},
         {"=ROUND(1234,-2)", 1200.0},
+        {"=ROUND(1E-300/1E10,0)", 0.0},
+        {"=ROUND(-1E-300/1E10,2)", 0.0},
         {"=ROUND(1)", Err(cell_error::kValue)},
         {"=IF(A1>5,\"big\",\"small\")", "big"},
         {"=IF(FALSE,1/0,7)", 7.0},
