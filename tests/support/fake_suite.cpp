@@ -1,5 +1,7 @@
 #include "support/fake_suite.h"
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
 #include "platform/automation/conversions.h"
@@ -253,7 +255,7 @@ std::shared_ptr<Recordset> FakeRptGroupInfo::GetList(const std::string& propsStr
 
 bool FakeRptGroupUpdate::DeleteForce(const std::string& propsString, int32_t rptGroupId, bool keepData) {
     Record("DeleteForce", {propsString, rptGroupId, keepData});
-    return answer;
+    return answer && std::find(refused.begin(), refused.end(), rptGroupId) == refused.end();
 }
 
 std::shared_ptr<DataRecord> FakeRptSampleInfo::GetDetail(const std::string& propsString, const std::string& filter) {

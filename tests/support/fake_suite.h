@@ -375,6 +375,7 @@ struct FakeRptGroupInfo : RptGroupInfo, FakeBase {
 struct FakeRptGroupUpdate : RptGroupUpdate, FakeBase {
     FakeRptGroupUpdate() : FakeBase("RptGroupUpdate") {}
     bool answer = true;
+    std::vector<int32_t> refused;  // templates that are not deleted whatever the answer
     bool DeleteForce(const std::string& propsString, int32_t rptGroupId, bool keepData) override;
 };
 

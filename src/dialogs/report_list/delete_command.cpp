@@ -37,11 +37,18 @@ void frmRptList::DeleteCheckedTemplates() {
         wait.emplace();
         const bool keepData = Ask(LoadResString("删除模板前，您决定要保存此模板所对应的上报数据吗？"), true) != kAnswerNo;
         std::vector<int32_t> deleted;
-        for (const int32_t row : rows)
-            if (DeleteTemplate(TemplateOfRow(row).FRptGroupID, keepData)) deleted.push_back(row);
+        std::vector<std::string> refused;
+        for (const int32_t row : rows) {
+            const TemplateRecord& record = TemplateOfRow(row);
+            if (DeleteTemplate(record.FRptGroupID, keepData)) deleted.push_back(row);
+            else refused.push_back(record.FRptGroupName);
+        }
         for (const int32_t row : deleted) ZQGrid->RemoveRow(row);
         wait.reset();
-        MessageService().ShowMessage(LoadResString("您指定的模板已经删除！"));
+        // A template that the store kept is named, and the closing message claims only what was done.
+        for (const std::string& name : refused)
+            MessageService().ShowMessage(LoadResString("删除 ") + name + LoadResString(" 失败!"));
+        if (!deleted.empty()) MessageService().ShowMessage(LoadResString("您指定的模板已经删除！"));
         Unload();
     } catch (const ComError& err) {
         wait.reset();

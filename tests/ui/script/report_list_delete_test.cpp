@@ -66,12 +66,21 @@ TEST_F(DeleteTemplatesTest, SortedRowsDeleteTheTemplatesTheyShow) {
     EXPECT_EQ(Codes(), "005 004 003 002 001");
 }
 
-TEST_F(DeleteTemplatesTest, ATemplateTheStoreDoesNotDeleteKeepsItsRow) {
+TEST_F(DeleteTemplatesTest, ATemplateTheStoreDoesNotDeleteKeepsItsRowAndIsNamed) {
     groupUpdate->answer = false;
     EXPECT_EQ(Run("DelModult", "tick 003\nanswer yes\nclick cmdDel\n"),
               std::string("dialog: 删除上报报表模板\n") + kAsked +
-                  "no\nmessage: 您指定的模板已经删除！\nclosed: 删除上报报表模板\n");
+                  "no\nmessage: 删除 表3 失败!\nclosed: 删除上报报表模板\n");
     EXPECT_EQ(Codes(), "001 002 003 004 005 006");
+}
+
+TEST_F(DeleteTemplatesTest, TheOthersAreStillDeletedWhenOneIsRefused) {
+    groupUpdate->refused = {24};
+    EXPECT_EQ(Run("DelModult", "tick-row 3\ntick-row 5\ntick-row 6\nanswer yes\nclick cmdDel\n"),
+              std::string("dialog: 删除上报报表模板\n") + kAsked +
+                  "no\nmessage: 删除 表4 失败!\nmessage: 您指定的模板已经删除！\nclosed: 删除上报报表模板\n");
+    EXPECT_EQ(Deletions(), (std::vector<std::string>{"25 drop", "24 drop", "22 drop"}));
+    EXPECT_EQ(Codes(), "001 003 004 006");
 }
 
 TEST_F(DeleteTemplatesTest, NothingIsDeletedWithoutAYesOrACheckedRow) {
