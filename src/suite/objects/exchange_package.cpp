@@ -3,6 +3,7 @@
 #include <zip.h>
 
 #include <memory>
+#include <set>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -19,6 +20,15 @@ constexpr int kFormatVersion = 1;
 constexpr const char* kManifest = "manifest.json";
 // A workbook is far below this; anything larger is no package of ours and would only exhaust memory.
 constexpr zip_uint64_t kLargestEntry = 256u << 20;
+// What one package may unpack to in all: a company's every stored report stays well below it, while a small
+// archive of highly compressed entries cannot make the reader take the machine's memory.
+constexpr zip_uint64_t kLargestPackage = zip_uint64_t{1} << 30;
+
+// The entries read from one package: each at most once, and together within the package's limit.
+struct EntryBudget {
+    zip_uint64_t left = kLargestPackage;
+    std::set<std::string> read;
+};
 
 [[noreturn]] void Refuse(const std::filesystem::path& path, const std::string& why) {
     RaiseSuiteError(suite_errc::kExchangeRefused, fmt::format("{}: {}", path.filename().string(), why));
@@ -29,7 +39,8 @@ struct ZipCloser {
 };
 using ZipHandle = std::unique_ptr<zip_t, ZipCloser>;
 
-Bytes ReadEntry(zip_t* archive, const std::filesystem::path& path, const std::string& name) {
+Bytes ReadEntry(zip_t* archive, const std::filesystem::path& path, const std::string& name, EntryBudget& budget) {
+    if (!budget.read.insert(name).second) Refuse(path, fmt::format("the manifest names {} twice", name));
     const zip_int64_t index = zip_name_locate(archive, name.c_str(), ZIP_FL_ENC_UTF_8);
     if (index < 0) Refuse(path, fmt::format("the package lacks {}", name));
     zip_stat_t stat;
@@ -37,6 +48,8 @@ Bytes ReadEntry(zip_t* archive, const std::filesystem::path& path, const std::st
     if (zip_stat_index(archive, static_cast<zip_uint64_t>(index), 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE))
         Refuse(path, fmt::format("{} cannot be read", name));
     if (stat.size > kLargestEntry) Refuse(path, fmt::format("{} is too large", name));
+    if (stat.size > budget.left) Refuse(path, "the package unpacks to more than a package may hold");
+    budget.left -= stat.size;
     std::unique_ptr<zip_file_t, int (*)(zip_file_t*)> file(zip_fopen_index(archive, static_cast<zip_uint64_t>(index), 0),
                                                              zip_fclose);
     if (!file) Refuse(path, fmt::format("{} cannot be opened: {}", name, zip_strerror(archive)));
@@ -155,7 +168,8 @@ ExchangePackage ReadPackage(const std::filesystem::path& path) {
     int error = 0;
     ZipHandle archive(zip_open(path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &error));
     if (!archive) Refuse(path, "no zip file");
-    const Bytes manifestBytes = ReadEntry(archive.get(), path, kManifest);
+    EntryBudget budget;
+    const Bytes manifestBytes = ReadEntry(archive.get(), path, kManifest, budget);
     const nlohmann::json manifest =
         nlohmann::json::parse(manifestBytes.begin(), manifestBytes.end(), nullptr, /*allow_exceptions=*/false);
     if (manifest.is_discarded() || !manifest.is_object()) Refuse(path, "the manifest is no JSON object");
@@ -173,7 +187,7 @@ ExchangePackage ReadPackage(const std::filesystem::path& path) {
         package.templates.push_back({Field<std::string>(t, "number", path), Field<std::string>(t, "name", path),
                                      Field<int32_t>(t, "cycle", path), Field<int32_t>(t, "baseStyle", path),
                                      Field<bool>(t, "isModule", path),
-                                     ReadEntry(archive.get(), path, Field<std::string>(t, "file", path))});
+                                     ReadEntry(archive.get(), path, Field<std::string>(t, "file", path), budget)});
     }
     for (const auto& r : List(manifest, "reports", path)) {
         const auto day = ParseDateText(Field<std::string>(r, "day", path));
@@ -181,7 +195,7 @@ ExchangePackage ReadPackage(const std::filesystem::path& path) {
         package.reports.push_back({Field<std::string>(r, "template", path), Field<std::string>(r, "templateName", path),
                                    Field<int32_t>(r, "cycle", path), Field<std::string>(r, "currency", path),
                                    Field<int32_t>(r, "year", path), Field<int32_t>(r, "period", path), *day,
-                                   ReadEntry(archive.get(), path, Field<std::string>(r, "file", path))});
+                                   ReadEntry(archive.get(), path, Field<std::string>(r, "file", path), budget)});
     }
     return package;
 }

@@ -87,17 +87,22 @@ TEST_F(ExchangeTest, APackageFromAnotherSenderOrForAnotherReceiverIsRefusedAndLe
     EXPECT_EQ(Zips(inbox), 3u);
 }
 
-TEST_F(ExchangeTest, AManifestWhoseListsAreNoListsOrNestedWithoutEndIsRefused) {
+TEST_F(ExchangeTest, AManifestWhoseListsAreNoListsOrNestedWithoutEndOrNameAFileTwiceIsRefused) {
     const std::string head = R"({"format":"torvane-exchange","version":1,"kind":"templates","sender":"00",)"
                              R"("receiver":"01","reports":[],"templates":)";
+    const std::string entry = R"({"number":"Z09","name":"资产负债表","cycle":1,"baseStyle":0,"isModule":false,"file":"t.bin"})";
     const std::pair<const char*, std::string> manifests[] = {
         {"text.zip", head + "\"M01\"}"},
         {"nested.zip", head + std::string(200'000, '[') + std::string(200'000, ']') + "}"},
+        // One entry named again and again would be unpacked once for every mention.
+        {"twice.zip", head + "[" + entry + "," + entry + "]}"},
     };
     fs::create_directories(inbox);
     for (const auto& [file, manifest] : manifests) {
         ZipWriter zip;
         zip.Add("manifest.json", manifest);
+        const Bytes content = testing::StoredContent("parent M01");
+        zip.Add("t.bin", std::string(content.begin(), content.end()));
         const Bytes bytes = zip.Finish();
         std::ofstream(inbox / file, std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
@@ -106,7 +111,8 @@ TEST_F(ExchangeTest, AManifestWhoseListsAreNoListsOrNestedWithoutEndIsRefused) {
     ASSERT_EQ(ui->messages.size(), 1u);
     for (const auto& [file, manifest] : manifests)
         EXPECT_NE(ui->messages[0].find(std::string(file) + "：无法接收"), std::string::npos) << ui->messages[0];
-    EXPECT_EQ(Zips(inbox), 2u);
+    EXPECT_EQ(Zips(inbox), 3u);
+    EXPECT_FALSE(MemberHasTemplate("Z09"));
 }
 
 TEST_F(ExchangeTest, StoredReportsGoUpInOnePackageThatTheParentImports) {
