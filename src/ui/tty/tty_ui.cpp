@@ -1,6 +1,7 @@
 #include "ui/tty/tty_ui.h"
 
 #include <exception>
+#include <string_view>
 
 #include <fmt/format.h>
 
@@ -15,6 +16,28 @@ namespace {
 
 constexpr int16_t kYes = -1;
 constexpr int16_t kNo = 0;
+
+// Texts come from the store and from other companies' templates: a control character in one would be
+// carried out by the terminal (an escape sequence retitles it, moves the cursor, rewrites what it shows), so
+// each is written in caret form (ESC as ^[) and the C1 controls as U+FFFD; line ends and tabs stay.
+std::string TerminalText(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if ((c < 0x20 && c != '\n' && c != '\t') || c == 0x7F) {
+            out += '^';
+            out += static_cast<char>(c == 0x7F ? '?' : c + 0x40);
+        } else if (c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+                   static_cast<unsigned char>(text[i + 1]) <= 0x9F) {
+            out += "\xEF\xBF\xBD";
+            ++i;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
 
 }  // namespace
 
@@ -38,7 +61,7 @@ const char* TtyHelpText() {
 
 TtyUi::TtyUi(std::istream& in, std::ostream& out) : in_(in), out_(out) {}
 
-void TtyUi::Write(const std::string& line) { out_ << line << '\n' << std::flush; }
+void TtyUi::Write(const std::string& line) { out_ << TerminalText(line) << '\n' << std::flush; }
 
 void TtyUi::Draw(const Form& form) {
     for (const auto& line : DrawForm(form)) Write(line);
@@ -104,7 +127,7 @@ int16_t TtyUi::AskQuestion(const std::string& text, bool) {
         return answer;
     }
     for (;;) {
-        out_ << "question: " << OneLine(shown) << " [yes/no] " << std::flush;
+        out_ << "question: " << TerminalText(OneLine(shown)) << " [yes/no] " << std::flush;
         std::string line;
         if (!std::getline(in_, line)) {
             Write("");

@@ -136,6 +136,14 @@ TEST(TtyUiTest, AQuestionWaitsForYesOrNo) {
     EXPECT_EQ(lines.back(), "> closed: 填写上报数据");
 }
 
+TEST(TtyUiTest, ControlCharactersOfATextReachTheTerminalOnlyAsMarks) {
+    std::istringstream in;
+    std::ostringstream out;
+    TtyUi ui(in, out);
+    ui.ShowMessage("报表\x1b]0;x\x07 \xc2\x9b" "2J" "\x7f");
+    EXPECT_EQ(out.str(), "message: 报表^[]0;x^G \xEF\xBF\xBD" "2J^?\n");
+}
+
 TEST(TtyUiTest, TheEndOfInputClosesTheDialog) {
     SampleForm form;
     const std::string text = ShowAtTerminal(form, "");
