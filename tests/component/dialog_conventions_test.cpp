@@ -1,23 +1,17 @@
 #include <gtest/gtest.h>
 
 #include "component/help_key.h"
-#include "component/session_fakes.h"
 #include "component/wait_cursor.h"
 #include "platform/os/os.h"
-#include "support/recording_ui.h"
+#include "support/fake_suite.h"
 
 namespace torvane {
 namespace {
 
-using testing::HelpFake;
-using testing::RegisterShared;
+using testing::FakeChmHelp;
+using testing::RegisterFake;
 
-class DialogConventionsTest : public ::testing::Test {
-protected:
-    void SetUp() override { testing::ResetEverything(); }
-    void TearDown() override { testing::ResetEverything(); }
-    testing::RecordingUiGuard ui;
-};
+class DialogConventionsTest : public testing::SuiteFixture {};
 
 TEST_F(DialogConventionsTest, NestedWaitCursorsShowOneHourglass) {
     {
@@ -51,19 +45,17 @@ TEST_F(DialogConventionsTest, EndingMoreThanBegunIsError1) {
 }
 
 TEST_F(DialogConventionsTest, F1OpensHelpEachTimeWithOneHelpObject) {
-    int made = 0;
-    auto help = RegisterShared<HelpFake>(progid::kChmHelp, &made);
+    auto help = RegisterFake<FakeChmHelp>(progid::kChmHelp);
     EXPECT_FALSE(HandleHelpKey(13, 0, "", 0, "", 0));
     EXPECT_FALSE(HandleHelpKey(113, 0, "", 0, "", 0));
-    EXPECT_EQ(made, 0);
+    EXPECT_EQ(help->created, 0);
     EXPECT_TRUE(HandleHelpKey(kKeyF1, 1, "a", 2, "b", 3));
     FormHelpKeyDown(kKeyF1);
-    EXPECT_EQ(made, 1);
-    ASSERT_EQ(help->calls.size(), 2u);
-    const auto& c = help->calls[0];
-    EXPECT_EQ(std::make_tuple(c.a, c.b, c.c, c.d, c.e, c.f), std::make_tuple(1, int16_t{0}, std::string("a"), 2, std::string("b"), 3));
-    const auto& z = help->calls[1];
-    EXPECT_EQ(std::make_tuple(z.a, z.b, z.c, z.d, z.e, z.f), std::make_tuple(0, int16_t{0}, std::string(), 0, std::string(), 0));
+    EXPECT_EQ(help->created, 1);
+    EXPECT_EQ(testing::CallTexts("ClsCHMHelp"),
+              (std::vector<std::string>{
+                  "ClsCHMHelp.ShowHELP(Long 1, Integer 0, String \"a\", Long 2, String \"b\", Long 3)",
+                  "ClsCHMHelp.ShowHELP(Long 0, Integer 0, String \"\", Long 0, String \"\", Long 0)"}));
 }
 
 TEST_F(DialogConventionsTest, AMissingHelpIsReportedNotFatal) {

@@ -2,14 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include "component/session_fakes.h"
+#include "support/fake_suite.h"
 
 namespace torvane {
 namespace {
 
-using testing::PropsFake;
-using testing::RegisterShared;
-using testing::SecurityFake;
+using testing::CallsTo;
+using testing::FakeSecurityInfo;
+using testing::RegisterFake;
 
 struct Check {
     const char* name;
@@ -24,26 +24,21 @@ const Check kChecks[] = {
     {"view", CheckView, 65536},
 };
 
-class RightsTest : public ::testing::Test {
+class RightsTest : public testing::SuiteFixture {
 protected:
-    void SetUp() override {
-        testing::ResetEverything();
-        props = RegisterShared<PropsFake>(progid::kShareProps);
-        props->values["PropsString"] = "Store=/s.db;Session=t;Language=CHS;";
-    }
-    void TearDown() override { testing::ResetEverything(); }
-    std::shared_ptr<PropsFake> props;
+    std::shared_ptr<testing::FakeShareProps> props = testing::RegisterSession("Store=/s.db;Session=t;Language=CHS;");
 };
 
 TEST_F(RightsTest, EachCheckAsksItsCodeWithTheSessionString) {
     for (const auto& c : kChecks) {
-        auto security = RegisterShared<SecurityFake>(progid::kSecurityInfo);
+        testing::SuiteCalls().clear();
+        RegisterFake<FakeSecurityInfo>(progid::kSecurityInfo);
         EXPECT_TRUE(c.check()) << c.name;
-        ASSERT_EQ(security->calls.size(), 1u) << c.name;
-        EXPECT_EQ(security->calls[0].props, "Store=/s.db;Session=t;Language=CHS;");
-        EXPECT_EQ(security->calls[0].system, 126);
-        EXPECT_EQ(security->calls[0].kind, 3);
-        EXPECT_EQ(security->calls[0].code, c.code) << c.name;
+        const auto calls = CallsTo("SecurityInfo", "AccessCheck");
+        ASSERT_EQ(calls.size(), 1u) << c.name;
+        EXPECT_EQ(calls[0].args, (std::vector<Variant>{"Store=/s.db;Session=t;Language=CHS;", int16_t{126},
+                                                       int16_t{3}, c.code}))
+            << c.name;
     }
 }
 
@@ -53,7 +48,7 @@ TEST_F(RightsTest, AnswersThatGrantAndRefuse) {
         {Variant(false), false}, {Variant(0), false}, {Variant("abc"), false}, {Variant::Null(), false},
     };
     for (const auto& [answer, granted] : answers) {
-        auto security = RegisterShared<SecurityFake>(progid::kSecurityInfo);
+        auto security = RegisterFake<FakeSecurityInfo>(progid::kSecurityInfo);
         security->answer = answer;
         for (const auto& c : kChecks) EXPECT_EQ(c.check(), granted) << c.name << " " << answer;
     }
@@ -61,20 +56,20 @@ TEST_F(RightsTest, AnswersThatGrantAndRefuse) {
 
 TEST_F(RightsTest, EveryFailureRefuses) {
     for (const auto& c : kChecks) EXPECT_FALSE(c.check()) << "component missing: " << c.name;
-    auto security = RegisterShared<SecurityFake>(progid::kSecurityInfo);
-    security->fail = true;
+    auto security = RegisterFake<FakeSecurityInfo>(progid::kSecurityInfo);
+    security->Fail("AccessCheck");
     for (const auto& c : kChecks) EXPECT_FALSE(c.check()) << "component failing: " << c.name;
-    security->fail = false;
+    security->Succeed("AccessCheck");
     ComponentRegistry::Instance().Unregister(progid::kShareProps);
     for (const auto& c : kChecks) EXPECT_FALSE(c.check()) << "no property store: " << c.name;
 }
 
 TEST_F(RightsTest, NothingIsCached) {
-    auto security = RegisterShared<SecurityFake>(progid::kSecurityInfo);
+    auto security = RegisterFake<FakeSecurityInfo>(progid::kSecurityInfo);
     EXPECT_TRUE(CheckView());
     security->answer = false;
     EXPECT_FALSE(CheckView());
-    EXPECT_EQ(props->reads.size(), 4u);  // two reads of the store per check
+    EXPECT_EQ(CallsTo("ShareProps", "getproperty").size(), 4u);  // two reads of the store per check
 }
 
 }  // namespace

@@ -2,34 +2,30 @@
 
 #include <gtest/gtest.h>
 
-#include "component/session_fakes.h"
 #include "platform/os/os.h"
+#include "support/fake_suite.h"
 
 namespace torvane {
 namespace {
 
-using testing::CsWinFake;
-using testing::PropsFake;
-using testing::RegisterShared;
+using testing::CallsTo;
+using testing::FakeCsWin;
+using testing::FakeShareProps;
+using testing::RegisterFake;
 
-class SessionTest : public ::testing::Test {
+class SessionTest : public testing::SuiteFixture {
 protected:
-    void SetUp() override {
-        testing::ResetEverything();
-        props = RegisterShared<PropsFake>(progid::kShareProps, &storesMade);
-    }
-    void TearDown() override { testing::ResetEverything(); }
-    std::shared_ptr<PropsFake> props;
-    int storesMade = 0;
+    std::shared_ptr<FakeShareProps> props = RegisterFake<FakeShareProps>(progid::kShareProps);
 };
 
 TEST_F(SessionTest, EveryReadAsksTheStoreTwiceForThisProcess) {
     props->values["PropsString"] = "A=1;";
     EXPECT_EQ(GetPropsString(), "A=1;");
-    ASSERT_EQ(props->reads.size(), 2u);
-    EXPECT_EQ(props->reads[0], std::make_pair(GetCurrentProcessId(), std::string("PropsString")));
-    EXPECT_EQ(props->reads[1], props->reads[0]);
-    EXPECT_EQ(storesMade, 1);
+    const auto reads = CallsTo("ShareProps", "getproperty");
+    ASSERT_EQ(reads.size(), 2u);
+    EXPECT_EQ(reads[0].args, (std::vector<Variant>{GetCurrentProcessId(), "PropsString"}));
+    EXPECT_EQ(reads[1].args, reads[0].args);
+    EXPECT_EQ(props->created, 1);
     props->values["PropsString"] = "A=2;";
     EXPECT_EQ(GetPropsString(), "A=2;");  // a change between calls is seen
     props->values.erase("PropsString");
@@ -37,30 +33,30 @@ TEST_F(SessionTest, EveryReadAsksTheStoreTwiceForThisProcess) {
 }
 
 TEST_F(SessionTest, AnObjectPropertyComesBackAsThatObject) {
-    auto held = std::make_shared<CsWinFake>();
+    auto held = std::make_shared<FakeCsWin>();
     props->values["Thing"] = held;
     EXPECT_EQ(GetShareProperty("Thing").ObjectValue(), held);
 }
 
 TEST_F(SessionTest, ConnectingLogsTheNewObjectIn) {
     props->values["PropsString"] = "Store=/s.db;Session=t;";
-    int made = 0;
-    auto session = RegisterShared<CsWinFake>(progid::kCsWin, &made);
+    auto session = RegisterFake<FakeCsWin>(progid::kCsWin);
     ConnectCsWin();
-    EXPECT_EQ(made, 1);
+    EXPECT_EQ(session->created, 1);
     EXPECT_EQ(Component().CsWinSession, session);
-    EXPECT_EQ(session->login->sets, (std::vector<std::string>{"SystemName=bb", "sDsn=Store=/s.db;Session=t;"}));
+    EXPECT_EQ(testing::CallTexts("CsLogin"),
+              (std::vector<std::string>{"CsLogin.SetSystemName(String \"bb\")",
+                                        "CsLogin.SetsDsn(String \"Store=/s.db;Session=t;\")"}));
 }
 
 // A session object that gives no login fails as any use of Nothing does, and stays stored like any session
 // object whose login could not be completed.
 TEST_F(SessionTest, ASessionObjectWithoutALoginFailsAsNothingDoes) {
-    struct WithoutLogin : CsWinFake {
+    struct WithoutLogin : FakeCsWin {
         std::shared_ptr<CsLogin> Login() override { return nullptr; }
     };
     props->values["PropsString"] = "Store=/s.db;Session=t;";
-    auto session = std::make_shared<WithoutLogin>();
-    ComponentRegistry::Instance().Register(std::string(progid::kCsWin), [session] { return session; });
+    auto session = RegisterFake<WithoutLogin>(progid::kCsWin);
     try {
         ConnectCsWin();
         FAIL() << "connected without a login";
@@ -74,7 +70,7 @@ TEST_F(SessionTest, FailuresReachTheCaller) {
     ComponentRegistry::Instance().Unregister(progid::kShareProps);
     EXPECT_THROW(GetPropsString(), ComError);
     EXPECT_THROW(ConnectCsWin(), ComError);  // no session object registered
-    RegisterShared<CsWinFake>(progid::kCsWin);
+    RegisterFake<FakeCsWin>(progid::kCsWin);
     EXPECT_THROW(ConnectCsWin(), ComError);  // created and stored, but the session string cannot be read
     EXPECT_NE(Component().CsWinSession, nullptr);
 }

@@ -2,27 +2,20 @@
 
 #include <gtest/gtest.h>
 
-#include "component/session_fakes.h"
+#include "support/fake_suite.h"
 
 namespace torvane {
 namespace {
 
-using testing::LangFake;
-using testing::PropsFake;
-using testing::RegisterShared;
+using testing::FakeLangInfo;
+using testing::FakeShareProps;
+using testing::RegisterFake;
 
-class LanguageTest : public ::testing::Test {
+class LanguageTest : public testing::SuiteFixture {
 protected:
-    void SetUp() override {
-        testing::ResetEverything();
-        props = RegisterShared<PropsFake>(progid::kShareProps);
-        lang = RegisterShared<LangFake>(progid::kLangInfo, &langsMade);
-        lang->language = "EN";
-    }
-    void TearDown() override { testing::ResetEverything(); }
-    std::shared_ptr<PropsFake> props;
-    std::shared_ptr<LangFake> lang;
-    int langsMade = 0;
+    LanguageTest() { lang->language = "EN"; }
+    std::shared_ptr<FakeShareProps> props = RegisterFake<FakeShareProps>(progid::kShareProps);
+    std::shared_ptr<FakeLangInfo> lang = RegisterFake<FakeLangInfo>(progid::kLangInfo);
 };
 
 TEST_F(LanguageTest, ValueOfTheSessionStringsEntry) {
@@ -34,11 +27,11 @@ TEST_F(LanguageTest, ValueOfTheSessionStringsEntry) {
         {"Language=;X=1", ""},
         {"Language= cht ;", " cht "},
     };
-    for (const auto& [props, expected] : cases) {
-        this->props->values["PropsString"] = props;
-        EXPECT_EQ(GetPropsValue("Language"), expected) << props;
+    for (const auto& [propsString, expected] : cases) {
+        props->values["PropsString"] = propsString;
+        EXPECT_EQ(GetPropsValue("Language"), expected) << propsString;
     }
-    EXPECT_EQ(langsMade, 0);
+    EXPECT_EQ(lang->created, 0);
 }
 
 TEST_F(LanguageTest, AnEmptySessionStringAsksTheLanguageComponent) {
@@ -46,7 +39,7 @@ TEST_F(LanguageTest, AnEmptySessionStringAsksTheLanguageComponent) {
     EXPECT_EQ(GetPropsValue("Language"), "EN");
     ComponentRegistry::Instance().Unregister(progid::kShareProps);  // unreadable counts as empty
     EXPECT_EQ(GetPropsValue("Language"), "EN");
-    EXPECT_EQ(langsMade, 1);  // one object for the process
+    EXPECT_EQ(lang->created, 1);  // one object for the process
 }
 
 TEST_F(LanguageTest, NeverRaises) {
