@@ -15,7 +15,7 @@
 #include "suite/admin/suite_admin.h"
 #include "suite/objects/sessions.h"
 #include "suite/register_suite_components.h"
-#include "suite/sheet/stored_form.h"
+#include "suite/sheet/stored/stored_form.h"
 #include "suite/store/store_pool.h"
 
 namespace torvane {

@@ -21,8 +21,8 @@
 #include <string>
 #include <vector>
 
-#include "suite/sheet/workbook.h"
-#include "suite/sheet/xlsx_form.h"
+#include "suite/sheet/model/workbook.h"
+#include "suite/sheet/xlsx/xlsx_writer.h"
 
 namespace {
 

@@ -6,12 +6,13 @@
 #include <string>
 
 #include "platform/automation/component_registry.h"
+#include "suite/controls/register_controls.h"
 #include "suite/sheet/register_sheet_components.h"
-#include "suite/sheet/spreadsheet_control.h"
-#include "suite/sheet/stored_form.h"
+#include "suite/controls/spreadsheet_control.h"
+#include "suite/sheet/stored/stored_form.h"
 #include "suite/sheet/version_converter.h"
-#include "suite/sheet/workbook_control.h"
-#include "suite/sheet/xlsx_form.h"
+#include "suite/controls/workbook_control.h"
+#include "suite/sheet/xlsx/xlsx_writer.h"
 #include "workbook/book_property.h"
 
 namespace torvane::suite {
@@ -75,6 +76,7 @@ BENCHMARK(BM_ConvertCurrentToStored)->Unit(benchmark::kMillisecond)->Repetitions
 void BM_SetPeriodReportProperties(benchmark::State& state) {
     ComponentRegistry::Instance().Reset();
     RegisterSheetComponents(ComponentRegistry::Instance());
+    RegisterSheetControls(ComponentRegistry::Instance());
     WorkbookControl control;
     control.SetContent(WriteXlsx(ReportWorkbook()));
     const Date day = Date::FromCivil(2008, 5, 31);

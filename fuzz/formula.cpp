@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "suite/sheet/formula_evaluator.h"
-#include "suite/sheet/workbook.h"
+#include "suite/sheet/formula/formula_evaluator.h"
+#include "suite/sheet/model/workbook.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace torvane::suite;

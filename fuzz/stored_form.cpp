@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "platform/automation/com_error.h"
-#include "suite/sheet/checksum.h"
-#include "suite/sheet/stored_form.h"
+#include "suite/sheet/stored/checksum.h"
+#include "suite/sheet/stored/stored_form.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace torvane;

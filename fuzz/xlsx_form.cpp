@@ -6,7 +6,8 @@
 #include <span>
 
 #include "platform/automation/com_error.h"
-#include "suite/sheet/xlsx_form.h"
+#include "suite/sheet/xlsx/xlsx_reader.h"
+#include "suite/sheet/xlsx/xlsx_writer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace torvane;

@@ -10,7 +10,8 @@
 #include "host/host_error.h"
 #include "platform/automation/component_registry.h"
 #include "platform/suite/prog_ids.h"
-#include "suite/sheet/xlsx_form.h"
+#include "suite/sheet/xlsx/xlsx_reader.h"
+#include "suite/sheet/xlsx/xlsx_writer.h"
 
 namespace torvane::host {
 namespace {

@@ -5,12 +5,12 @@
 
 #include "platform/automation/conversions.h"
 #include "platform/automation/text.h"
-#include "suite/sheet/error_values.h"
-#include "suite/sheet/formula_evaluator.h"
-#include "suite/sheet/formula_lexer.h"
-#include "suite/sheet/formula_parser.h"
-#include "suite/sheet/number_text.h"
-#include "suite/sheet/recalculation.h"
+#include "suite/sheet/model/error_values.h"
+#include "suite/sheet/formula/formula_evaluator.h"
+#include "suite/sheet/formula/formula_lexer.h"
+#include "suite/sheet/formula/formula_parser.h"
+#include "suite/sheet/model/number_text.h"
+#include "suite/sheet/formula/recalculation.h"
 
 namespace torvane::host {
 namespace {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/automation/variant.h"
-#include "suite/sheet/workbook.h"
+#include "suite/sheet/model/workbook.h"
 
 namespace torvane::host {
 

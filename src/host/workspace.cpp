@@ -14,7 +14,7 @@
 
 #include "host/host_error.h"
 #include "host/safe_name.h"
-#include "suite/sheet/xlsx_form.h"
+#include "suite/sheet/xlsx/xlsx_reader.h"
 
 namespace torvane::host {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "host/report_properties.h"
 #include "platform/automation/variant.h"
-#include "suite/sheet/workbook.h"
+#include "suite/sheet/model/workbook.h"
 
 namespace torvane::host {
 

@@ -4,9 +4,9 @@
 
 #include "host/function_cells.h"
 #include "host/host_error.h"
-#include "suite/sheet/cell_ref.h"
-#include "suite/sheet/number_text.h"
-#include "suite/sheet/xlsx_form.h"
+#include "suite/sheet/model/cell_ref.h"
+#include "suite/sheet/model/number_text.h"
+#include "suite/sheet/xlsx/xlsx_writer.h"
 
 namespace torvane::host {
 namespace {

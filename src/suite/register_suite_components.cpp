@@ -2,6 +2,7 @@
 
 #include "platform/suite/prog_ids.h"
 #include "suite/audit/audit_object.h"
+#include "suite/controls/register_controls.h"
 #include "suite/func_driver/func_driver_object.h"
 #include "suite/i18n/language_objects.h"
 #include "suite/objects/catalogue_objects.h"
@@ -42,6 +43,7 @@ void RegisterSuiteComponents(ComponentRegistry& registry) {
     Add<FrmResLoaderObject>(registry, progid::kFrmResLoader);
     Add<ChmHelpObject>(registry, progid::kChmHelp);
     RegisterSheetComponents(registry);
+    RegisterSheetControls(registry);
     RegisterAudit(registry);
     RegisterFuncDriver(registry);
 }

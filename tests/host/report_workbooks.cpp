@@ -1,7 +1,7 @@
 #include "host/report_workbooks.h"
 
 #include "suite/sheet/mem_file_encoder.h"
-#include "suite/sheet/xlsx_form.h"
+#include "suite/sheet/xlsx/xlsx_writer.h"
 
 namespace torvane::host::testing {
 namespace {

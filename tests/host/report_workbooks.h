@@ -7,7 +7,7 @@
 
 #include "platform/automation/date.h"
 #include "platform/automation/variant.h"
-#include "suite/sheet/workbook.h"
+#include "suite/sheet/model/workbook.h"
 
 namespace torvane::host::testing {
 

@@ -9,7 +9,8 @@
 #include "host/host_error.h"
 #include "host/report_workbooks.h"
 #include "host/workspace.h"
-#include "suite/sheet/xlsx_form.h"
+#include "suite/sheet/xlsx/xlsx_reader.h"
+#include "suite/sheet/xlsx/xlsx_writer.h"
 
 namespace torvane::host {
 namespace {

@@ -9,7 +9,7 @@
 #include "platform/automation/date_functions.h"
 #include "suite/admin/suite_admin.h"
 #include "suite/objects/passwords.h"
-#include "suite/sheet/stored_form.h"
+#include "suite/sheet/stored/stored_form.h"
 #include "suite/store/store_error.h"
 
 namespace torvane::suite::admin {

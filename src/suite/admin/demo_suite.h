@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "suite/sheet/workbook.h"
+#include "suite/sheet/model/workbook.h"
 
 namespace torvane::suite::admin {
 

@@ -6,8 +6,8 @@
 #include <fmt/format.h>
 
 #include "suite/admin/suite_admin.h"
-#include "suite/sheet/stored_form.h"
-#include "suite/sheet/xlsx_form.h"
+#include "suite/sheet/stored/stored_form.h"
+#include "suite/sheet/xlsx/xlsx_reader.h"
 #include "suite/store/store_error.h"
 
 namespace torvane::suite::admin {

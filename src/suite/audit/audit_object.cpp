@@ -6,7 +6,7 @@
 #include "platform/suite/prog_ids.h"
 #include "suite/audit/audit_rules.h"
 #include "suite/objects/traced_call.h"
-#include "suite/sheet/spreadsheet_control.h"
+#include "suite/controls/spreadsheet_control.h"
 
 namespace torvane::suite {
 

@@ -5,9 +5,9 @@
 #include <fmt/format.h>
 
 #include "suite/i18n/suite_text.h"
-#include "suite/sheet/error_values.h"
-#include "suite/sheet/formula_lexer.h"
-#include "suite/sheet/formula_values.h"
+#include "suite/sheet/model/error_values.h"
+#include "suite/sheet/formula/formula_lexer.h"
+#include "suite/sheet/formula/formula_values.h"
 
 namespace torvane::suite {
 namespace {

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "platform/automation/variant.h"
-#include "suite/sheet/spreadsheet_control.h"
-#include "suite/sheet/workbook.h"
+#include "suite/controls/spreadsheet_control.h"
+#include "suite/sheet/model/workbook.h"
 
 namespace torvane::suite {
 

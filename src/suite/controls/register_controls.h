@@ -11,4 +11,7 @@ namespace torvane::suite {
 // Registers the grid under ZQGRID2000Lib.ZQGrid2000.
 void RegisterControls(ComponentRegistry& registry);
 
+// Registers the workbook control ZQS20Lib.ZQS20 and the spreadsheet control ZQSPREADLib.ZQSpread120.
+void RegisterSheetControls(ComponentRegistry& registry);
+
 }  // namespace torvane::suite

@@ -5,7 +5,7 @@
 #include "platform/automation/text.h"
 #include "platform/suite/prog_ids.h"
 #include "suite/objects/traced_call.h"
-#include "suite/sheet/error_values.h"
+#include "suite/sheet/model/error_values.h"
 
 namespace torvane::suite {
 namespace {

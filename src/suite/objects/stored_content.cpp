@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "suite/sheet/stored_form.h"
+#include "suite/sheet/stored/stored_form.h"
 #include "suite/store/store_error.h"
 
 namespace torvane::suite {

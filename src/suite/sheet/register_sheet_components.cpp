@@ -6,17 +6,13 @@
 #include "platform/automation/component_registry.h"
 #include "platform/suite/prog_ids.h"
 #include "suite/sheet/mem_file_encoder.h"
-#include "suite/sheet/spreadsheet_control.h"
 #include "suite/sheet/version_converter.h"
-#include "suite/sheet/workbook_control.h"
 
 namespace torvane::suite {
 
 void RegisterSheetComponents(ComponentRegistry& registry) {
     registry.Register(std::string(progid::kVersionConvert), [] { return std::make_shared<VersionConverter>(); });
     registry.Register(std::string(progid::kMemFile), [] { return std::make_shared<MemFileEncoder>(); });
-    registry.Register(std::string(progid::kWorkbook), [] { return std::make_shared<WorkbookControl>(); });
-    registry.Register(std::string(progid::kSpreadsheet), [] { return std::make_shared<SpreadsheetControl>(); });
 }
 
 }  // namespace torvane::suite

@@ -1,5 +1,6 @@
 // The workbook engine's components, made available under their program identifiers: the version
-// converter, the property encoder, the workbook control and the spreadsheet control.
+// converter and the property encoder. The workbook and spreadsheet controls stand on top of the engine and
+// are registered with the other controls.
 #pragma once
 
 namespace torvane {
@@ -8,7 +9,7 @@ class ComponentRegistry;
 
 namespace torvane::suite {
 
-// Registers UpgradeZQSToV20.Convert, MEMFILE.MemFileCtrl.1, ZQS20Lib.ZQS20 and ZQSPREADLib.ZQSpread120.
+// Registers UpgradeZQSToV20.Convert and MEMFILE.MemFileCtrl.1.
 void RegisterSheetComponents(ComponentRegistry& registry);
 
 }  // namespace torvane::suite

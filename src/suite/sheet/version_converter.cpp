@@ -1,8 +1,9 @@
 #include "suite/sheet/version_converter.h"
 
 #include "platform/suite/prog_ids.h"
-#include "suite/sheet/stored_form.h"
-#include "suite/sheet/xlsx_form.h"
+#include "suite/sheet/stored/stored_form.h"
+#include "suite/sheet/xlsx/xlsx_reader.h"
+#include "suite/sheet/xlsx/xlsx_writer.h"
 #include "suite/trace/call_trace.h"
 
 namespace torvane::suite {

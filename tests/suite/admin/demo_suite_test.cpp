@@ -9,8 +9,8 @@
 #include "suite/admin/template_import.h"
 #include "suite/objects/sessions.h"
 #include "suite/objects/template_catalogue.h"
-#include "suite/sheet/stored_form.h"
-#include "suite/sheet/xlsx_form.h"
+#include "suite/sheet/stored/stored_form.h"
+#include "suite/sheet/xlsx/xlsx_writer.h"
 #include "suite/store/store_pool.h"
 #include "suite/suite_fixture.h"
 

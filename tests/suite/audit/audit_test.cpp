@@ -9,8 +9,8 @@
 #include "suite/audit/audit_object.h"
 #include "suite/audit/audit_rules.h"
 #include "suite/objects/property_store.h"
-#include "suite/sheet/spreadsheet_control.h"
-#include "suite/sheet/stored_form.h"
+#include "suite/controls/spreadsheet_control.h"
+#include "suite/sheet/stored/stored_form.h"
 #include "support/fake_sheet_controls.h"
 #include "support/recording_ui.h"
 

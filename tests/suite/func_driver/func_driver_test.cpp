@@ -6,7 +6,7 @@
 
 #include "platform/automation/conversions.h"
 #include "suite/func_driver/func_driver_object.h"
-#include "suite/sheet/error_values.h"
+#include "suite/sheet/model/error_values.h"
 #include "suite/suite_fixture.h"
 #include "suite/trace/call_trace.h"
 

@@ -10,7 +10,7 @@
 #include "suite/admin/suite_admin.h"
 #include "suite/objects/cs_win_object.h"
 #include "suite/objects/sessions.h"
-#include "suite/sheet/zip_archive.h"
+#include "suite/sheet/xlsx/zip_archive.h"
 #include "suite/objects/template_catalogue.h"
 #include "suite/store/settings.h"
 #include "suite/store/store_pool.h"

@@ -9,7 +9,7 @@
 #include "suite/admin/suite_admin.h"
 #include "suite/objects/cs_win_object.h"
 #include "suite/objects/relation_check.h"
-#include "suite/sheet/stored_form.h"
+#include "suite/sheet/stored/stored_form.h"
 #include "suite/suite_fixture.h"
 
 namespace torvane::suite {

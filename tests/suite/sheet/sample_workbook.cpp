@@ -1,8 +1,8 @@
-#include "sample_workbook.h"
+#include "suite/sheet/sample_workbook.h"
 
 #include <limits>
 
-#include "suite/sheet/error_values.h"
+#include "suite/sheet/model/error_values.h"
 
 namespace torvane::suite::testing {
 

@@ -3,7 +3,7 @@
 // names of both scopes, hidden and visible, with comments. The form and converter tests round-trip it.
 #pragma once
 
-#include "suite/sheet/workbook.h"
+#include "suite/sheet/model/workbook.h"
 
 namespace torvane::suite::testing {
 

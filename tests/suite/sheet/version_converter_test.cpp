@@ -8,13 +8,14 @@
 
 #include <nlohmann/json.hpp>
 
-#include "error_number.h"
+#include "suite/sheet/error_number.h"
 #include "platform/automation/com_error.h"
-#include "sample_workbook.h"
-#include "suite/sheet/sheet_error.h"
-#include "suite/sheet/stored_form.h"
+#include "suite/sheet/sample_workbook.h"
+#include "suite/sheet/model/sheet_error.h"
+#include "suite/sheet/stored/stored_form.h"
 #include "suite/sheet/version_converter.h"
-#include "suite/sheet/xlsx_form.h"
+#include "suite/sheet/xlsx/xlsx_reader.h"
+#include "suite/sheet/xlsx/xlsx_writer.h"
 #include "suite/trace/call_trace.h"
 
 namespace torvane::suite {

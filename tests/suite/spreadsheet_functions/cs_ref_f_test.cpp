@@ -10,9 +10,10 @@
 
 #include "component/cs_rpt.h"
 #include "platform/automation/date_functions.h"
+#include "suite/controls/register_controls.h"
 #include "suite/sheet/register_sheet_components.h"
-#include "suite/sheet/spreadsheet_control.h"
-#include "suite/sheet/stored_form.h"
+#include "suite/controls/spreadsheet_control.h"
+#include "suite/sheet/stored/stored_form.h"
 #include "suite/suite_fixture.h"
 #include "support/fake_suite.h"
 #include "workbook/cs_ref_f.h"
@@ -57,6 +58,7 @@ protected:
         RegisterFake<FakeLangInfo>(progid::kLangInfo);
         RegisterFake<FakeResLoader>(progid::kResLoader);
         suite::RegisterSheetComponents(ComponentRegistry::Instance());
+        suite::RegisterSheetControls(ComponentRegistry::Instance());
         retrieve = RegisterFake<FakeCsRetrieve>(progid::kCsRetrieve);
         retrieve->rptGroupId = kMonthlyTemplate;
         retrieve->currencyId = 2;

@@ -13,7 +13,7 @@
 
 #include "platform/suite/cs_win.h"
 #include "suite/objects/cs_win_object.h"
-#include "suite/sheet/stored_form.h"
+#include "suite/sheet/stored/stored_form.h"
 #include "suite/store/store_pool.h"
 #include "suite/suite_fixture.h"
 

@@ -12,8 +12,8 @@
 #include "component/cs_rpt.h"
 #include "dialogs/report_list/frm_rpt_list.h"
 #include "suite/audit/audit_object.h"
-#include "suite/sheet/spreadsheet_control.h"
-#include "suite/sheet/stored_form.h"
+#include "suite/controls/spreadsheet_control.h"
+#include "suite/sheet/stored/stored_form.h"
 #include "ui/script/report_list_fixture.h"
 
 namespace torvane::testing {

@@ -3,8 +3,9 @@
 #include <string>
 
 #include "platform/suite/mem_file_ctrl.h"
+#include "suite/controls/register_controls.h"
 #include "suite/sheet/register_sheet_components.h"
-#include "suite/sheet/stored_form.h"
+#include "suite/sheet/stored/stored_form.h"
 #include "ui/script/report_list_fixture.h"
 
 namespace torvane::testing {
@@ -22,6 +23,7 @@ Variant PropertyOf(ZQSNames& names, const std::string& name) {
 // comes out as a workbook for the host whose names carry the report's properties.
 TEST_F(ReportListTest, TheOpenedWorkbookCarriesItsPropertiesOnTheSuitesOwnControls) {
     suite::RegisterSheetComponents(ComponentRegistry::Instance());
+    suite::RegisterSheetControls(ComponentRegistry::Instance());
     suite::Workbook stored;
     stored.AddSheet("资产");
     stored.AddSheet("负债");

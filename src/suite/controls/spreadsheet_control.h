@@ -1,0 +1,45 @@
+// The embedded suite's spreadsheet control, registered as ZQSPREADLib.ZQSpread120: it holds a workbook
+// loaded from the stored form, evaluates formulas on it and recalculates it. Functions the formula engine
+// does not know raise FunctionCall, through which the component answers CS_REF_F and hands the rest to
+// the function driver. The audit reaches the document and evaluates its rules through the members below
+// the control's own.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/controls/zqspread120.h"
+#include "suite/sheet/formula/formula_evaluator.h"
+#include "suite/sheet/model/workbook.h"
+
+namespace torvane::suite {
+
+class SpreadsheetControl final : public ZQSpread120 {
+public:
+    // Content other than bytes fails with error 13, content that is no stored workbook with
+    // sheet_errc::kContentRefused; either way the control keeps what it held.
+    void SetBlob(const Variant& content) override;
+    Variant Blob() override;
+    // Evaluates on the first sheet; a formula that cannot be read gives #NAME? rather than failing.
+    void CalcFormula(const std::string& formula, Variant& result) override;
+    // The sheet count for kTabCount, the tab name of sheet index (from 1) for kTabName; error 9 for a
+    // sheet that does not exist, error 5 for another kind.
+    Variant TabProps(int16_t kind, int32_t index) override;
+    void Recalc() override;
+
+    [[nodiscard]] Workbook& Document() { return book_; }
+    [[nodiscard]] const Workbook& Document() const { return book_; }
+    // The value of a formula with its references on sheet (from 1), functions it does not know going to
+    // FunctionCall as during a recalculation.
+    [[nodiscard]] Variant EvaluateOnSheet(std::string_view formula, int32_t sheet);
+
+private:
+    // FunctionCall as the engine's hook: a handler that fails gives #VALUE!; a non-zero status keeps the
+    // handler's error text when it gave one, and gives #VALUE! otherwise.
+    FunctionHook EventHook();
+
+    Workbook book_;
+};
+
+}  // namespace torvane::suite

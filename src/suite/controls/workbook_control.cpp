@@ -1,0 +1,110 @@
+#include "suite/controls/workbook_control.h"
+
+#include "platform/automation/text.h"
+#include "suite/sheet/model/sheet_error.h"
+#include "suite/sheet/xlsx/xlsx_reader.h"
+#include "suite/sheet/xlsx/xlsx_writer.h"
+
+namespace torvane::suite {
+namespace {
+
+constexpr std::string_view kDisableNameProtect = "DisableNameProtect";
+
+void RequireKnownSwitch(const std::string& name) {
+    if (!EqualsNoCase(name, kDisableNameProtect)) RaiseError(errc::kInvalidCall, "工作簿没有这个开关：" + name);
+}
+
+const DefinedName& RequireName(const Workbook& book, NameScope scope, std::string_view name) {
+    const DefinedName* found = book.Names(scope).Find(name);
+    if (!found) RaiseSheetError(sheet_errc::kNoSuchName, "没有这个名称：" + std::string(name));
+    return *found;
+}
+
+class NameObject final : public ZQSName {
+public:
+    NameObject(std::shared_ptr<Workbook> book, NameScope scope, std::string name)
+        : book_(std::move(book)), scope_(scope), name_(std::move(name)) {}
+
+    std::string Name() const override { return RequireName(*book_, scope_, name_).name; }
+    std::string Value() const override { return RequireName(*book_, scope_, name_).value; }
+    void SetValue(const std::string& value) override { book_->SetNameValue(scope_, name_, value); }
+    bool Visible() const override { return !RequireName(*book_, scope_, name_).hidden; }
+
+private:
+    std::shared_ptr<Workbook> book_;
+    NameScope scope_;
+    std::string name_;
+};
+
+class NamesObject final : public ZQSNames {
+public:
+    NamesObject(std::shared_ptr<Workbook> book, NameScope scope) : book_(std::move(book)), scope_(scope) {}
+
+    std::shared_ptr<ZQSName> Item(const std::string& name) override {
+        return std::make_shared<NameObject>(book_, scope_, RequireName(*book_, scope_, name).name);
+    }
+    std::shared_ptr<ZQSName> Add(const std::string& name, const std::string& value, bool visible) override {
+        // Replacing a name keeps the comment it has: Add speaks only of the value and the visibility.
+        const DefinedName* existing = book_->Names(scope_).Find(name);
+        book_->DefineName(scope_, DefinedName(name, value, !visible, existing ? existing->comment : std::string()));
+        return Item(name);
+    }
+    int32_t Count() override { return static_cast<int32_t>(book_->Names(scope_).Count()); }
+    std::shared_ptr<ZQSName> ItemAt(int32_t index) override {
+        const NameTable& names = book_->Names(scope_);
+        if (index < 1 || static_cast<size_t>(index) > names.Count()) RaiseError(errc::kSubscriptOutOfRange);
+        return std::make_shared<NameObject>(book_, scope_, names.At(static_cast<size_t>(index) - 1).name);
+    }
+
+private:
+    std::shared_ptr<Workbook> book_;
+    NameScope scope_;
+};
+
+class SheetObject final : public ZQSSheet {
+public:
+    SheetObject(std::shared_ptr<Workbook> book, size_t index) : book_(std::move(book)), index_(index) {}
+
+    std::string Name() override { return book_->SheetAt(index_).Name(); }
+    std::shared_ptr<ZQSNames> Names() override {
+        return std::make_shared<NamesObject>(book_, NameScope::OfSheet(index_));
+    }
+
+private:
+    std::shared_ptr<Workbook> book_;
+    size_t index_;
+};
+
+}  // namespace
+
+WorkbookControl::WorkbookControl() : book_(std::make_shared<Workbook>()) {}
+
+Variant WorkbookControl::Content() { return WriteXlsx(*book_); }
+
+void WorkbookControl::SetContent(const Variant& content) {
+    if (content.Type() != VarType::Bytes) RaiseError(errc::kTypeMismatch);
+    book_ = std::make_shared<Workbook>(ReadXlsx(content.BytesValue()));
+}
+
+int32_t WorkbookControl::SheetCount() { return static_cast<int32_t>(book_->SheetCount()); }
+
+bool WorkbookControl::Switch(const std::string& name) {
+    RequireKnownSwitch(name);
+    return book_->DisableNameProtect();
+}
+
+void WorkbookControl::SetSwitch(const std::string& name, bool on) {
+    RequireKnownSwitch(name);
+    book_->SetDisableNameProtect(on);
+}
+
+std::shared_ptr<ZQSNames> WorkbookControl::Names() {
+    return std::make_shared<NamesObject>(book_, NameScope::OfWorkbook());
+}
+
+std::shared_ptr<ZQSSheet> WorkbookControl::Sheets(int32_t index) {
+    if (index < 1 || static_cast<size_t>(index) > book_->SheetCount()) RaiseError(errc::kSubscriptOutOfRange);
+    return std::make_shared<SheetObject>(book_, static_cast<size_t>(index) - 1);
+}
+
+}  // namespace torvane::suite

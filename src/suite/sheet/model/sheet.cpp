@@ -1,0 +1,133 @@
+#include "suite/sheet/model/sheet.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "suite/sheet/model/error_values.h"
+
+namespace torvane::suite {
+namespace {
+
+auto ColumnLess = [](const Cell& cell, int32_t column) { return cell.column < column; };
+
+Variant NumberValue(double number) {
+    if (!std::isfinite(number)) return ErrorValue(cell_error::kNum);
+    return number;
+}
+
+// Whether the value is of a kind that SetValue keeps as it is.
+bool IsModelValue(const Variant& value) {
+    switch (value.Type()) {
+        case VarType::Double: return std::isfinite(value.DoubleValue());
+        case VarType::String:
+        case VarType::Boolean: return true;
+        case VarType::Error: return IsErrorValueCode(value.ErrorCode());
+        default: return false;
+    }
+}
+
+}  // namespace
+
+Variant CellValueOf(const Variant& value) {
+    switch (value.Type()) {
+        case VarType::Empty:
+        case VarType::Null: return {};
+        case VarType::Integer: return static_cast<double>(value.IntegerValue());
+        case VarType::Long: return static_cast<double>(value.LongValue());
+        case VarType::Double: return NumberValue(value.DoubleValue());
+        case VarType::Date: return NumberValue(value.DateValue().Serial());
+        case VarType::Boolean:
+        case VarType::String: return value;
+        case VarType::Error:
+            return IsErrorValueCode(value.ErrorCode()) ? value : ErrorValue(cell_error::kValue);
+        case VarType::Object:
+        case VarType::Bytes:
+        case VarType::Array: break;
+    }
+    RaiseError(errc::kTypeMismatch);
+}
+
+const Cell* Sheet::Find(CellRef ref) const {
+    auto row = rows_.find(ref.row);
+    if (row == rows_.end()) return nullptr;
+    const auto& cells = row->second;
+    auto it = std::lower_bound(cells.begin(), cells.end(), ref.column, ColumnLess);
+    return it != cells.end() && it->column == ref.column ? &*it : nullptr;
+}
+
+Variant Sheet::Value(CellRef ref) const {
+    const Cell* cell = Find(ref);
+    return cell ? cell->value : Variant();
+}
+
+std::string Sheet::Formula(CellRef ref) const {
+    const Cell* cell = Find(ref);
+    return cell ? cell->formula : std::string();
+}
+
+Cell& Sheet::Place(CellRef ref) {
+    if (ref.row < 1 || ref.row > kMaxRows || ref.column < 1 || ref.column > kMaxColumns)
+        RaiseError(errc::kSubscriptOutOfRange);
+    auto& cells = rows_[ref.row];
+    if (cells.empty() || cells.back().column < ref.column) {
+        ++cellCount_;
+        return cells.emplace_back(Cell{ref.column, {}, {}});
+    }
+    auto it = std::lower_bound(cells.begin(), cells.end(), ref.column, ColumnLess);
+    if (it != cells.end() && it->column == ref.column) return *it;
+    ++cellCount_;
+    return *cells.insert(it, Cell{ref.column, {}, {}});
+}
+
+void Sheet::SetValue(CellRef ref, const Variant& value) {
+    Variant cellValue = CellValueOf(value);
+    if (cellValue.IsEmpty()) return Clear(ref);
+    Cell& cell = Place(ref);
+    cell.value = std::move(cellValue);
+    cell.formula.clear();
+}
+
+void Sheet::SetFormula(CellRef ref, std::string_view formula, const Variant& cachedValue) {
+    if (formula.empty() || formula == "=") return SetValue(ref, cachedValue);
+    Variant cellValue = CellValueOf(cachedValue);
+    Cell& cell = Place(ref);
+    cell.value = std::move(cellValue);
+    cell.formula = formula.front() == '=' ? std::string(formula) : fmt::format("={}", formula);
+}
+
+void Sheet::SetCachedValue(CellRef ref, const Variant& value) {
+    Variant cellValue = CellValueOf(value);
+    // Only this sheet's own cells reach here, so dropping the const of Find's answer is sound.
+    auto* cell = const_cast<Cell*>(Find(ref));
+    if (cell && !cell->formula.empty()) cell->value = std::move(cellValue);
+}
+
+void Sheet::AppendRow(int32_t row, std::vector<Cell> cells) {
+    const bool rowInOrder = row >= 1 && row <= kMaxRows && (rows_.empty() || rows_.rbegin()->first < row);
+    if (!rowInOrder || cells.empty()) RaiseError(errc::kInvalidCall, "row out of order");
+    int32_t previous = 0;
+    for (const Cell& cell : cells) {
+        const bool inOrder = cell.column > previous && cell.column <= kMaxColumns;
+        const bool formulaSound = cell.formula.empty() || cell.formula.front() == '=';
+        const bool valueSound = cell.value.IsEmpty() ? !cell.formula.empty() : IsModelValue(cell.value);
+        if (!inOrder || !formulaSound || !valueSound) RaiseError(errc::kInvalidCall, "cell out of order or unsound");
+        previous = cell.column;
+    }
+    cellCount_ += cells.size();
+    rows_.emplace_hint(rows_.end(), row, std::move(cells));
+}
+
+void Sheet::Clear(CellRef ref) {
+    auto row = rows_.find(ref.row);
+    if (row == rows_.end()) return;
+    auto& cells = row->second;
+    auto it = std::lower_bound(cells.begin(), cells.end(), ref.column, ColumnLess);
+    if (it == cells.end() || it->column != ref.column) return;
+    cells.erase(it);
+    --cellCount_;
+    if (cells.empty()) rows_.erase(row);
+}
+
+}  // namespace torvane::suite

@@ -1,0 +1,91 @@
+// One sheet of a workbook: its tab name, its defined names, and its cells. A cell holds a value (a number as
+// Double, a text, a Boolean or an error value) and, when it is a formula cell, the formula with the value
+// it last gave. A cell without value and formula does not exist; cells are visited row by row.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/automation/variant.h"
+#include "suite/sheet/model/cell_ref.h"
+#include "suite/sheet/model/defined_names.h"
+
+namespace torvane::suite {
+
+struct Cell {
+    int32_t column = 1;
+    Variant value;        // Empty, Double, String, Boolean or Error
+    std::string formula;  // "=SUM(A1:A3)"; empty for a value cell
+
+    friend bool operator==(const Cell&, const Cell&) = default;
+};
+
+class Sheet {
+public:
+    explicit Sheet(std::string name) : name_(std::move(name)) {}
+
+    [[nodiscard]] const std::string& Name() const { return name_; }
+    [[nodiscard]] const NameTable& Names() const { return names_; }
+
+    [[nodiscard]] const Cell* Find(CellRef ref) const;
+    // The cell's value (for a formula cell the value it last gave); Empty where there is no cell.
+    [[nodiscard]] Variant Value(CellRef ref) const;
+    [[nodiscard]] Variant Value(std::string_view address) const { return Value(CellRef::FromText(address)); }
+    [[nodiscard]] std::string Formula(CellRef ref) const;
+
+    // A value cell: Integer, Long, Double and Date become numbers (Double), Null and Empty remove the cell;
+    // an infinite or undefined number becomes #NUM!. Objects and arrays fail with error 13.
+    void SetValue(CellRef ref, const Variant& value);
+    void SetValue(std::string_view address, const Variant& value) { SetValue(CellRef::FromText(address), value); }
+    // A formula cell; a formula without its equals sign gets one. An empty formula ("" or "=") makes a
+    // value cell.
+    void SetFormula(CellRef ref, std::string_view formula, const Variant& cachedValue = {});
+    void SetFormula(std::string_view address, std::string_view formula, const Variant& cachedValue = {}) {
+        SetFormula(CellRef::FromText(address), formula, cachedValue);
+    }
+    // The value that a formula cell gave at its last calculation; the formula stays.
+    void SetCachedValue(CellRef ref, const Variant& value);
+    void Clear(CellRef ref);
+    // For the readers of the content forms, which meet rows in order: a whole row below the last one, its
+    // cells from left to right with values in the model's kinds (Empty only in a formula cell). Fails when
+    // they are not so, leaving the sheet as it was.
+    void AppendRow(int32_t row, std::vector<Cell> cells);
+
+    [[nodiscard]] size_t CellCount() const { return cellCount_; }
+    // Calls visit(CellRef, const Cell&) for every cell, row by row, each row from left to right.
+    template <class Visit>
+    void ForEachCell(Visit&& visit) const {
+        for (const auto& [row, cells] : rows_)
+            for (const Cell& cell : cells) visit(CellRef{row, cell.column}, cell);
+    }
+
+    // The same for the cells within the area from first to last (corners included).
+    template <class Visit>
+    void ForEachCellIn(CellRef first, CellRef last, Visit&& visit) const {
+        for (auto row = rows_.lower_bound(first.row); row != rows_.end() && row->first <= last.row; ++row)
+            for (const Cell& cell : row->second)
+                if (cell.column >= first.column && cell.column <= last.column) visit(CellRef{row->first, cell.column}, cell);
+    }
+
+    friend bool operator==(const Sheet&, const Sheet&) = default;
+
+private:
+    friend class Workbook;
+    // The cell at ref, made when missing.
+    Cell& Place(CellRef ref);
+
+    std::string name_;
+    NameTable names_;
+    // Rows by number, each with its cells in column order: loading appends, and a filled row stays short.
+    std::map<int32_t, std::vector<Cell>> rows_;
+    size_t cellCount_ = 0;
+};
+
+// A cell value in the model's kinds (see Sheet::SetValue).
+[[nodiscard]] Variant CellValueOf(const Variant& value);
+
+}  // namespace torvane::suite

@@ -1,0 +1,75 @@
+#include "suite/sheet/model/workbook.h"
+
+#include "suite/sheet/model/sheet_error.h"
+
+namespace torvane::suite {
+
+bool IsValidSheetName(std::string_view name) {
+    if (name.empty() || name.front() == '\'' || name.back() == '\'') return false;
+    size_t characters = 0;
+    for (char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte & 0xC0) != 0x80) ++characters;
+        if (byte < 0x20 || byte == 0x7F) return false;
+        if (kForbiddenInSheetNames.find(c) != std::string_view::npos) return false;
+    }
+    return characters <= 31;
+}
+
+Sheet& Workbook::SheetAt(size_t index) {
+    if (index >= sheets_.size()) RaiseError(errc::kSubscriptOutOfRange);
+    return sheets_[index];
+}
+
+const Sheet& Workbook::SheetAt(size_t index) const {
+    if (index >= sheets_.size()) RaiseError(errc::kSubscriptOutOfRange);
+    return sheets_[index];
+}
+
+std::optional<size_t> Workbook::FindSheet(std::string_view name) const {
+    const std::string wanted = FoldName(name);
+    for (size_t index = 0; index < sheets_.size(); ++index)
+        if (FoldName(sheets_[index].Name()) == wanted) return index;
+    return std::nullopt;
+}
+
+Sheet& Workbook::AddSheet(std::string name) {
+    if (!IsValidSheetName(name) || FindSheet(name))
+        RaiseSheetError(sheet_errc::kInvalidName, "工作表名称无效或已被使用：" + name);
+    return sheets_.emplace_back(std::move(name));
+}
+
+const NameTable& Workbook::Names(NameScope scope) const {
+    return scope.sheet ? SheetAt(*scope.sheet).Names() : names_;
+}
+
+NameTable& Workbook::MutableNames(NameScope scope) { return scope.sheet ? SheetAt(*scope.sheet).names_ : names_; }
+
+const DefinedName* Workbook::ResolveName(size_t sheet, std::string_view name) const {
+    if (sheet < sheets_.size())
+        if (const DefinedName* own = sheets_[sheet].Names().Find(name)) return own;
+    return names_.Find(name);
+}
+
+void Workbook::RequireNamesUnprotected() const {
+    if (!disableNameProtect_) RaiseSheetError(sheet_errc::kNamesProtected, "工作簿的名称受保护，不能修改。");
+}
+
+void Workbook::DefineName(NameScope scope, DefinedName name) {
+    RequireNamesUnprotected();
+    if (!IsValidDefinedName(name.name)) RaiseSheetError(sheet_errc::kInvalidName, "名称无效：" + name.name);
+    if (name.value == "=") RaiseSheetError(sheet_errc::kInvalidName, "名称的公式为空：" + name.name);
+    NameTable& names = MutableNames(scope);
+    name.value = NameValueFormula(name.value);
+    names.Put(std::move(name));
+}
+
+void Workbook::SetNameValue(NameScope scope, std::string_view name, std::string_view value) {
+    RequireNamesUnprotected();
+    DefinedName* existing = MutableNames(scope).FindMutable(name);
+    if (!existing) RaiseSheetError(sheet_errc::kNoSuchName, "没有这个名称：" + std::string(name));
+    if (value == "=") RaiseSheetError(sheet_errc::kInvalidName, "名称的公式为空：" + std::string(name));
+    existing->value = NameValueFormula(value);
+}
+
+}  // namespace torvane::suite

@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/automation/com_error.h"
+#include "suite/sheet/sample_workbook.h"
+#include "suite/sheet/model/error_values.h"
+#include "suite/sheet/model/sheet_error.h"
+#include "suite/controls/spreadsheet_control.h"
+#include "suite/sheet/stored/stored_form.h"
+
+namespace torvane::suite {
+namespace {
+
+Variant Err(int32_t code) { return Variant::Error(code); }
+
+// Two sheets: a report with a total and a function the engine does not know, and a second sheet that
+// the first reads.
+Workbook ReportBook() {
+    Workbook book;
+    Sheet& report = book.AddSheet("Report");
+    report.SetValue("A1", 100.0);
+    report.SetFormula("A2", "=CS_REF_F(\"r,K1\",\"\",\"B3\",2)+A1");
+    report.SetFormula("A3", "=SUM(A1:A2)");
+    Sheet& second = book.AddSheet("第二页");
+    second.SetValue("A1", 7.0);
+    second.SetFormula("B1", "=A1*2", 14.0);
+    book.SetDisableNameProtect(true);
+    book.DefineName(NameScope::OfSheet(1), {"Total", "=$B$1"});
+    return book;
+}
+
+class SpreadsheetControlTest : public ::testing::Test {
+protected:
+    SpreadsheetControlTest() { control.SetBlob(WriteStoredForm(ReportBook())); }
+    Variant Calc(const std::string& formula) {
+        Variant result;
+        control.CalcFormula(formula, result);
+        return result;
+    }
+    SpreadsheetControl control;
+};
+
+TEST_F(SpreadsheetControlTest, TellsItsSheetsAndGivesItsContentBack) {
+    EXPECT_EQ(control.TabProps(ZQSpread120::kTabCount, 0), Variant(int32_t(2)));
+    EXPECT_EQ(control.TabProps(ZQSpread120::kTabName, 2), Variant("第二页"));
+    EXPECT_THROW((void)control.TabProps(ZQSpread120::kTabName, 3), ComError);
+    EXPECT_THROW((void)control.TabProps(2, 1), ComError);
+    EXPECT_EQ(control.Blob(), Variant(WriteStoredForm(ReportBook())));
+}
+
+TEST_F(SpreadsheetControlTest, BadContentFailsAndLeavesTheWorkbookAsItWas) {
+    Bytes damaged = WriteStoredForm(testing::SampleWorkbook());
+    damaged[damaged.size() / 2] ^= 1;
+    EXPECT_THROW(control.SetBlob(damaged), ComError);
+    EXPECT_THROW(control.SetBlob(Variant::Null()), ComError);
+    EXPECT_EQ(control.TabProps(ZQSpread120::kTabName, 1), Variant("Report"));
+}
+
+TEST_F(SpreadsheetControlTest, ReadsAnotherSheetThroughRef) {
+    EXPECT_EQ(Calc("=REF(\"A1\",2)"), Variant(7.0));
+    EXPECT_EQ(Calc("=REF(\"TOTAL\",2)"), Variant(14.0));
+    EXPECT_EQ(Calc("=REF(\"A1\",1)"), Variant(100.0));
+    EXPECT_EQ(Calc("=REF(\"A1\",0)"), Err(cell_error::kRef));
+    EXPECT_EQ(Calc("=REF(\"A1\",3)"), Err(cell_error::kRef));
+    EXPECT_EQ(Calc("=REF(\"A1\",2"), Err(cell_error::kName));
+    EXPECT_EQ(control.EvaluateOnSheet("=Total+A1", 2), Variant(21.0));
+}
+
+TEST_F(SpreadsheetControlTest, RaisesFunctionCallWithTheNameAndTheEvaluatedArguments) {
+    std::vector<std::string> names;
+    Variant seenParams;
+    control.FunctionCall = [&](const std::string& name, Variant& params, Variant& result, int32_t& status) {
+        names.push_back(name);
+        seenParams = params;
+        result = int32_t(5);
+        status = 0;
+    };
+    control.Recalc();
+    EXPECT_EQ(names, std::vector<std::string>{"CS_REF_F"});
+    const VariantArray& params = seenParams.ArrayValue();
+    EXPECT_EQ(params.Rank(), 1);
+    EXPECT_EQ(params.LBound(), 0);
+    EXPECT_EQ(params.UBound(), 3);
+    EXPECT_EQ(params(0), Variant("r,K1"));
+    EXPECT_EQ(params(1), Variant(""));
+    EXPECT_EQ(params(2), Variant("B3"));
+    EXPECT_EQ(params(3), Variant(2.0));
+    EXPECT_EQ(control.Document().SheetAt(0).Value("A2"), Variant(105.0));
+    EXPECT_EQ(control.Document().SheetAt(0).Value("A3"), Variant(205.0));
+}
+
+TEST_F(SpreadsheetControlTest, AFailingFunctionGivesItsCellAnErrorValue) {
+    struct Case {
+        const char* what;
+        std::function<void(Variant&, int32_t&)> answer;
+        Variant cell;
+    } cases[] = {
+        {"status", [](Variant& result, int32_t& status) { result = "#报表类别不存在！"; status = 20100; },
+         Err(cell_error::kValue)},
+        {"error result", [](Variant& result, int32_t&) { result = Variant::Error(cell_error::kNA); }, Err(cell_error::kNA)},
+        {"failure", [](Variant&, int32_t&) { throw ComError(5, "no form"); }, Err(cell_error::kValue)},
+        {"array result", [](Variant& result, int32_t&) { result = VariantArray::Vector({1}); }, Err(cell_error::kValue)},
+    };
+    for (const auto& c : cases) {
+        control.FunctionCall = [&](const std::string&, Variant&, Variant& result, int32_t& status) {
+            c.answer(result, status);
+        };
+        control.Recalc();
+        EXPECT_EQ(control.Document().SheetAt(0).Value("A2"), c.cell) << c.what;
+        EXPECT_EQ(control.Document().SheetAt(0).Value("A3"), c.cell) << c.what;
+    }
+    control.FunctionCall = nullptr;
+    control.Recalc();
+    EXPECT_EQ(control.Document().SheetAt(0).Value("A2"), Err(cell_error::kName));
+}
+
+TEST_F(SpreadsheetControlTest, AFailingFunctionsOwnErrorTextStaysReadable) {
+    control.FunctionCall = [](const std::string&, Variant&, Variant& result, int32_t& status) {
+        result = "#报表类别不存在！";
+        status = 20100;
+    };
+    EXPECT_EQ(Calc("=CS_REF_F(\"r,K1\",\"\",\"B3\",2)"), Variant("#报表类别不存在！"));
+    control.FunctionCall = [](const std::string&, Variant&, Variant& result, int32_t& status) {
+        result = 5.0;
+        status = 1;
+    };
+    EXPECT_EQ(Calc("=CS_REF_F(\"r,K1\",\"\",\"B3\",2)"), Err(cell_error::kValue));
+}
+
+}  // namespace
+}  // namespace torvane::suite

@@ -1,0 +1,281 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "platform/automation/com_error.h"
+#include "suite/sheet/sample_workbook.h"
+#include "suite/sheet/model/error_values.h"
+#include "suite/sheet/model/number_text.h"
+#include "suite/sheet/model/sheet_error.h"
+#include "suite/sheet/stored/stored_form.h"
+#include "suite/sheet/xlsx/xlsx_reader.h"
+#include "suite/sheet/xlsx/xlsx_writer.h"
+#include "suite/sheet/xlsx/zip_archive.h"
+
+namespace torvane::suite {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::SampleWorkbook;
+
+class TempFolder {
+public:
+    TempFolder() {
+        std::string pattern = (fs::temp_directory_path() / "torvane-xlsx-XXXXXX").string();
+        path_ = mkdtemp(pattern.data()) ? fs::path(pattern) : fs::path();
+    }
+    ~TempFolder() {
+        std::error_code ignored;
+        if (!path_.empty()) fs::remove_all(path_, ignored);
+    }
+    const fs::path& Path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+void WriteFile(const fs::path& path, const Bytes& bytes) {
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                static_cast<std::streamsize>(bytes.size()));
+}
+
+Bytes ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+int RunShell(const std::string& command) { return std::system(command.c_str()); }
+
+bool Installed(const char* program) { return RunShell(std::string("command -v ") + program + " >/dev/null 2>&1") == 0; }
+
+std::string RefusalOf(const Bytes& content) {
+    try {
+        (void)ReadXlsx(content);
+    } catch (const ComError& err) {
+        EXPECT_EQ(err.Number(), sheet_errc::kContentRefused) << err.Description();
+        return err.Description();
+    }
+    return "accepted";
+}
+
+// One line for each sheet, cell and name, in a form that a Python script gives as well, so that a failing
+// comparison shows the first thing that differs. Line feeds in texts are written as \n.
+std::vector<std::string> Describe(const Workbook& book, bool withNameFlags) {
+    std::vector<std::string> lines;
+    auto oneLine = [](const std::string& text) {
+        std::string out;
+        for (char c : text) out += c == '\n' ? std::string("\\n") : c == '\\' ? std::string("\\\\") : std::string(1, c);
+        return out;
+    };
+    auto valueText = [&](const Variant& value) -> std::string {
+        switch (value.Type()) {
+            case VarType::Double: return "number " + ShortestNumberText(value.DoubleValue());
+            case VarType::String: return "text " + oneLine(value.StringValue());
+            case VarType::Boolean: return value.BoolValue() ? "bool 1" : "bool 0";
+            case VarType::Error: return "error " + std::string(ErrorValueText(value.ErrorCode()));
+            default: return "none";
+        }
+    };
+    auto describeNames = [&](const NameTable& names, const std::string& scope) {
+        for (const DefinedName& name : names) {
+            std::string line = "name " + scope + " " + name.name + " " + oneLine(name.value);
+            if (withNameFlags) line += fmt::format(" hidden={} comment={}", name.hidden ? 1 : 0, oneLine(name.comment));
+            lines.push_back(line);
+        }
+    };
+    describeNames(book.Names(), "book");
+    for (size_t index = 0; index < book.SheetCount(); ++index) {
+        const Sheet& sheet = book.SheetAt(index);
+        lines.push_back("sheet " + sheet.Name());
+        sheet.ForEachCell([&](CellRef ref, const Cell& cell) {
+            lines.push_back(sheet.Name() + "!" + ref.Text() + " " + valueText(cell.value) +
+                            (cell.formula.empty() ? "" : " " + oneLine(cell.formula)));
+        });
+        describeNames(sheet.Names(), std::to_string(index));
+    }
+    return lines;
+}
+
+std::vector<std::string> Sorted(std::vector<std::string> lines) {
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
+// What other spreadsheet programs keep as it is: no Boolean or error constants (LibreOffice turns them
+// into formulas), no empty texts, no carriage returns, and sheet names in formulas only where they need
+// their quotes.
+Workbook PortableWorkbook() {
+    Workbook book;
+    Sheet& income = book.AddSheet("收入表");
+    income.SetValue("A1", "项目");
+    income.SetValue("A2", "  two words  ");
+    income.SetValue("A3", "line one\nline two & <more>");
+    income.SetValue("A4", "_x0041_ as written");
+    income.SetValue("B1", 1200.0);
+    income.SetValue("B2", -0.25);
+    income.SetValue("B3", 1e300);
+    income.SetFormula("C1", "=SUM(B1:B2)", 1199.75);
+    income.SetFormula("C2", "=A1&\"x\"", "项目x");
+    income.SetFormula("C3", "=B1>0", true);
+    income.SetFormula("C4", "=IF(B1>1000,\"big\",\"small\")", "big");
+    income.SetFormula("C5", "='Sheet 2'!A2*2", 10.0);
+    Sheet& other = book.AddSheet("Sheet 2");
+    other.SetValue("A2", 5.0);
+    other.SetValue("A3", 7.5);
+    book.AddSheet("O'Brien").SetValue("Z100", "far");
+    book.SetDisableNameProtect(true);
+    book.DefineName(NameScope::OfWorkbook(), {"__RptType__", "=\"ENCODE_I8\"", true});
+    book.DefineName(NameScope::OfWorkbook(), {"Total", "='Sheet 2'!$A$2", false, "the total"});
+    book.DefineName(NameScope::OfSheet(1), {"__RptCurrency__", "=\"ENCODE_S%20\"", true});
+    book.SetDisableNameProtect(false);
+    return book;
+}
+
+TEST(XlsxFormTest, ReadsBackWhatItWrote) {
+    const Workbook book = SampleWorkbook();
+    const Bytes xlsx = WriteXlsx(book);
+    EXPECT_EQ(Describe(ReadXlsx(xlsx), true), Describe(book, true));
+    EXPECT_TRUE(ReadXlsx(xlsx) == book);
+    EXPECT_EQ(WriteXlsx(book), xlsx) << "the same workbook gives the same bytes";
+}
+
+TEST(XlsxFormTest, LibreOfficeOpensItAndWritesItBackIntact) {
+    if (!Installed("libreoffice"))
+        GTEST_SKIP() << "LibreOffice is not installed (Debian package libreoffice-calc-nogui); not checked";
+    TempFolder folder;
+    const Workbook book = PortableWorkbook();
+    WriteFile(folder.Path() / "in.xlsx", WriteXlsx(book));
+    fs::create_directory(folder.Path() / "out");
+    const std::string command = fmt::format(
+        "timeout 180 libreoffice -env:UserInstallation=file://{}/profile --headless --convert-to xlsx --outdir {} {} "
+        ">{}/log 2>&1",
+        folder.Path().string(), (folder.Path() / "out").string(), (folder.Path() / "in.xlsx").string(),
+        folder.Path().string());
+    ASSERT_EQ(RunShell(command), 0) << "LibreOffice failed or took too long";
+    const Workbook converted = ReadXlsx(ReadFile(folder.Path() / "out" / "in.xlsx"));
+    // LibreOffice keeps names with their scope and value, but neither their order, their hidden flag nor
+    // their comment.
+    EXPECT_EQ(Sorted(Describe(converted, false)), Sorted(Describe(book, false)));
+}
+
+TEST(XlsxFormTest, OpenpyxlReadsEverySheetValueFormulaAndName) {
+    if (RunShell("/usr/bin/python3 -c 'import openpyxl' >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "/usr/bin/python3 with openpyxl is not installed (Debian package python3-openpyxl); "
+                        "not checked";
+    TempFolder folder;
+    const Workbook book = PortableWorkbook();
+    WriteFile(folder.Path() / "book.xlsx", WriteXlsx(book));
+    const fs::path script = fs::path(TORVANE_SOURCE_DIR) / "tests/suite/sheet/xlsx/describe_workbook.py";
+    ASSERT_EQ(RunShell(fmt::format("/usr/bin/python3 {} {} > {}/lines.txt 2>{}/errors.txt", script.string(),
+                              (folder.Path() / "book.xlsx").string(), folder.Path().string(), folder.Path().string())),
+              0);
+    std::ifstream in(folder.Path() / "lines.txt");
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    EXPECT_EQ(lines, Describe(book, true));
+}
+
+TEST(XlsxFormTest, ReadsWhatOpenpyxlWrote) {
+    if (RunShell("/usr/bin/python3 -c 'import openpyxl' >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "/usr/bin/python3 with openpyxl is not installed (Debian package python3-openpyxl); "
+                        "not checked";
+    TempFolder folder;
+    const fs::path script = fs::path(TORVANE_SOURCE_DIR) / "tests/suite/sheet/xlsx/write_workbook.py";
+    ASSERT_EQ(RunShell(fmt::format("/usr/bin/python3 {} {}", script.string(), (folder.Path() / "in.xlsx").string())), 0);
+    // openpyxl keeps no cached values for the formulas it writes.
+    EXPECT_EQ(Describe(ReadXlsx(ReadFile(folder.Path() / "in.xlsx")), true),
+              (std::vector<std::string>{
+                  "name book Rate =Data!$B$1 hidden=0 comment=",
+                  "sheet Data",
+                  "Data!A1 text 收入",
+                  "Data!B1 number 12.5",
+                  "Data!C1 bool 1",
+                  "Data!B2 number 7",
+                  "Data!B3 none =SUM(B1:B2)",
+                  "sheet Second",
+                  "Second!A1 text second",
+                  "name 1 __RptType__ =\"ENCODE_I8\" hidden=1 comment=",
+              }));
+}
+
+TEST(XlsxFormTest, RefusesWhatIsNoWorkbook) {
+    EXPECT_EQ(RefusalOf(Bytes{}), "工作簿内容无法读取（not a zip archive）。");
+    EXPECT_EQ(RefusalOf(WriteStoredForm(SampleWorkbook())), "工作簿内容无法读取（not a zip archive）。");
+    const Bytes xlsx = WriteXlsx(SampleWorkbook());
+    EXPECT_NE(RefusalOf(Bytes(xlsx.begin(), xlsx.begin() + static_cast<ptrdiff_t>(xlsx.size() / 2))), "accepted");
+
+    ZipWriter notABook;
+    notABook.Add("readme.txt", "hello");
+    EXPECT_EQ(RefusalOf(notABook.Finish()), "工作簿内容无法读取（missing part xl/workbook.xml）。");
+
+    ZipWriter brokenXml;
+    brokenXml.Add("xl/workbook.xml", "<workbook><sheets>");
+    EXPECT_NE(RefusalOf(brokenXml.Finish()).find("xl/workbook.xml"), std::string::npos);
+}
+
+TEST(XlsxFormTest, RefusesAWorkbookWithoutSheetsToWrite) {
+    try {
+        (void)WriteXlsx(Workbook());
+        FAIL() << "written";
+    } catch (const ComError& err) {
+        EXPECT_EQ(err.Number(), sheet_errc::kContentRefused);
+    }
+}
+
+// What other programs write that we do not: prefixed elements, inline and rich strings, cells without
+// their address, relationships that climb folders, chart sheets, and names that point at them.
+TEST(XlsxFormTest, ReadsWhatOtherProgramsWrite) {
+    ZipWriter zip;
+    zip.Add("_rels/.rels",
+            R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+            R"(<Relationship Id="a" Type="http://purl.oclc.org/ooxml/officeDocument/relationships/officeDocument" Target="/book/main.xml"/>)"
+            R"(</Relationships>)");
+    zip.Add("book/_rels/main.xml.rels",
+            R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+            R"(<Relationship Id="c" Type="x/chartsheet" Target="charts/c1.xml"/>)"
+            R"(<Relationship Id="s" Type="x/worksheet" Target="../sheets/one.xml"/>)"
+            R"(<Relationship Id="t" Type="x/sharedStrings" Target="strings.xml"/>)"
+            R"(</Relationships>)");
+    zip.Add("book/main.xml",
+            R"(<x:workbook xmlns:x="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:rel="http://schemas.openxmlformats.org/officeDocument/2006/relationships">)"
+            R"(<x:sheets><x:sheet name="Chart" sheetId="1" rel:id="c"/><x:sheet name="Data:1" sheetId="2" rel:id="s"/></x:sheets>)"
+            R"(<x:definedNames><x:definedName name="OnChart" localSheetId="0">1</x:definedName>)"
+            R"(<x:definedName name="OnData" localSheetId="1" hidden="true">Data_1!$A$1</x:definedName>)"
+            R"(<x:definedName name="B2">1</x:definedName></x:definedNames></x:workbook>)");
+    zip.Add("book/strings.xml",
+            R"(<sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><si><r><t>rich </t></r><r><t>text</t></r><rPh><t>ruby</t></rPh></si></sst>)");
+    zip.Add("sheets/one.xml",
+            R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>)"
+            R"(<row r="2"><c t="s"><v>0</v></c><c t="inlineStr"><is><t>inline</t></is></c><c r="E2" t="s"><v>7</v></c></row>)"
+            R"(<row><c r="A3" t="d"><v>2008-05-31T00:00:00Z</v></c><c r="B3" t="e"><v>#GETTING_DATA</v></c>)"
+            R"(<c r="C3" t="b"><v>true</v></c><c r="D3"><f>A3+1</f></c><c r="E3"><v>not a number</v></c></row>)"
+            R"(<row r="5"><c r="A5"><f t="shared" ref="A5:B6" si="0">A3*$B$1</f><v>1</v></c><c r="B5"><f t="shared" si="0"/><v>2</v></c></row>)"
+            R"(<row r="6"><c r="B6"><f t="shared" si="0"/><v>3</v></c><c r="C6"><f t="shared" si="9"/><v>4</v></c></row>)"
+            R"(</sheetData></worksheet>)");
+    const Workbook book = ReadXlsx(zip.Finish());
+    EXPECT_EQ(Describe(book, true), (std::vector<std::string>{
+                                        "sheet Data_1",
+                                        "Data_1!A2 text rich text",
+                                        "Data_1!B2 text inline",
+                                        "Data_1!A3 number 39599",
+                                        "Data_1!B3 error #VALUE!",
+                                        "Data_1!C3 bool 1",
+                                        "Data_1!D3 none =A3+1",
+                                        "Data_1!A5 number 1 =A3*$B$1",
+                                        "Data_1!B5 number 2 =B3*$B$1",
+                                        "Data_1!B6 number 3 =B4*$B$1",
+                                        "Data_1!C6 number 4",
+                                        "name 0 OnData =Data_1!$A$1 hidden=1 comment=",
+                                    }));
+}
+
+}  // namespace
+}  // namespace torvane::suite
