@@ -2,11 +2,12 @@
 
 #include <memory>
 
-#include "component/component_state.h"
-#include "component/dialog_launch.h"
-#include "component/method_errors.h"
-#include "component/refusal.h"
 #include "component/rights.h"
+#include "dialogs/period_deletion/show_period_deletion_dialog.h"
+#include "dialogs/report_list/show_report_list_dialog.h"
+#include "floor/component_state.h"
+#include "floor/method_errors.h"
+#include "floor/refusal.h"
 #include "localisation/resource_strings.h"
 #include "platform/suite/prog_ids.h"
 #include "platform/suite/version_convert.h"

@@ -17,7 +17,7 @@ constexpr int32_t kParamNotFound = static_cast<int32_t>(0x80020004u);
 bool IsMissing(const Variant& arg) { return arg.Type() == VarType::Error && arg.ErrorCode() == kParamNotFound; }
 
 // A Null, an error value, an object or an array never becomes a number, a text or a date.
-const Variant& Scalar(const Variant& arg) {
+const Variant& ConvertibleArg(const Variant& arg) {
     switch (arg.Type()) {
         case VarType::Null:
         case VarType::Error:
@@ -28,9 +28,9 @@ const Variant& Scalar(const Variant& arg) {
     }
 }
 
-int32_t LongArg(const Variant& arg) { return CLng(Scalar(arg)); }
-std::string TextArg(const Variant& arg) { return CStr(Scalar(arg)); }
-Date DateArg(const Variant& arg) { return CDate(Scalar(arg)); }
+int32_t LongArg(const Variant& arg) { return CLng(ConvertibleArg(arg)); }
+std::string TextArg(const Variant& arg) { return CStr(ConvertibleArg(arg)); }
+Date DateArg(const Variant& arg) { return CDate(ConvertibleArg(arg)); }
 int32_t OptionalLongArg(std::span<Variant> args, size_t index) {
     return index < args.size() && !IsMissing(args[index]) ? LongArg(args[index]) : 0;
 }

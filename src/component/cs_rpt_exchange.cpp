@@ -2,12 +2,12 @@
 // through its exchange component, and the outside audit through its relation check.
 #include <memory>
 
-#include "component/connected_session.h"
 #include "component/cs_rpt.h"
-#include "component/method_errors.h"
-#include "component/refusal.h"
 #include "component/rights.h"
-#include "component/wait_cursor.h"
+#include "floor/connected_session.h"
+#include "floor/method_errors.h"
+#include "floor/refusal.h"
+#include "floor/wait_cursor.h"
 #include "localisation/resource_strings.h"
 #include "platform/automation/component_registry.h"
 #include "platform/suite/prog_ids.h"

@@ -2,14 +2,14 @@
 // through the consolidation session object. Both store the older spreadsheet form.
 #include <memory>
 
-#include "component/component_state.h"
-#include "component/connected_session.h"
 #include "component/cs_rpt.h"
-#include "component/method_errors.h"
-#include "component/required.h"
-#include "component/wait_cursor.h"
 #include "dataservices/report_day.h"
 #include "dataservices/saving.h"
+#include "floor/component_state.h"
+#include "floor/connected_session.h"
+#include "floor/method_errors.h"
+#include "floor/required.h"
+#include "floor/wait_cursor.h"
 
 namespace torvane {
 

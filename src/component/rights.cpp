@@ -1,6 +1,6 @@
 #include "component/rights.h"
 
-#include "component/session.h"
+#include "floor/session.h"
 #include "platform/automation/attempt.h"
 #include "platform/automation/component_registry.h"
 #include "platform/automation/conversions.h"

@@ -1,7 +1,7 @@
 #include "dataservices/open_reports.h"
 
-#include "component/component_state.h"
 #include "dataservices/cycles.h"
+#include "floor/component_state.h"
 #include "platform/automation/conversions.h"
 #include "platform/automation/text.h"
 #include "platform/automation/variant.h"

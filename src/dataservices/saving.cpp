@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "component/method_errors.h"
-#include "component/session.h"
+#include "floor/method_errors.h"
+#include "floor/session.h"
 #include "platform/automation/component_registry.h"
 #include "platform/services/data_record.h"
 #include "platform/suite/prog_ids.h"

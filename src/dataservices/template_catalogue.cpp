@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "component/method_errors.h"
-#include "component/required.h"
-#include "component/session.h"
+#include "floor/method_errors.h"
+#include "floor/required.h"
+#include "floor/session.h"
 #include "platform/automation/component_registry.h"
 #include "platform/automation/conversions.h"
 #include "platform/automation/text.h"

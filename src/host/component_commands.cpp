@@ -46,10 +46,10 @@ void Opening(Call& call, OpeningMethod method) {
     call.output.Result(result);
 }
 
-void Boolean(Call& call, bool (CsRpt::*method)()) { call.output.Result(Variant((call.rpt.*method)())); }
+void CallBooleanMethod(Call& call, bool (CsRpt::*method)()) { call.output.Result(Variant((call.rpt.*method)())); }
 
 // What is wrong with properties that could not be read, for a message: " (__RptType__ holds =1)".
-std::string Damage(const ReportProperties& properties) {
+std::string PropertyProblems(const ReportProperties& properties) {
     std::string text;
     for (const auto& problem : properties.Problems()) text += (text.empty() ? " (" : "; ") + problem;
     return text.empty() ? text : text + ")";
@@ -72,14 +72,15 @@ OpenedBook ReadOpened(Call& call) {
     if (!opened.properties.Kind())
         throw HostError(fmt::format("{} holds no report properties{}: only a workbook that torvane fill, view or "
                                     "modify-template opened can be used here",
-                                    opened.path.string(), Damage(opened.properties)));
+                                    opened.path.string(), PropertyProblems(opened.properties)));
     return opened;
 }
 
 template <class T>
 T Require(const std::optional<T>& value, const OpenedBook& opened, const char* property) {
     if (!value)
-        throw HostError(fmt::format("{} lacks the property {}{}", opened.path.string(), property, Damage(opened.properties)));
+        throw HostError(fmt::format("{} lacks the property {}{}", opened.path.string(), property,
+                                    PropertyProblems(opened.properties)));
     return *value;
 }
 
@@ -144,17 +145,17 @@ const std::map<std::string, Handler, std::less<>>& Handlers() {
         {"fill", [](Call& c) { Opening(c, &CsRpt::CsFillData); }},
         {"view", [](Call& c) { Opening(c, &CsRpt::ViewCsRpt); }},
         {"modify-template", [](Call& c) { Opening(c, &CsRpt::CsRevFormula); }},
-        {"delete-templates", [](Call& c) { Boolean(c, &CsRpt::DelModult); }},
+        {"delete-templates", [](Call& c) { CallBooleanMethod(c, &CsRpt::DelModult); }},
         {"delete-data",
          [](Call& c) {
              Variant openReports = c.workspace.OpenReportList();
              c.output.Result(Variant(c.rpt.CsDelRpt(openReports)));
          }},
-        {"audit", [](Call& c) { Boolean(c, &CsRpt::RptCsInAudit); }},
-        {"check", [](Call& c) { Boolean(c, &CsRpt::RptCsCheckAll); }},
-        {"outside-audit", [](Call& c) { Boolean(c, &CsRpt::RptCsOutAudit); }},
-        {"hand-in", [](Call& c) { Boolean(c, &CsRpt::CsHandinData); }},
-        {"receive", [](Call& c) { Boolean(c, &CsRpt::CsRevModule); }},
+        {"audit", [](Call& c) { CallBooleanMethod(c, &CsRpt::RptCsInAudit); }},
+        {"check", [](Call& c) { CallBooleanMethod(c, &CsRpt::RptCsCheckAll); }},
+        {"outside-audit", [](Call& c) { CallBooleanMethod(c, &CsRpt::RptCsOutAudit); }},
+        {"hand-in", [](Call& c) { CallBooleanMethod(c, &CsRpt::CsHandinData); }},
+        {"receive", [](Call& c) { CallBooleanMethod(c, &CsRpt::CsRevModule); }},
         {"save", Save},
         {"ref-f", [](Call& c) { EvaluateFunctions(c, kCsRefF); }},
         {"item", [](Call& c) { EvaluateFunctions(c, kItem); }},

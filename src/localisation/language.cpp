@@ -1,6 +1,6 @@
 #include "localisation/language.h"
 
-#include "component/session.h"
+#include "floor/session.h"
 #include "localisation/localisation_state.h"
 #include "platform/automation/attempt.h"
 #include "platform/automation/component_registry.h"

@@ -4,10 +4,10 @@
 #include <memory>
 #include <string>
 
-#include "component/session.h"
 #include "dataservices/cycles.h"
 #include "dataservices/record_array.h"
 #include "dataservices/template_catalogue.h"
+#include "floor/session.h"
 #include "localisation/resource_strings.h"
 #include "platform/automation/component_registry.h"
 #include "platform/automation/conversions.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "component/help_key.h"
+#include "floor/help_key.h"
 #include "platform/automation/component_registry.h"
 #include "platform/suite/prog_ids.h"
 

@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "component/connected_session.h"
-#include "component/required.h"
 #include "dataservices/cycles.h"
+#include "floor/connected_session.h"
+#include "floor/required.h"
 #include "platform/automation/conversions.h"
 #include "platform/suite/cs_win.h"
 

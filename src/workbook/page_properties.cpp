@@ -5,9 +5,9 @@
 #include <type_traits>
 #include <variant>
 
-#include "component/required.h"
-#include "component/session.h"
 #include "dataservices/open_reports.h"
+#include "floor/required.h"
+#include "floor/session.h"
 #include "platform/automation/attempt.h"
 #include "platform/automation/component_registry.h"
 #include "platform/automation/conversions.h"

@@ -1,9 +1,10 @@
+// CsRpt's late-bound face: dispatch identifiers in interface order, results and by-reference arguments, bad calls.
 #include <functional>
 
 #include <gtest/gtest.h>
 
-#include "component/component_state.h"
 #include "component/cs_rpt.h"
+#include "floor/component_state.h"
 #include "support/fake_suite.h"
 
 namespace torvane {

@@ -1,12 +1,13 @@
+// The methods of CsRpt against fakes: rights and refusals, opening, audits, exchange, saving, the converter's life.
 #include "component/cs_rpt.h"
 
 #include <functional>
 
 #include <gtest/gtest.h>
 
-#include "component/component_state.h"
 #include "component/rights.h"
-#include "component/wait_cursor.h"
+#include "floor/component_state.h"
+#include "floor/wait_cursor.h"
 #include "platform/os/os.h"
 #include "support/fake_grid.h"
 #include "support/fake_sheet_controls.h"

@@ -1,3 +1,4 @@
+// The access rights checks: each asks its right code with the session string, and every failure refuses.
 #include "component/rights.h"
 
 #include <gtest/gtest.h>

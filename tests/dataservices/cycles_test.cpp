@@ -1,3 +1,4 @@
+// Report cycles: months into periods, the cycles' names, the months that each period covers.
 #include "dataservices/cycles.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,9 @@
+// The open-report checks: whether the host already has a template or a period's report data open.
 #include "dataservices/open_reports.h"
 
 #include <gtest/gtest.h>
 
-#include "component/component_state.h"
+#include "floor/component_state.h"
 #include "support/fake_suite.h"
 
 namespace torvane {

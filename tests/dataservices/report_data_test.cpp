@@ -1,10 +1,11 @@
+// The report data services: the filters they hand the store, their lookups, deletion and its failures.
 #include "dataservices/report_data.h"
 
 #include <functional>
 
 #include <gtest/gtest.h>
 
-#include "component/component_state.h"
+#include "floor/component_state.h"
 #include "platform/automation/date_functions.h"
 #include "support/fake_suite.h"
 

@@ -1,3 +1,4 @@
+// Saving a template: the record in field order, a store that refuses, a failure that is reported.
 #include "dataservices/saving.h"
 
 #include <gtest/gtest.h>

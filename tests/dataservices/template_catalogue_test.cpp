@@ -1,3 +1,4 @@
+// The template catalogue services: template, deleted-template, existing-report and currency lists, single calls.
 #include "dataservices/template_catalogue.h"
 
 #include <functional>

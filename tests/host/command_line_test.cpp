@@ -1,3 +1,4 @@
+// The torvane command line: global options, where the store and the UI come from, arguments, usage errors, help.
 #include <gtest/gtest.h>
 
 #include "host/command_line.h"

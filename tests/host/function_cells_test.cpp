@@ -1,3 +1,4 @@
+// The host's evaluation of CS_REF_F and ITEM cells: one batch per workbook, answers and error texts into cells.
 #include <gtest/gtest.h>
 
 #include "host/function_cells.h"

@@ -1,3 +1,4 @@
+// The host's JSON output for texts that are no valid UTF-8.
 #include <gtest/gtest.h>
 
 #include <sstream>

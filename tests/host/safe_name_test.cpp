@@ -1,3 +1,4 @@
+// Workbook file names from template names: nothing leads out of the workspace, long names, the title's parts.
 #include <gtest/gtest.h>
 
 #include "host/report_workbooks.h"

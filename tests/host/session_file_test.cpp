@@ -1,3 +1,4 @@
+// The session file: its modes, planted links, files that others can reach, oversized files.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>

@@ -1,11 +1,12 @@
+// The workspace of open workbooks: the open-report list, new names that overwrite nothing, replacing a file.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <random>
 
-#include "component/component_state.h"
 #include "dataservices/open_reports.h"
+#include "floor/component_state.h"
 #include "host/host_error.h"
 #include "host/report_workbooks.h"
 #include "host/workspace.h"

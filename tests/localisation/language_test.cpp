@@ -1,3 +1,4 @@
+// Language selection: from the session string, else from the language component, never raising.
 #include "localisation/language.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Resource strings and form fonts: built-in texts, translations, the cache, fallbacks after failures.
 #include "localisation/resource_strings.h"
 
 #include <gtest/gtest.h>

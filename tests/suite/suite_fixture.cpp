@@ -2,7 +2,7 @@
 
 #include <random>
 
-#include "component/component_state.h"
+#include "floor/component_state.h"
 #include "localisation/resource_strings.h"
 #include "platform/automation/component_registry.h"
 #include "platform/automation/date_functions.h"
@@ -11,8 +11,8 @@
 #include "suite/objects/property_store.h"
 #include "suite/objects/session_string.h"
 #include "suite/objects/sessions.h"
-#include "suite/register_suite_components.h"
 #include "suite/objects/stored_content.h"
+#include "suite/register_suite_components.h"
 #include "suite/sheet/stored/stored_form.h"
 #include "suite/sheet/xlsx/xlsx_writer.h"
 #include "suite/store/store_pool.h"

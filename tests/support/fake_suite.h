@@ -21,10 +21,10 @@
 
 #include <gtest/gtest.h>
 
-#include "component/component_state.h"
-#include "component/help_key.h"
-#include "component/wait_cursor.h"
 #include "dataservices/template_catalogue.h"
+#include "floor/component_state.h"
+#include "floor/help_key.h"
+#include "floor/wait_cursor.h"
 #include "localisation/resource_strings.h"
 #include "platform/automation/component_registry.h"
 #include "platform/services/recordset.h"

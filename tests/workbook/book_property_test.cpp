@@ -1,3 +1,4 @@
+// The workbook name-property store on a fake workbook: writing, creating, encoding, protection, failures.
 #include <gtest/gtest.h>
 
 #include <map>

@@ -1,3 +1,4 @@
+// ITEM against fakes: data types, period offsets, daily reports, and the errors that end a batch.
 #include <gtest/gtest.h>
 
 #include <string>

@@ -1,3 +1,4 @@
+// The report page properties: names in any case, the hand-over to the function driver and its failures.
 #include <gtest/gtest.h>
 
 #include <string>

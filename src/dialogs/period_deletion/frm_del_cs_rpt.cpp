@@ -3,13 +3,13 @@
 #include <string_view>
 #include <vector>
 
-#include "component/connected_session.h"
-#include "component/help_key.h"
-#include "component/required.h"
 #include "dialogs/common/design_captions.h"
 #include "dialogs/common/period_key_filter.h"
 #include "dialogs/common/suite_control.h"
 #include "dialogs/common/template_grid.h"
+#include "floor/connected_session.h"
+#include "floor/help_key.h"
+#include "floor/required.h"
 #include "platform/automation/attempt.h"
 #include "platform/automation/date_functions.h"
 #include "platform/suite/prog_ids.h"

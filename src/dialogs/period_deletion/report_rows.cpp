@@ -1,8 +1,8 @@
 // The list of the period deletion dialog: the reports that have stored data for the chosen currency, year,
 // month and day, refreshed on every change of them, and the currency box that the first refresh fills.
-#include "component/wait_cursor.h"
 #include "dialogs/common/template_grid.h"
 #include "dialogs/period_deletion/frm_del_cs_rpt.h"
+#include "floor/wait_cursor.h"
 #include "platform/automation/conversions.h"
 #include "platform/automation/date_functions.h"
 #include "platform/automation/text.h"

@@ -1,4 +1,7 @@
-#include "component/dialog_launch.h"
+#include "dialogs/period_deletion/show_period_deletion_dialog.h"
+
+#include <memory>
+
 #include "dialogs/period_deletion/frm_del_cs_rpt.h"
 
 namespace torvane {

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <string_view>
 
-#include "component/connected_session.h"
-#include "component/required.h"
 #include "dialogs/common/template_grid.h"
 #include "dialogs/report_list/frm_rpt_list.h"
+#include "floor/connected_session.h"
+#include "floor/required.h"
 #include "localisation/resource_strings.h"
 #include "platform/services/message_service.h"
 

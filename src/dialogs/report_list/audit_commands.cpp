@@ -7,12 +7,12 @@
 #include <optional>
 #include <string>
 
-#include "component/connected_session.h"
-#include "component/required.h"
-#include "component/wait_cursor.h"
 #include "dataservices/cycles.h"
 #include "dataservices/report_data.h"
 #include "dialogs/report_list/frm_rpt_list.h"
+#include "floor/connected_session.h"
+#include "floor/required.h"
+#include "floor/wait_cursor.h"
 #include "localisation/resource_strings.h"
 #include "platform/automation/component_registry.h"
 #include "platform/automation/conversions.h"

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <optional>
 
-#include "component/wait_cursor.h"
 #include "dataservices/template_catalogue.h"
 #include "dialogs/report_list/frm_rpt_list.h"
+#include "floor/wait_cursor.h"
 #include "localisation/resource_strings.h"
 #include "platform/services/message_service.h"
 

@@ -3,12 +3,12 @@
 #include <string_view>
 #include <vector>
 
-#include "component/help_key.h"
-#include "component/wait_cursor.h"
 #include "dialogs/common/design_captions.h"
 #include "dialogs/common/period_key_filter.h"
 #include "dialogs/common/suite_control.h"
 #include "dialogs/common/template_grid.h"
+#include "floor/help_key.h"
+#include "floor/wait_cursor.h"
 #include "localisation/resource_strings.h"
 #include "platform/automation/attempt.h"
 #include "platform/automation/date_functions.h"

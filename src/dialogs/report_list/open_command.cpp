@@ -3,15 +3,15 @@
 // properties, and is left with its window title for the calling CsRpt method to hand to the host.
 #include <optional>
 
-#include "component/component_state.h"
-#include "component/method_errors.h"
-#include "component/required.h"
-#include "component/wait_cursor.h"
 #include "dataservices/cycles.h"
 #include "dataservices/open_reports.h"
 #include "dataservices/report_data.h"
 #include "dataservices/template_catalogue.h"
 #include "dialogs/report_list/frm_rpt_list.h"
+#include "floor/component_state.h"
+#include "floor/method_errors.h"
+#include "floor/required.h"
+#include "floor/wait_cursor.h"
 #include "localisation/resource_strings.h"
 #include "platform/automation/conversions.h"
 #include "platform/automation/date_functions.h"

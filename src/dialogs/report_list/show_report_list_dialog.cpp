@@ -1,6 +1,7 @@
+#include "dialogs/report_list/show_report_list_dialog.h"
+
 #include <memory>
 
-#include "component/dialog_launch.h"
 #include "dialogs/report_list/frm_rpt_list.h"
 
 namespace torvane {

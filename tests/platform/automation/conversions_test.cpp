@@ -1,3 +1,4 @@
+// The automation conversions: CLng, CInt, Val, CStr, CDate and comparison, with the run time's errors.
 #include "platform/automation/conversions.h"
 
 #include <gtest/gtest.h>

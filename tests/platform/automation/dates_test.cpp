@@ -1,3 +1,4 @@
+// Automation dates: serials, DateAdd, date patterns, the locale's short date, a fixed today for tests.
 #include <gtest/gtest.h>
 
 #include "platform/automation/date_functions.h"

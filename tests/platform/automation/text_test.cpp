@@ -1,3 +1,4 @@
+// Text helpers: trimming blanks only, Unicode case, case-insensitive find and replace.
 #include "platform/automation/text.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Variant kinds, arrays with bounds per dimension, ReDim Preserve, and the registry's unknown identifier.
 #include "platform/automation/variant.h"
 
 #include <gtest/gtest.h>

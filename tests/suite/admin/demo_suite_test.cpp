@@ -1,3 +1,4 @@
+// The demo suite: its templates, users and data, formulas and audit rules, and templates imported from xlsx.
 #include "suite/admin/demo_suite.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The suite's grid control: sorting, rows that move whole, pending checks, header clicks, bad indexes.
 #include <gtest/gtest.h>
 
 #include <string>

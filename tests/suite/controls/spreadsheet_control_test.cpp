@@ -1,3 +1,4 @@
+// The suite's spreadsheet control: sheets, content, references to other sheets, its function-call event.
 #include <gtest/gtest.h>
 
 #include <stdexcept>

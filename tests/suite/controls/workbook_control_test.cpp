@@ -1,3 +1,4 @@
+// The suite's workbook control: content, protected names, sheets, its objects and their program identifiers.
 #include <gtest/gtest.h>
 
 #include <memory>

@@ -1,3 +1,4 @@
+// The spreadsheet function driver: page properties read in any case, and the session string kept secret.
 #include <gtest/gtest.h>
 
 #include <fstream>

@@ -1,3 +1,4 @@
+// The gettext catalogues: the reader, a broken catalogue's line, and that both translate every text.
 #include "suite/i18n/po_catalogue.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The suite's language components: current language, resource loader, form fonts, help.
 #include "suite/i18n/language_objects.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Sessions in the store: login, wrong passwords, what the store keeps, expiry and logout, rights.
 #include "suite/objects/sessions.h"
 
 #include <gtest/gtest.h>

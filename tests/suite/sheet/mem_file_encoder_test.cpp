@@ -1,3 +1,4 @@
+// The value encoder: every kind encodes into text that decodes to the same value; what it refuses.
 #include <gtest/gtest.h>
 
 #include <cmath>

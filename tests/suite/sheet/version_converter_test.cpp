@@ -1,3 +1,4 @@
+// The version converter between the stored and the current form: round trips, wrong content, the trace.
 #include <gtest/gtest.h>
 
 #include <filesystem>

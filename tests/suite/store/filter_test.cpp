@@ -1,3 +1,4 @@
+// The filter-text parser: the component's filters as parameterised clauses, and everything else refused.
 #include "suite/store/filter.h"
 
 #include <gtest/gtest.h>

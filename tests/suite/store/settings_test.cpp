@@ -1,3 +1,4 @@
+// The store's settings: folders beside the store unless set, numbers checked, unknown names refused.
 #include "suite/store/settings.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Opening a store: another program's database or an empty file is no store and stays as it was.
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>

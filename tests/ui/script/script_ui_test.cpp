@@ -1,3 +1,4 @@
+// The script backend: actions drive the controls, the transcript, malformed lines, the end of a script.
 #include <gtest/gtest.h>
 
 #include <sstream>

@@ -1,3 +1,4 @@
+// The terminal backend: the dialog as drawn, actions at the prompt, questions, control characters, wide text.
 #include <gtest/gtest.h>
 
 #include <sstream>

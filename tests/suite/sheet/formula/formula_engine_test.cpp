@@ -1,3 +1,4 @@
+// The formula engine: values as spreadsheets give them, each stage's errors, unknown functions, recalculation.
 #include <gtest/gtest.h>
 
 #include <string>

@@ -1,3 +1,4 @@
+// The workbook document model: addresses, cells, values and formulas, sheet names, defined names and protection.
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// The stored form: round trips to the same bytes, its checksum, and every truncation or damage refused.
 #include <gtest/gtest.h>
 
 #include <cmath>

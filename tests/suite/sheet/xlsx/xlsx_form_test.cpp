@@ -1,3 +1,4 @@
+// The xlsx form: round trips, and workbooks that LibreOffice and openpyxl read and write.
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -1,7 +1,7 @@
-#include "component/connected_session.h"
+#include "floor/connected_session.h"
 
-#include "component/component_state.h"
-#include "component/session.h"
+#include "floor/component_state.h"
+#include "floor/session.h"
 
 namespace torvane {
 

@@ -1,4 +1,4 @@
-#include "component/help_key.h"
+#include "floor/help_key.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
-#include "component/session.h"
+#include "floor/session.h"
 
-#include "component/component_state.h"
-#include "component/required.h"
+#include "floor/component_state.h"
+#include "floor/required.h"
 #include "platform/automation/component_registry.h"
 #include "platform/automation/conversions.h"
 #include "platform/os/os.h"

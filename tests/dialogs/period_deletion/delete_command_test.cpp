@@ -1,7 +1,8 @@
+// The delete command of the period deletion dialog: which rows go, for which period, and what an error stops.
 #include <gtest/gtest.h>
 
-#include "component/component_state.h"
 #include "component/cs_rpt.h"
+#include "floor/component_state.h"
 #include "period_deletion_fixture.h"
 
 namespace torvane::testing {

@@ -1,3 +1,4 @@
+// Opening a report or template from the report list dialog: what is loaded, its properties, title and refusals.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -5,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "component/wait_cursor.h"
-#include "ui/script/report_list_fixture.h"
+#include "floor/wait_cursor.h"
+#include "dialogs/report_list/report_list_fixture.h"
 
 namespace torvane::testing {
 namespace {

@@ -1,3 +1,4 @@
+// The period deletion dialog's load, fields, keys, refreshes, ticks and sorting, against fakes and the real grid.
 #include <gtest/gtest.h>
 
 #include "period_deletion_fixture.h"

@@ -1,4 +1,4 @@
-// Golden scenarios of the report list dialog: each tests/dialogs/scenarios/NAME.actions is a script of
+// Golden scenarios of the report list dialog: each scenarios/NAME.actions beside this file is a script of
 // actions whose first line names the CsRpt method ("# method: CsFillData"); NAME.transcript is what it must
 // produce: the script backend's transcript, then the method's result and view text, every property written
 // into the workbook and every template deletion asked of the store.
@@ -16,14 +16,14 @@
 #include <string>
 #include <vector>
 
-#include "ui/script/report_list_fixture.h"
+#include "dialogs/report_list/report_list_fixture.h"
 
 namespace torvane::testing {
 namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kScenarioDir = fs::path(TORVANE_SOURCE_DIR) / "tests" / "dialogs" / "scenarios";
+const fs::path kScenarioDir = fs::path(TORVANE_SOURCE_DIR) / "tests" / "dialogs" / "report_list" / "scenarios";
 
 std::vector<std::string> ScenarioNames() {
     std::vector<std::string> names;

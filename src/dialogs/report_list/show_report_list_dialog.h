@@ -1,4 +1,4 @@
-// How the CsRpt methods show their dialogs: a new dialog for each call, its mode set, shown modally,
+// How the CsRpt methods show the report list dialog: a new dialog for each call, its mode set, shown modally,
 // released when it has closed.
 #pragma once
 
@@ -8,7 +8,5 @@ namespace torvane {
 
 // The report list dialog in a mode: "Data", "Formula", "DelModult", "ViewCsRpt", "InAudit" or "CheckALL".
 void ShowReportListDialog(const std::string& mode);
-// The period data deletion dialog.
-void ShowPeriodDeletionDialog();
 
 }  // namespace torvane

@@ -1,4 +1,5 @@
-#include "component/session.h"
+// The session context: the shared property read for this process and the consolidation session object's login.
+#include "floor/session.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,11 @@
+// The report list dialog's modes, lists, period fields, key filters, scroll bars and sorting.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "dataservices/template_catalogue.h"
 #include "platform/automation/date_functions.h"
-#include "ui/script/report_list_fixture.h"
+#include "dialogs/report_list/report_list_fixture.h"
 
 namespace torvane::testing {
 namespace {

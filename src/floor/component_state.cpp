@@ -1,4 +1,4 @@
-#include "component/component_state.h"
+#include "floor/component_state.h"
 
 namespace torvane {
 

@@ -1,4 +1,4 @@
-#include "component/wait_cursor.h"
+#include "floor/wait_cursor.h"
 
 #include "platform/automation/com_error.h"
 #include "platform/os/os.h"

@@ -1,3 +1,4 @@
+// An opening on the embedded suite's own grid and workbook controls: the workbook carries its properties.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -6,7 +7,7 @@
 #include "suite/controls/register_controls.h"
 #include "suite/sheet/register_sheet_components.h"
 #include "suite/sheet/stored/stored_form.h"
-#include "ui/script/report_list_fixture.h"
+#include "dialogs/report_list/report_list_fixture.h"
 
 namespace torvane::testing {
 namespace {

@@ -1,10 +1,10 @@
-#include "ui/script/report_list_fixture.h"
+#include "dialogs/report_list/report_list_fixture.h"
 
 #include <functional>
 #include <sstream>
 
 #include "component/cs_rpt.h"
-#include "component/dialog_launch.h"
+#include "dialogs/report_list/show_report_list_dialog.h"
 #include "platform/automation/conversions.h"
 #include "platform/automation/date_functions.h"
 #include "suite/controls/grid.h"

@@ -14,7 +14,7 @@
 #include "suite/audit/audit_object.h"
 #include "suite/controls/spreadsheet_control.h"
 #include "suite/sheet/stored/stored_form.h"
-#include "ui/script/report_list_fixture.h"
+#include "dialogs/report_list/report_list_fixture.h"
 
 namespace torvane::testing {
 namespace {

@@ -1,7 +1,8 @@
+// The counted wait cursor and the help key that every form shares.
 #include <gtest/gtest.h>
 
-#include "component/help_key.h"
-#include "component/wait_cursor.h"
+#include "floor/help_key.h"
+#include "floor/wait_cursor.h"
 #include "platform/os/os.h"
 #include "support/fake_suite.h"
 

@@ -1,10 +1,11 @@
+// Template deletion in the report list dialog: which templates go, the two questions, refusals by the store.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "component/wait_cursor.h"
-#include "ui/script/report_list_fixture.h"
+#include "floor/wait_cursor.h"
+#include "dialogs/report_list/report_list_fixture.h"
 
 namespace torvane::testing {
 namespace {
