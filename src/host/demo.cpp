@@ -19,6 +19,7 @@
 #include "platform/automation/date_functions.h"
 #include "suite/admin/demo_suite.h"
 #include "suite/objects/sessions.h"
+#include "suite/objects/traced_call.h"
 #include "suite/trace/call_trace.h"
 
 namespace torvane::host {
@@ -64,6 +65,9 @@ public:
         try {
             const InstalledUi ui(in, output_);
             body();
+        } catch (const ComError& failure) {
+            output_.Transcript("failed: " + suite::TranslatedError(failure).Description());
+            ok_ = false;
         } catch (const std::exception& failure) {
             output_.Transcript(std::string("failed: ") + failure.what());
             ok_ = false;

@@ -16,6 +16,7 @@
 #include "host/workspace.h"
 #include "host/workspace_commands.h"
 #include "suite/objects/property_store.h"
+#include "suite/objects/traced_call.h"
 #include "suite/trace/call_trace.h"
 
 namespace torvane::host {
@@ -77,7 +78,9 @@ int RunInvocation(const Invocation& invocation, int& argc, char** argv) {
         Report(output, error.what());
         status = kExitFailed;
     } catch (const ComError& error) {
-        Report(output, Described(error));
+        // The suite's administration and login reach the store without a business object between: what the
+        // store raised as a code is put into words here.
+        Report(output, Described(suite::TranslatedError(error)));
         status = kExitFailed;
     } catch (const std::exception& error) {
         Report(output, error.what());

@@ -10,6 +10,7 @@
 #include "suite/objects/exchange_package.h"
 #include "suite/objects/report_data.h"
 #include "suite/objects/template_catalogue.h"
+#include "suite/objects/traced_call.h"
 #include "suite/store/settings.h"
 #include "suite/store/store_error.h"
 
@@ -67,7 +68,8 @@ void TakePackages(const fs::path& inbox, ExchangeOutcome& outcome, Check check, 
             outcome.itemsTaken += import(package);
             ++outcome.packagesTaken;
         } catch (const ComError& error) {
-            outcome.refusals.push_back(Text("{0}：无法接收（{1}）。", file, error.Description()));
+            const std::string why = TranslatedError(error).Description();
+            outcome.refusals.push_back(Text("{0}：无法接收（{1}）。", file, why));
             continue;
         }
         MoveToReceived(path, outcome);

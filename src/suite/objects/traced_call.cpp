@@ -1,6 +1,39 @@
 #include "suite/objects/traced_call.h"
 
+#include <fmt/args.h>
+#include <fmt/format.h>
+
+#include "suite/i18n/suite_text.h"
+
 namespace torvane::suite {
+namespace {
+
+// The words of each fault of the store, as the catalogues know them.
+std::string_view StoreFaultText(StoreFault fault) {
+    switch (fault) {
+        case StoreFault::kMissing: return "找不到数据存储：{}";
+        case StoreFault::kBusy: return "数据存储正忙，请稍后再试。";
+    }
+    return {};
+}
+
+}  // namespace
+
+ComError TranslatedError(const ComError& error) {
+    const auto* stored = dynamic_cast<const StoreError*>(&error);
+    if (!stored) return error;
+    fmt::dynamic_format_arg_store<fmt::format_context> arguments;
+    for (const std::string& argument : stored->Arguments()) arguments.push_back(argument);
+    const std::string_view builtIn = StoreFaultText(stored->Fault());
+    std::string text;
+    try {
+        text = fmt::vformat(SuiteText(builtIn), arguments);
+    } catch (const fmt::format_error&) {
+        // A translation whose placeholders do not fit must not hide the error: the built-in words do.
+        text = fmt::vformat(builtIn, arguments);
+    }
+    return ComError(error.Number(), std::move(text), error.Source());
+}
 
 TraceValue TraceArg(const std::shared_ptr<Recordset>& rows) {
     return TraceValue(rows ? nlohmann::json{{"rows", rows->RecordCount()}} : nlohmann::json(nullptr));

@@ -40,12 +40,18 @@ TraceValue TraceArg(const std::shared_ptr<T>& object) {
 
 TraceValue TraceError(const ComError& error);
 
-// Runs a member's body so that whatever fails inside reaches the caller as a ComError: the component handles
-// ComErrors only, and a file system or memory failure must not end the host.
+// The error as a person is to read it: what the store raised as a code is put into words, in the language of
+// the process; any other error comes back as it is.
+[[nodiscard]] ComError TranslatedError(const ComError& error);
+
+// Runs a member's body so that whatever fails inside reaches the caller as a ComError that a person can read:
+// the component handles ComErrors only, and a file system or memory failure must not end the host.
 template <class Body>
 decltype(auto) AsComError(Body&& body) {
     try {
         return body();
+    } catch (const StoreError& error) {
+        throw TranslatedError(error);
     } catch (const ComError&) {
         throw;
     } catch (const std::exception& failure) {

@@ -6,7 +6,6 @@
 
 #include <fmt/format.h>
 
-#include "suite/i18n/suite_text.h"
 #include "suite/store/store_error.h"
 
 namespace torvane::suite {
@@ -122,7 +121,7 @@ Database::~Database() {
 std::unique_ptr<Database> Database::Open(const std::string& path, Mode mode, int busyTimeoutMs) {
     std::error_code missing;
     if (mode == Mode::OpenExisting && !std::filesystem::is_regular_file(path, missing))
-        RaiseSuiteError(suite_errc::kStoreFailed, fmt::format(fmt::runtime(SuiteText("找不到数据存储：{}")), path));
+        throw StoreError(StoreFault::kMissing, {path});
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (mode == Mode::Create ? SQLITE_OPEN_CREATE : 0);
     sqlite3* handle = nullptr;
     const int rc = sqlite3_open_v2(path.c_str(), &handle, flags, nullptr);
@@ -133,7 +132,7 @@ std::unique_ptr<Database> Database::Open(const std::string& path, Mode mode, int
     // A store gets its schema as it is made, so a database without one (an empty file, another program's
     // database named by mistake) is no store: it is left exactly as it is, its journal mode included.
     if (mode == Mode::OpenExisting && database->SchemaVersion() == 0)
-        RaiseSuiteError(suite_errc::kStoreFailed, fmt::format(fmt::runtime(SuiteText("找不到数据存储：{}")), path));
+        throw StoreError(StoreFault::kMissing, {path});
     // WAL lets readers go on while one writer saves; FULL makes a save that returned survive a power cut.
     database->Execute("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON;");
     return database;
@@ -196,7 +195,7 @@ int Database::Changes() const { return sqlite3_changes(handle_); }
 void Database::Fail(int code) const {
     const int primary = code & 0xff;
     if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
-        RaiseSuiteError(suite_errc::kStoreBusy, SuiteText("数据存储正忙，请稍后再试。"));
+        throw StoreError(StoreFault::kBusy);
     const char* detail = handle_ ? sqlite3_errmsg(handle_) : sqlite3_errstr(code);
     if (primary == SQLITE_CONSTRAINT)
         RaiseSuiteError(suite_errc::kBadInput, fmt::format("store {} refused the change: {}", FileName(path_), detail));

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/automation/com_error.h"
 
@@ -24,5 +25,25 @@ inline constexpr const char* kStoreSource = "Torvane.Store";
 
 // Raises a suite error with the store as its source.
 [[noreturn]] void RaiseSuiteError(int32_t number, std::string description, std::string source = kStoreSource);
+
+// What the store has to tell a person about itself. The store knows no language: it raises the code with its
+// arguments, and the business objects put it into the process's language where they turn failures into
+// ComErrors (suite/objects/traced_call.h). Its description is the store's own diagnostic, for logs and tests.
+enum class StoreFault {
+    kMissing,  // no store at the path; argument: the path
+    kBusy,     // another process held the store for longer than the busy timeout
+};
+
+class StoreError : public ComError {
+public:
+    explicit StoreError(StoreFault fault, std::vector<std::string> arguments = {});
+
+    StoreFault Fault() const { return fault_; }
+    const std::vector<std::string>& Arguments() const { return arguments_; }
+
+private:
+    StoreFault fault_;
+    std::vector<std::string> arguments_;
+};
 
 }  // namespace torvane::suite

@@ -1,0 +1,63 @@
+// The store's faults: raised as codes with their arguments, put into words of the process's language where
+// the business objects turn failures into ComErrors.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "suite/objects/property_store.h"
+#include "suite/objects/traced_call.h"
+#include "suite/store/store_error.h"
+#include "suite/store/store_pool.h"
+#include "suite/suite_fixture.h"
+
+namespace torvane::suite {
+namespace {
+
+class StoreErrorsTest : public ::testing::Test {
+protected:
+    void SetUp() override { testing::ResetSuiteProcess(); }
+    void TearDown() override { testing::ResetSuiteProcess(); }
+    testing::TempDir dir;
+};
+
+TEST_F(StoreErrorsTest, AMissingStoreIsACodeWithItsPath) {
+    const std::string path = dir.File("elsewhere.db");
+    try {
+        (void)OpenStore(path);
+        ADD_FAILURE() << "a missing store was opened";
+    } catch (const StoreError& error) {
+        EXPECT_EQ(error.Fault(), StoreFault::kMissing);
+        EXPECT_EQ(error.Arguments(), std::vector<std::string>{path});
+        EXPECT_EQ(error.Number(), suite_errc::kStoreFailed);
+    }
+}
+
+TEST_F(StoreErrorsTest, TheBusinessObjectsTellThemInTheProcesssLanguage) {
+    const struct {
+        const char* language;
+        StoreError error;
+        std::string text;
+    } cases[] = {
+        {"CHS", StoreError(StoreFault::kMissing, {"/x/a.db"}), "找不到数据存储：/x/a.db"},
+        {"EN", StoreError(StoreFault::kMissing, {"/x/a.db"}), "There is no store at /x/a.db"},
+        {"EN", StoreError(StoreFault::kBusy), "The store is busy; please try again in a moment."},
+    };
+    for (const auto& c : cases) {
+        PublishProcessProperty(kLanguageProperty, std::string(c.language));
+        try {
+            AsComError([&] { throw c.error; });
+            ADD_FAILURE() << "nothing was raised";
+        } catch (const StoreError&) {
+            ADD_FAILURE() << "the code reached the caller untranslated";
+        } catch (const ComError& error) {
+            EXPECT_EQ(error.Description(), c.text);
+            EXPECT_EQ(error.Number(), c.error.Number());
+        }
+    }
+    // Errors that are no store fault keep their words.
+    const ComError other(5, "as it was");
+    EXPECT_EQ(TranslatedError(other).Description(), "as it was");
+}
+
+}  // namespace
+}  // namespace torvane::suite
