@@ -24,7 +24,7 @@ Variant RefuseOpening(const std::string& message) {
 
 // The report list dialog in an opening mode. The flag is cleared before each showing, so a report that an
 // earlier call opened is never handed back again.
-Variant OpenThroughReportList(const std::string& mode, const Variant& aryHaveOpenRptInfo, std::string& sViewInfo) {
+Variant OpenThroughReportList(ReportListMode mode, const Variant& aryHaveOpenRptInfo, std::string& sViewInfo) {
     auto& state = Component();
     state.ReportOpened = false;
     state.HaveOpenRptInfo = aryHaveOpenRptInfo;
@@ -47,28 +47,28 @@ CsRpt::~CsRpt() {
 Variant CsRpt::CsRevFormula(Variant& aryHaveOpenRptInfo, std::string& sViewInfo) {
     return WithErrorReport(Variant::Null(), [&] {
         if (!CheckModifyTemplate()) return RefuseOpening(LoadResString("你没有修改合并报表模板的权限！"));
-        return OpenThroughReportList("Formula", aryHaveOpenRptInfo, sViewInfo);
+        return OpenThroughReportList(ReportListMode::kModifyTemplate, aryHaveOpenRptInfo, sViewInfo);
     });
 }
 
 Variant CsRpt::CsFillData(Variant& aryHaveOpenRptInfo, std::string& sViewInfo) {
     return WithErrorReport(Variant::Null(), [&] {
         if (!CheckFillData()) return RefuseOpening(LoadResString("你没有制作合并报表的权限！"));
-        return OpenThroughReportList("Data", aryHaveOpenRptInfo, sViewInfo);
+        return OpenThroughReportList(ReportListMode::kFillData, aryHaveOpenRptInfo, sViewInfo);
     });
 }
 
 Variant CsRpt::ViewCsRpt(Variant& aryHaveOpenRptInfo, std::string& sViewInfo) {
     return WithErrorReport(Variant::Null(), [&] {
         if (!CheckView()) return RefuseOpening(LoadResString("您没有查询上报报表的权限！"));
-        return OpenThroughReportList("ViewCsRpt", aryHaveOpenRptInfo, sViewInfo);
+        return OpenThroughReportList(ReportListMode::kViewData, aryHaveOpenRptInfo, sViewInfo);
     });
 }
 
 bool CsRpt::DelModult() {
     return WithErrorReport(false, [] {
         if (!CheckDeleteTemplate()) return Refuse(LoadResString("您没有删除上报报表模板的权限！"));
-        ShowReportListDialog("DelModult");
+        ShowReportListDialog(ReportListMode::kDeleteTemplates);
         return true;
     });
 }
@@ -76,14 +76,14 @@ bool CsRpt::DelModult() {
 bool CsRpt::RptCsCheckAll() {
     return WithErrorReport(false, [] {
         if (!CheckHandInData()) return Refuse(LoadResString("您没有上报数据的权限！"));
-        ShowReportListDialog("CheckALL");
+        ShowReportListDialog(ReportListMode::kPreSubmissionCheck);
         return true;
     });
 }
 
 bool CsRpt::RptCsInAudit() {
     return WithErrorReport(false, [] {
-        ShowReportListDialog("InAudit");
+        ShowReportListDialog(ReportListMode::kInTableAudit);
         return true;
     });
 }

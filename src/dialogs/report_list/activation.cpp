@@ -1,6 +1,6 @@
 // Activation of the report list dialog: the mode decides the caption, which controls show, the height and
 // the extra steps; then the session object gives the company number.
-#include <algorithm>
+#include <optional>
 #include <string_view>
 
 #include "dialogs/common/template_grid.h"
@@ -16,7 +16,8 @@ namespace {
 // Which controls a mode shows. The day field of the two shortened modes is not hidden: it lies below the
 // bottom edge of the shortened dialog.
 struct ModeLayout {
-    std::string_view mode;
+    ReportListMode mode;
+    std::string_view tag;
     std::string_view caption;
     bool shortened = false;
     bool open = false, del = false, inAudit = false, check = false;
@@ -24,22 +25,46 @@ struct ModeLayout {
 };
 
 constexpr ModeLayout kModes[] = {
-    {.mode = "Data", .caption = "填写上报数据", .open = true, .currency = true, .period = true, .day = true},
-    {.mode = "Formula", .caption = "修改上报报表模板", .shortened = true, .open = true, .day = true},
-    {.mode = "DelModult", .caption = "删除上报报表模板", .shortened = true, .del = true, .selectButtons = true,
-     .day = true},
-    {.mode = "ViewCsRpt", .caption = "查询某期上报报表", .open = true, .currency = true, .period = true, .day = true},
-    {.mode = "InAudit", .caption = "上报报表 -- 表内审核", .inAudit = true, .selectButtons = true, .currency = true,
+    {.mode = ReportListMode::kFillData, .tag = "Data", .caption = "填写上报数据", .open = true, .currency = true,
      .period = true, .day = true},
-    {.mode = "CheckALL", .caption = "上报报表 -- 报前检查", .check = true, .selectButtons = true, .currency = true,
-     .auditDate = true},
+    {.mode = ReportListMode::kModifyTemplate, .tag = "Formula", .caption = "修改上报报表模板", .shortened = true,
+     .open = true, .day = true},
+    {.mode = ReportListMode::kDeleteTemplates, .tag = "DelModult", .caption = "删除上报报表模板", .shortened = true,
+     .del = true, .selectButtons = true, .day = true},
+    {.mode = ReportListMode::kViewData, .tag = "ViewCsRpt", .caption = "查询某期上报报表", .open = true,
+     .currency = true, .period = true, .day = true},
+    {.mode = ReportListMode::kInTableAudit, .tag = "InAudit", .caption = "上报报表 -- 表内审核", .inAudit = true,
+     .selectButtons = true, .currency = true, .period = true, .day = true},
+    {.mode = ReportListMode::kPreSubmissionCheck, .tag = "CheckALL", .caption = "上报报表 -- 报前检查", .check = true,
+     .selectButtons = true, .currency = true, .auditDate = true},
 };
+
+const ModeLayout* LayoutOf(ReportListMode mode) {
+    for (const ModeLayout& layout : kModes)
+        if (layout.mode == mode) return &layout;
+    return nullptr;
+}
 
 }  // namespace
 
-bool frmRptList::IsOpeningMode() const { return Tag() == "Data" || Tag() == "Formula" || Tag() == "ViewCsRpt"; }
+std::string_view TagOf(ReportListMode mode) {
+    const ModeLayout* layout = LayoutOf(mode);
+    return layout ? layout->tag : std::string_view();
+}
+
+std::optional<ReportListMode> ModeOfTag(std::string_view tag) {
+    for (const ModeLayout& layout : kModes)
+        if (layout.tag == tag) return layout.mode;
+    return std::nullopt;
+}
+
+bool frmRptList::IsOpeningMode() const {
+    return Mode == ReportListMode::kFillData || Mode == ReportListMode::kModifyTemplate ||
+           Mode == ReportListMode::kViewData;
+}
 
 void frmRptList::OnActivate() {
+    Mode = ModeOfTag(Tag());
     try {
         ApplyMode();
         FormCompanyNum = Required(ConnectedSession()->sysparam()).GetCompanyNum();
@@ -51,9 +76,8 @@ void frmRptList::OnActivate() {
 
 // Any other mode leaves the dialog as it was loaded.
 void frmRptList::ApplyMode() {
-    const auto* layout = std::find_if(std::begin(kModes), std::end(kModes),
-                                      [this](const ModeLayout& m) { return m.mode == Tag(); });
-    if (layout == std::end(kModes)) return;
+    const ModeLayout* layout = Mode ? LayoutOf(*Mode) : nullptr;
+    if (!layout) return;
 
     SetCaption(LoadResString(layout->caption));
     cmdOK.SetVisible(layout->open);
@@ -69,8 +93,8 @@ void frmRptList::ApplyMode() {
     // Cut off below the year field: the grid and the buttons stay in view, the strip of fields does not.
     if (layout->shortened) SetHeight(txtYear.Top() + txtYear.Height());
 
-    if (Tag() == "ViewCsRpt") AppendDeletedTemplates();
-    if (Tag() == "CheckALL") {
+    if (Mode == ReportListMode::kViewData) AppendDeletedTemplates();
+    if (Mode == ReportListMode::kPreSubmissionCheck) {
         cmbCurrency.AddItem(LoadResString("所有币别"));
         cmbCurrency.SetItemData(cmbCurrency.NewIndex(), 0);
         SetAllChecks(*ZQGrid, true);

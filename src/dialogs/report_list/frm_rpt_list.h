@@ -1,7 +1,7 @@
 // The report list dialog behind six CsRpt methods: the session's submission templates in a grid with a check
 // box on every row, a currency, a year, a month and a day (or an audit date), and one command for the job of
-// the method that shows it. That job is the dialog's mode, which the method writes into the form's Tag:
-// "Data", "Formula", "DelModult", "ViewCsRpt", "InAudit" or "CheckALL".
+// the method that shows it. That job is the dialog's mode, which the method writes into the form's Tag and
+// the dialog reads at activation (report_list_mode.h).
 //
 // Every grid row carries the index of the Templates record it shows (the grid's row data), so that sorting
 // the rows never makes a row lead to another template.
@@ -9,11 +9,13 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "dataservices/record_array.h"
 #include "dataservices/template_catalogue.h"
+#include "dialogs/report_list/report_list_mode.h"
 #include "platform/automation/date.h"
 #include "platform/controls/zq_grid.h"
 #include "platform/controls/zqs20.h"
@@ -33,11 +35,11 @@ public:
 
     // Opens a period's report data into ZQS, or the bare template when the period has none, and writes its
     // properties; true when it is open. A template ID of 0 or less is a deleted template, whose data only
-    // mode "ViewCsRpt" opens. Year and period are -100 for a daily report.
+    // the viewing mode opens. Year and period are -100 for a daily report.
     [[nodiscard]] bool OpenCSRptData(const std::string& sRptGroupName, int32_t lRptGroupID,
                                      const std::string& sRptGroupNum, int32_t lCurrencyID,
                                      const std::string& sCurrencyNum, int32_t iYear, int32_t iPeriod, Date dDay,
-                                     const std::string& sCompanyID, int32_t lngCycleID, const std::string& sTag);
+                                     const std::string& sCompanyID, int32_t lngCycleID, ReportListMode mode);
     // Opens a template into ZQS to be modified; true when it is open with its properties.
     [[nodiscard]] bool OpenTemplateForModify(const std::string& sRptGroupName, int32_t lRptGroupID,
                                              const std::string& sCompanyID);
@@ -77,6 +79,8 @@ public:
     int32_t AuditBeginPeriod = 0;
     int32_t AuditEndPeriod = 0;
     Date AuditDay;
+    // The mode that activation read from the Tag; nothing before activation or for a Tag that names none.
+    std::optional<ReportListMode> Mode;
 
 protected:
     void OnLoad() override;

@@ -1,4 +1,4 @@
-// The open command of the report list dialog (modes "Data", "ViewCsRpt" and "Formula"): the checked template
+// The open command of the report list dialog (filling, viewing and modifying a template): the checked template
 // with the chosen currency and period is loaded into the hidden workbook control ZQS, gets the report's
 // properties, and is left with its window title for the calling CsRpt method to hand to the host.
 #include <optional>
@@ -47,11 +47,11 @@ void frmRptList::OpenCheckedReport() {
         const std::vector<int32_t> rows = CheckedRows();
         if (rows.empty()) return Tell(LoadResString("请选择要打开的上报报表！"));
 
-        const std::string mode = Tag();
-        const bool reportData = mode == "Data" || mode == "ViewCsRpt";
+        const bool reportData = Mode == ReportListMode::kFillData || Mode == ReportListMode::kViewData;
+        const bool modifyTemplate = Mode == ReportListMode::kModifyTemplate;
         std::string currencyNum;
         int32_t currencyId = 0;
-        if (mode != "Formula") {
+        if (!modifyTemplate) {
             const std::string text = cmbCurrency.Text();
             if (text.empty()) return Tell(LoadResString("请指定上报币别！"));
             currencyNum = Trim(text.substr(0, text.find(' ')));
@@ -69,7 +69,7 @@ void frmRptList::OpenCheckedReport() {
                 period = MonthToPeriod(CLng(Variant(txtMonth.Text())), t.FCycleID);
             }
             const bool alreadyOpen =
-                mode == "Formula"
+                modifyTemplate
                     ? IsTemplateOpen(report_kind::kTemplate, t.FRptGroupName)
                     : IsReportDataOpen(report_kind::kFillData, t.FRptGroupName, t.FCycleID, year, period, currencyNum,
                                        DTP.Value());
@@ -77,8 +77,8 @@ void frmRptList::OpenCheckedReport() {
 
             if (reportData) {
                 opened = OpenCSRptData(t.FRptGroupName, t.FRptGroupID, t.FRptGroupNum, currencyId, currencyNum, year,
-                                       period, DTP.Value(), FormCompanyNum, t.FCycleID, mode);
-            } else if (mode == "Formula") {
+                                       period, DTP.Value(), FormCompanyNum, t.FCycleID, *Mode);
+            } else if (modifyTemplate) {
                 if (UCase(Trim(GetProfileValue("ModelCanBeUpdate"))) == "FALSE")
                     return Tell(LoadResString("上级单位不允许修改下发报表模板！"));
                 opened = OpenTemplateForModify(t.FRptGroupName, t.FRptGroupID, FormCompanyNum);
@@ -101,12 +101,12 @@ void frmRptList::OpenCheckedReport() {
 
 bool frmRptList::OpenCSRptData(const std::string& sRptGroupName, int32_t lRptGroupID, const std::string& sRptGroupNum,
                                int32_t lCurrencyID, const std::string& sCurrencyNum, int32_t iYear, int32_t iPeriod,
-                               Date dDay, const std::string& sCompanyID, int32_t lngCycleID, const std::string& sTag) {
+                               Date dDay, const std::string& sCompanyID, int32_t lngCycleID, ReportListMode mode) {
     return WithErrorReport(false, [&] {
         Variant content;
         if (lRptGroupID <= 0) {
             // A deleted template has no form of its own left: only its stored data can be viewed.
-            if (sTag != "ViewCsRpt") {
+            if (mode != ReportListMode::kViewData) {
                 Tell(LoadResString("报表 '") + sRptGroupName + LoadResString("' 已经删除，只能查询其数据！。"));
                 return false;
             }
@@ -133,7 +133,8 @@ bool frmRptList::OpenCSRptData(const std::string& sRptGroupName, int32_t lRptGro
         SetBookProperty("__ReportName__", Variant(sRptGroupName), book);
         SetBookProperty("__CsRptGroupID__", Variant(lRptGroupID), book);
         SetBookProperty("__CsCompanyNum__", Variant(sCompanyID), book);
-        SetBookProperty("__RptType__", Variant(sTag == "ViewCsRpt" ? report_kind::kViewData : report_kind::kFillData),
+        SetBookProperty("__RptType__",
+                        Variant(mode == ReportListMode::kViewData ? report_kind::kViewData : report_kind::kFillData),
                         book);
         SetBookProperty("__CycleID__", Variant(lngCycleID), book);
         SetBookProperty("__CsPeriod__", Variant(iPeriod), book);

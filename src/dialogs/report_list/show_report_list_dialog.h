@@ -2,11 +2,10 @@
 // released when it has closed.
 #pragma once
 
-#include <string>
+#include "dialogs/report_list/report_list_mode.h"
 
 namespace torvane {
 
-// The report list dialog in a mode: "Data", "Formula", "DelModult", "ViewCsRpt", "InAudit" or "CheckALL".
-void ShowReportListDialog(const std::string& mode);
+void ShowReportListDialog(ReportListMode mode);
 
 }  // namespace torvane

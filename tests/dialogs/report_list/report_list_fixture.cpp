@@ -4,7 +4,7 @@
 #include <sstream>
 
 #include "component/cs_rpt.h"
-#include "dialogs/report_list/show_report_list_dialog.h"
+#include "dialogs/report_list/frm_rpt_list.h"
 #include "platform/automation/conversions.h"
 #include "platform/automation/date_functions.h"
 #include "suite/controls/grid.h"
@@ -103,9 +103,12 @@ std::string ReportListTest::Run(const std::string& method, const std::string& sc
 }
 
 std::string ReportListTest::RunMode(const std::string& mode, const std::string& script) {
+    // The Tag as a method writes it, also one that names no mode.
     return WithScript(script, [&] {
         CsRpt rpt;
-        ShowReportListDialog(mode);
+        frmRptList dialog;
+        dialog.SetTag(mode);
+        dialog.ShowModal();
     });
 }
 
