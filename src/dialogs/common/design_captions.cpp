@@ -8,20 +8,23 @@
 
 namespace torvane {
 
-void SetCaptionOf(Control& control, std::string caption) {
-    if (auto* button = dynamic_cast<CommandButton*>(&control)) button->SetCaption(std::move(caption));
-    else if (auto* label = dynamic_cast<Label*>(&control)) label->SetCaption(std::move(caption));
+namespace {
+
+void SetCaptionOf(const std::variant<Label*, CommandButton*>& control, std::string caption) {
+    std::visit([&](auto* captioned) { captioned->SetCaption(std::move(caption)); }, control);
 }
 
+}  // namespace
+
 void SetDesignCaptions(std::span<const DesignCaption> captions) {
-    for (const auto& [control, caption] : captions) SetCaptionOf(*control, std::string(caption));
+    for (const auto& [control, caption] : captions) SetCaptionOf(control, std::string(caption));
 }
 
 void LoadCaptions(Form& form, std::string_view formCaption, std::span<const DesignCaption> captions) {
     Attempt([&] { ApplyFormFont(form); });
     Attempt([&] { form.SetCaption(LoadResString(formCaption)); });
     for (const auto& [control, caption] : captions)
-        Attempt([&, control = control, caption = caption] { SetCaptionOf(*control, LoadResString(caption)); });
+        Attempt([&, control = control, caption = caption] { SetCaptionOf(control, LoadResString(caption)); });
 }
 
 }  // namespace torvane

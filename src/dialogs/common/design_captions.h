@@ -6,19 +6,19 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <variant>
 
 namespace torvane {
 
-class Control;
+class CommandButton;
 class Form;
+class Label;
 
+// Only labels and buttons have a caption.
 struct DesignCaption {
-    Control* control;  // a Label or a CommandButton
+    std::variant<Label*, CommandButton*> control;
     std::string_view caption;
 };
-
-// The caption of a label or a button; other controls have none.
-void SetCaptionOf(Control& control, std::string caption);
 
 // The design captions as they stand, untranslated.
 void SetDesignCaptions(std::span<const DesignCaption> captions);

@@ -44,6 +44,8 @@ frmRptList::frmRptList()
     SetWidth(8805);
     SetHeight(5010);
     SetDesignCaptions(DesignCaptions(*this));
+    // Esc does not reach the close button, but closing the window does.
+    SetCloseButton(cmdCancel);
 
     lblRptList.Move(135, 135, 1275, 225);
     ZQGrid->Move(90, 360, 7125, 4020);

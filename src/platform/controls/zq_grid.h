@@ -13,11 +13,15 @@
 
 #include "platform/automation/object.h"
 #include "platform/forms/control.h"
+#include "platform/forms/control_visitor.h"
 
 namespace torvane {
 
 class ZQGrid : public Control, public Object {
 public:
+    void Accept(ControlVisitor& visitor) final { visitor.Visit(*this); }
+    void Accept(ConstControlVisitor& visitor) const final { visitor.Visit(*this); }
+
     // Cell kinds and sort codes of the control.
     static constexpr int16_t kCellText = 1;
     static constexpr int16_t kCellCheckBox = 3;

@@ -10,6 +10,7 @@
 #include "platform/automation/object.h"
 #include "platform/automation/variant.h"
 #include "platform/forms/control.h"
+#include "platform/forms/control_visitor.h"
 
 namespace torvane {
 
@@ -42,6 +43,9 @@ public:
 
 class ZQS20 : public Control, public Object {
 public:
+    void Accept(ControlVisitor& visitor) final { visitor.Visit(*this); }
+    void Accept(ConstControlVisitor& visitor) const final { visitor.Visit(*this); }
+
     // The whole workbook as one value: .xlsx bytes. Setting it loads the workbook; bad content fails and
     // leaves the control as it was.
     virtual Variant Content() = 0;

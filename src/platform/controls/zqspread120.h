@@ -11,11 +11,15 @@
 #include "platform/automation/object.h"
 #include "platform/automation/variant.h"
 #include "platform/forms/control.h"
+#include "platform/forms/control_visitor.h"
 
 namespace torvane {
 
 class ZQSpread120 : public Control, public Object {
 public:
+    void Accept(ControlVisitor& visitor) final { visitor.Visit(*this); }
+    void Accept(ConstControlVisitor& visitor) const final { visitor.Visit(*this); }
+
     // TabProps kinds: the number of sheets (index 0) and the tab name of sheet i (from 1).
     static constexpr int16_t kTabCount = 1;
     static constexpr int16_t kTabName = 3;

@@ -8,6 +8,7 @@
 #include "platform/automation/com_error.h"
 #include "platform/automation/date_functions.h"
 #include "platform/automation/format.h"
+#include "platform/forms/control_visitor.h"
 #include "platform/forms/form.h"
 
 namespace torvane {
@@ -272,5 +273,18 @@ void DatePicker::UserSetValue(Date value) {
     if (!Visible() || !Enabled()) return;
     SetValue(std::clamp(value, minDate_, maxDate_));
 }
+
+void Label::Accept(ControlVisitor& visitor) { visitor.Visit(*this); }
+void Label::Accept(ConstControlVisitor& visitor) const { visitor.Visit(*this); }
+void CommandButton::Accept(ControlVisitor& visitor) { visitor.Visit(*this); }
+void CommandButton::Accept(ConstControlVisitor& visitor) const { visitor.Visit(*this); }
+void TextBox::Accept(ControlVisitor& visitor) { visitor.Visit(*this); }
+void TextBox::Accept(ConstControlVisitor& visitor) const { visitor.Visit(*this); }
+void ComboBox::Accept(ControlVisitor& visitor) { visitor.Visit(*this); }
+void ComboBox::Accept(ConstControlVisitor& visitor) const { visitor.Visit(*this); }
+void VScrollBar::Accept(ControlVisitor& visitor) { visitor.Visit(*this); }
+void VScrollBar::Accept(ConstControlVisitor& visitor) const { visitor.Visit(*this); }
+void DatePicker::Accept(ControlVisitor& visitor) { visitor.Visit(*this); }
+void DatePicker::Accept(ConstControlVisitor& visitor) const { visitor.Visit(*this); }
 
 }  // namespace torvane

@@ -16,6 +16,10 @@
 namespace torvane {
 
 class Form;
+template <bool IsConst>
+class BasicControlVisitor;
+using ControlVisitor = BasicControlVisitor<false>;
+using ConstControlVisitor = BasicControlVisitor<true>;
 
 struct Font {
     std::string name = "宋体";
@@ -50,6 +54,10 @@ public:
     const Font& GetFont() const { return font_; }
     void SetFont(Font font);
 
+    // Calls the visitor's member for the control's kind (control_visitor.h).
+    virtual void Accept(ControlVisitor& visitor) = 0;
+    virtual void Accept(ConstControlVisitor& visitor) const = 0;
+
     // Raised after any property of the control changed; a UI backend uses it to show the change at once.
     std::function<void(Control&)> PropertyChanged;
 
@@ -69,6 +77,8 @@ private:
 class Label : public Control {
 public:
     using Control::Control;
+    void Accept(ControlVisitor& visitor) override;
+    void Accept(ConstControlVisitor& visitor) const override;
     const std::string& Caption() const { return caption_; }
     void SetCaption(std::string caption);
     bool AutoSize() const { return autoSize_; }
@@ -82,6 +92,8 @@ private:
 class CommandButton : public Control {
 public:
     using Control::Control;
+    void Accept(ControlVisitor& visitor) override;
+    void Accept(ConstControlVisitor& visitor) const override;
     const std::string& Caption() const { return caption_; }
     void SetCaption(std::string caption);
     bool Default() const { return default_; }
@@ -103,6 +115,8 @@ private:
 class TextBox : public Control {
 public:
     using Control::Control;
+    void Accept(ControlVisitor& visitor) override;
+    void Accept(ConstControlVisitor& visitor) const override;
     const std::string& Text() const { return text_; }
     // Raises Change when the text differs from the current one.
     void SetText(std::string text);
@@ -136,6 +150,8 @@ private:
 class ComboBox : public Control {
 public:
     using Control::Control;
+    void Accept(ControlVisitor& visitor) override;
+    void Accept(ConstControlVisitor& visitor) const override;
     void AddItem(std::string text);
     void Clear();
     int32_t ListCount() const { return static_cast<int32_t>(items_.size()); }
@@ -169,6 +185,8 @@ private:
 class VScrollBar : public Control {
 public:
     using Control::Control;
+    void Accept(ControlVisitor& visitor) override;
+    void Accept(ConstControlVisitor& visitor) const override;
     int32_t Min() const { return min_; }
     int32_t Max() const { return max_; }
     void SetRange(int32_t min, int32_t max);
@@ -192,7 +210,10 @@ public:
     enum class DateFormat { ShortDate, LongDate, Custom };
 
     using Control::Control;
+    void Accept(ControlVisitor& visitor) override;
+    void Accept(ConstControlVisitor& visitor) const override;
     Date Value() const { return value_; }
+
     // Raises Change when the value changes; error 380 outside MinDate to MaxDate.
     void SetValue(Date value);
     Date MinDate() const { return minDate_; }

@@ -1,5 +1,6 @@
 #include "platform/forms/form.h"
 
+#include "platform/forms/control_visitor.h"
 #include "platform/forms/ui_backend.h"
 
 namespace torvane {
@@ -87,7 +88,7 @@ void Form::AddControl(Control& control, std::string name) {
 template <class Predicate>
 CommandButton* Form::FindButton(Predicate predicate) const {
     for (Control* control : controls_)
-        if (auto* button = dynamic_cast<CommandButton*>(control); button && predicate(*button)) return button;
+        if (auto* button = AsKind<CommandButton>(*control); button && predicate(*button)) return button;
     return nullptr;
 }
 
@@ -105,7 +106,7 @@ void Form::UserKeyDown(int16_t keyCode, int16_t shift) {
 void Form::UserClose() {
     if (!shown_) return;
     auto* button = FindButton([](const CommandButton& b) { return b.Cancel(); });
-    if (!button) button = dynamic_cast<CommandButton*>(FindControl("cmdCancel"));
+    if (!button) button = closeButton_;
     if (button && button->Visible() && button->Enabled()) button->UserClick();
     if (shown_) Unload();
 }

@@ -59,10 +59,15 @@ public:
     Control* FindControl(std::string_view name) const;
     void AddControl(Control& control, std::string name);
 
+    // The button that closing the form clicks when the form has no cancel button: one that Esc does not
+    // reach, but that the close box stands for all the same.
+    void SetCloseButton(CommandButton& button) { closeButton_ = &button; }
+
     // A key pressed by the person: with key preview the form's KeyDown sees it first; a key it leaves alone
     // then reaches the default button (Enter) or the cancel button (Esc).
     void UserKeyDown(int16_t keyCode, int16_t shift = 0);
-    // The person closes the form as its cancel button or close box would.
+    // The person closes the form: its cancel button, else its close button, is clicked if it can be; a form
+    // that is still shown then is unloaded.
     void UserClose();
 
     // Notifications for a UI backend: a property of the form changed; the form was unloaded.
@@ -92,6 +97,7 @@ private:
     int32_t width_ = 4800, height_ = 3600;
     Font font_;
     std::vector<Control*> controls_;
+    CommandButton* closeButton_ = nullptr;
 };
 
 }  // namespace torvane

@@ -2,6 +2,9 @@
 
 #include <QSignalBlocker>
 
+#include "platform/controls/zqs20.h"
+#include "platform/controls/zqspread120.h"
+#include "platform/forms/control_visitor.h"
 #include "ui/qt/qt_conversions.h"
 
 namespace torvane::ui {
@@ -26,14 +29,18 @@ void ControlView::Refresh() {
 QRect ControlView::Place() const { return PlaceOf(control_); }
 
 std::unique_ptr<ControlView> MakeControlView(Control& control, QWidget& parent, const Deliver& deliver) {
-    if (auto* grid = dynamic_cast<ZQGrid*>(&control)) return MakeGridView(*grid, parent, deliver);
-    if (auto* label = dynamic_cast<Label*>(&control)) return MakeLabelView(*label, parent, deliver);
-    if (auto* button = dynamic_cast<CommandButton*>(&control)) return MakeButtonView(*button, parent, deliver);
-    if (auto* box = dynamic_cast<TextBox*>(&control)) return MakeTextBoxView(*box, parent, deliver);
-    if (auto* combo = dynamic_cast<ComboBox*>(&control)) return MakeComboBoxView(*combo, parent, deliver);
-    if (auto* bar = dynamic_cast<VScrollBar*>(&control)) return MakeScrollBarView(*bar, parent, deliver);
-    if (auto* picker = dynamic_cast<DatePicker*>(&control)) return MakeDatePickerView(*picker, parent, deliver);
-    return nullptr;
+    return VisitControl(control, Overloaded{
+        [&](Label& label) { return MakeLabelView(label, parent, deliver); },
+        [&](CommandButton& button) { return MakeButtonView(button, parent, deliver); },
+        [&](TextBox& box) { return MakeTextBoxView(box, parent, deliver); },
+        [&](ComboBox& combo) { return MakeComboBoxView(combo, parent, deliver); },
+        [&](VScrollBar& bar) { return MakeScrollBarView(bar, parent, deliver); },
+        [&](DatePicker& picker) { return MakeDatePickerView(picker, parent, deliver); },
+        [&](ZQGrid& grid) { return MakeGridView(grid, parent, deliver); },
+        // The dialogs hold their workbooks in hidden controls, which no window shows.
+        [](ZQS20&) { return std::unique_ptr<ControlView>(); },
+        [](ZQSpread120&) { return std::unique_ptr<ControlView>(); },
+    });
 }
 
 }  // namespace torvane::ui

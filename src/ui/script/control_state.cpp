@@ -3,7 +3,10 @@
 #include <fmt/format.h>
 
 #include "platform/controls/zq_grid.h"
+#include "platform/controls/zqs20.h"
+#include "platform/controls/zqspread120.h"
 #include "platform/forms/control.h"
+#include "platform/forms/control_visitor.h"
 #include "platform/forms/form.h"
 
 namespace torvane::ui {
@@ -53,27 +56,35 @@ std::string Quoted(const std::string& text) {
 }
 
 std::vector<std::string> DescribeControl(const Control& control) {
+    using Lines = std::vector<std::string>;
     const std::string head = Head(control);
-    if (const auto* grid = dynamic_cast<const ZQGrid*>(&control)) {
-        std::vector<std::string> lines{fmt::format("{} {} rows, current row {}", head, grid->Rows(), grid->CurrentRow())};
-        for (int32_t row = 1; row <= grid->Rows(); ++row) lines.push_back(GridRow(*grid, row));
-        return lines;
-    }
-    if (const auto* box = dynamic_cast<const TextBox*>(&control)) return {head + " " + Quoted(box->Text())};
-    if (const auto* label = dynamic_cast<const Label*>(&control)) return {head + " " + Quoted(label->Caption())};
-    if (const auto* button = dynamic_cast<const CommandButton*>(&control)) return {head + " " + Quoted(button->Caption())};
-    if (const auto* bar = dynamic_cast<const VScrollBar*>(&control))
-        return {fmt::format("{} {} in {}..{}", head, bar->Value(), bar->Min(), bar->Max())};
-    if (const auto* picker = dynamic_cast<const DatePicker*>(&control))
-        return {fmt::format("{} {} in {}..{}", head, IsoDate(picker->Value()), IsoDate(picker->MinDate()),
-                            IsoDate(picker->MaxDate()))};
-    if (const auto* combo = dynamic_cast<const ComboBox*>(&control)) {
-        std::vector<std::string> lines{fmt::format("{} selected {} {}", head, combo->ListIndex(), Quoted(combo->Text()))};
-        for (int32_t i = 0; i < combo->ListCount(); ++i)
-            lines.push_back(fmt::format("{} entry {} {} = {}", combo->Name(), i, Quoted(combo->List(i)), combo->ItemData(i)));
-        return lines;
-    }
-    return {head};
+    return VisitControl(control, Overloaded{
+        [&](const Label& label) -> Lines { return {head + " " + Quoted(label.Caption())}; },
+        [&](const CommandButton& button) -> Lines { return {head + " " + Quoted(button.Caption())}; },
+        [&](const TextBox& box) -> Lines { return {head + " " + Quoted(box.Text())}; },
+        [&](const ComboBox& combo) {
+            Lines lines{fmt::format("{} selected {} {}", head, combo.ListIndex(), Quoted(combo.Text()))};
+            for (int32_t i = 0; i < combo.ListCount(); ++i)
+                lines.push_back(
+                    fmt::format("{} entry {} {} = {}", combo.Name(), i, Quoted(combo.List(i)), combo.ItemData(i)));
+            return lines;
+        },
+        [&](const VScrollBar& bar) -> Lines {
+            return {fmt::format("{} {} in {}..{}", head, bar.Value(), bar.Min(), bar.Max())};
+        },
+        [&](const DatePicker& picker) -> Lines {
+            return {fmt::format("{} {} in {}..{}", head, IsoDate(picker.Value()), IsoDate(picker.MinDate()),
+                                IsoDate(picker.MaxDate()))};
+        },
+        [&](const ZQGrid& grid) {
+            Lines lines{fmt::format("{} {} rows, current row {}", head, grid.Rows(), grid.CurrentRow())};
+            for (int32_t row = 1; row <= grid.Rows(); ++row) lines.push_back(GridRow(grid, row));
+            return lines;
+        },
+        // The hidden workbooks show only whether they are there to see.
+        [&](const ZQS20&) -> Lines { return {head}; },
+        [&](const ZQSpread120&) -> Lines { return {head}; },
+    });
 }
 
 std::vector<std::string> DescribeForm(const Form& form) {

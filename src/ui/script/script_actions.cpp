@@ -9,7 +9,10 @@
 
 #include "platform/automation/date_functions.h"
 #include "platform/controls/zq_grid.h"
+#include "platform/controls/zqs20.h"
+#include "platform/controls/zqspread120.h"
 #include "platform/forms/control.h"
+#include "platform/forms/control_visitor.h"
 #include "platform/forms/form.h"
 #include "ui/script/control_state.h"
 
@@ -53,7 +56,7 @@ Control& Usable(Control& control) {
 
 template <class Kind>
 Kind& Named(Form& form, const std::string& name, const char* kindName) {
-    auto* control = dynamic_cast<Kind*>(&FindNamed(form, name));
+    auto* control = AsKind<Kind>(FindNamed(form, name));
     if (!control) throw ActionError(fmt::format("{} is no {}", name, kindName));
     Usable(*control);
     return *control;
@@ -61,7 +64,7 @@ Kind& Named(Form& form, const std::string& name, const char* kindName) {
 
 ZQGrid& TheGrid(Form& form) {
     for (Control* control : form.Controls())
-        if (auto* grid = dynamic_cast<ZQGrid*>(control)) return static_cast<ZQGrid&>(Usable(*grid));
+        if (auto* grid = AsKind<ZQGrid>(*control)) return static_cast<ZQGrid&>(Usable(*grid));
     throw ActionError("the form has no grid");
 }
 
@@ -89,20 +92,21 @@ std::string WithinLimit(const std::string& text, int32_t maxLength) {
 }
 
 void Set(Form& form, const std::string& name, const std::string& text) {
-    Control& control = Usable(FindNamed(form, name));
-    if (auto* box = dynamic_cast<TextBox*>(&control)) {
-        box->SetText(WithinLimit(text, box->MaxLength()));
-    } else if (auto* combo = dynamic_cast<ComboBox*>(&control)) {
-        for (int32_t i = 0; i < combo->ListCount(); ++i)
-            if (combo->List(i).starts_with(text)) return combo->UserSelect(i);
-        throw ActionError(fmt::format("no entry of {} starts with {}", name, Quoted(text)));
-    } else if (auto* picker = dynamic_cast<DatePicker*>(&control)) {
-        const auto date = ParseDateText(text);
-        if (!date) throw ActionError(fmt::format("bad date {}", Quoted(text)));
-        picker->UserSetValue(*date);
-    } else {
-        throw ActionError(fmt::format("{} is no text box, combo box or date picker", name));
-    }
+    VisitControl(Usable(FindNamed(form, name)), Overloaded{
+        [&](TextBox& box) { box.SetText(WithinLimit(text, box.MaxLength())); },
+        [&](ComboBox& combo) {
+            for (int32_t i = 0; i < combo.ListCount(); ++i)
+                if (combo.List(i).starts_with(text)) return combo.UserSelect(i);
+            throw ActionError(fmt::format("no entry of {} starts with {}", name, Quoted(text)));
+        },
+        [&](DatePicker& picker) {
+            const auto date = ParseDateText(text);
+            if (!date) throw ActionError(fmt::format("bad date {}", Quoted(text)));
+            picker.UserSetValue(*date);
+        },
+        // Only those three take a text.
+        [&](const Control&) { throw ActionError(fmt::format("{} is no text box, combo box or date picker", name)); },
+    });
 }
 
 int16_t KeyCode(const std::string& word) {

@@ -6,7 +6,10 @@
 #include <fmt/format.h>
 
 #include "platform/controls/zq_grid.h"
+#include "platform/controls/zqs20.h"
+#include "platform/controls/zqspread120.h"
 #include "platform/forms/control.h"
+#include "platform/forms/control_visitor.h"
 #include "platform/forms/form.h"
 #include "ui/script/control_state.h"
 #include "ui/tty/text_width.h"
@@ -67,22 +70,6 @@ void DrawGrid(const ZQGrid& grid, std::vector<std::string>& lines) {
     if (grid.Rows() <= 1) lines.push_back("    (no rows)");
 }
 
-// The value a field shows, or nothing for a control that is no field.
-std::optional<std::string> FieldValue(const Control& control) {
-    if (const auto* box = dynamic_cast<const TextBox*>(&control)) return Quoted(box->Text());
-    if (const auto* bar = dynamic_cast<const VScrollBar*>(&control))
-        return fmt::format("{} (up/down, {}..{})", bar->Value(), bar->Min(), bar->Max());
-    if (const auto* picker = dynamic_cast<const DatePicker*>(&control))
-        return fmt::format("{} ({}..{})", IsoDate(picker->Value()), IsoDate(picker->MinDate()), IsoDate(picker->MaxDate()));
-    if (const auto* combo = dynamic_cast<const ComboBox*>(&control)) {
-        std::string entries;
-        for (int32_t i = 0; i < combo->ListCount(); ++i)
-            entries += fmt::format("{}{}: {}", i == 0 ? "" : ", ", i, OneLine(combo->List(i)));
-        return fmt::format("{} [{}]", Quoted(combo->Text()), entries.empty() ? "no entries" : entries);
-    }
-    return std::nullopt;
-}
-
 }  // namespace
 
 bool SeenOnForm(const Form& form, const Control& control) {
@@ -102,12 +89,13 @@ std::vector<std::string> DrawForm(const Form& form) {
     std::vector<std::string> lines{"== " + OneLine(form.Caption()) + " =="};
     const ZQGrid* grid = nullptr;
     for (const Control* control : form.Controls())
-        if (const auto* found = dynamic_cast<const ZQGrid*>(control); found && SeenOnForm(form, *found)) grid = found;
+        if (const auto* found = AsKind<ZQGrid>(*control); found && SeenOnForm(form, *found)) grid = found;
     // Labels above the grid are its title; the grid comes before the fields below it.
     auto aboveGrid = [&](const Control& control) { return grid && control.Top() + control.Height() <= grid->Top(); };
     if (grid) {
         for (const Control* control : form.Controls())
-            if (const auto* caption = dynamic_cast<const Label*>(control); caption && SeenOnForm(form, *caption) && aboveGrid(*caption))
+            if (const auto* caption = AsKind<Label>(*control);
+                caption && SeenOnForm(form, *caption) && aboveGrid(*caption))
                 lines.push_back("  " + OneLine(caption->Caption()));
         DrawGrid(*grid, lines);
     }
@@ -118,18 +106,42 @@ std::vector<std::string> DrawForm(const Form& form) {
         if (!label.empty()) lines.push_back("  " + label);
         label.clear();
     };
+    // A field's line: the label before it, its name and the value it shows.
+    auto field = [&](const Control& control, const std::string& value) {
+        lines.push_back(fmt::format("  {} {} = {}", PadToWidth(label, 10), control.Name(), value));
+        label.clear();
+    };
     for (const Control* control : form.Controls()) {
         if (!SeenOnForm(form, *control) || control == grid) continue;
-        if (const auto* caption = dynamic_cast<const Label*>(control)) {
-            if (aboveGrid(*caption)) continue;
-            flushLabel();
-            label = OneLine(caption->Caption());
-        } else if (const auto* button = dynamic_cast<const CommandButton*>(control)) {
-            if (button->Enabled()) buttons.push_back(fmt::format("[{} {}]", button->Name(), WithoutAccessKey(button->Caption())));
-        } else if (const auto value = FieldValue(*control)) {
-            lines.push_back(fmt::format("  {} {} = {}", PadToWidth(label, 10), control->Name(), *value));
-            label.clear();
-        }
+        VisitControl(*control, Overloaded{
+            [&](const Label& caption) {
+                if (aboveGrid(caption)) return;
+                flushLabel();
+                label = OneLine(caption.Caption());
+            },
+            [&](const CommandButton& button) {
+                if (button.Enabled())
+                    buttons.push_back(fmt::format("[{} {}]", button.Name(), WithoutAccessKey(button.Caption())));
+            },
+            [&](const TextBox& box) { field(box, Quoted(box.Text())); },
+            [&](const VScrollBar& bar) {
+                field(bar, fmt::format("{} (up/down, {}..{})", bar.Value(), bar.Min(), bar.Max()));
+            },
+            [&](const DatePicker& picker) {
+                field(picker, fmt::format("{} ({}..{})", IsoDate(picker.Value()), IsoDate(picker.MinDate()),
+                                          IsoDate(picker.MaxDate())));
+            },
+            [&](const ComboBox& combo) {
+                std::string entries;
+                for (int32_t i = 0; i < combo.ListCount(); ++i)
+                    entries += fmt::format("{}{}: {}", i == 0 ? "" : ", ", i, OneLine(combo.List(i)));
+                field(combo, fmt::format("{} [{}]", Quoted(combo.Text()), entries.empty() ? "no entries" : entries));
+            },
+            // One grid is drawn above, as the table of the dialog; the workbooks are never seen.
+            [](const ZQGrid&) {},
+            [](const ZQS20&) {},
+            [](const ZQSpread120&) {},
+        });
     }
     flushLabel();
     std::string buttonLine = "  buttons:";

@@ -59,6 +59,7 @@ public:
             MessageService().ShowMessage("answer " + std::to_string(answer));
         };
         cmdDone.Click = [this] { Unload(); };
+        SetCloseButton(cmdCancel);
         cmdCancel.Click = [this] {
             MessageService().ShowMessage("cancelled");
             Unload();

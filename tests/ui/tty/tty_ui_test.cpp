@@ -54,6 +54,7 @@ public:
         };
         cmdCancel.Move(5200, 1200, 1000, 300);
         cmdCancel.SetCaption("关闭(&C)");
+        SetCloseButton(cmdCancel);
         cmdCancel.Click = [this] { Unload(); };
         lblCurrency.Move(100, 2000, 500, 200);
         lblCurrency.SetCaption("币别：");
