@@ -1,9 +1,6 @@
 #include "dataservices/cycles.h"
 
-#include <limits>
-
 #include "localisation/resource_strings.h"
-#include "platform/automation/com_error.h"
 
 namespace torvane {
 
@@ -16,17 +13,6 @@ std::string CycleName(int32_t cycle) {
         case cycle::kYearly: return LoadResString("年报");
         default: return {};
     }
-}
-
-int32_t MonthToPeriod(int32_t month, int32_t cycle) {
-    if (cycle == cycle::kDaily) return 0;
-    // Wide arithmetic and a division that rounds down, also for months below 1 and codes that are no cycle.
-    const int64_t offset = int64_t{month} - 1;
-    int64_t quotient = offset / cycle;
-    if (offset % cycle != 0 && (offset < 0) != (cycle < 0)) --quotient;
-    const int64_t period = quotient + 1;
-    if (period > std::numeric_limits<int32_t>::max()) RaiseError(errc::kOverflow);
-    return static_cast<int32_t>(period);
 }
 
 std::optional<PeriodMonths> PeriodMonthRange(int32_t cycle, int32_t period) {

@@ -1,28 +1,17 @@
-// Report cycles and periods. A cycle code is the number of months in one period: 0 daily, 1 monthly,
-// 3 quarterly, 6 half-yearly, 12 yearly. A daily report is addressed with the marker -100 as its year and
-// its period, and its day.
+// Report cycles and periods for the component: the cycles' names, the months that a period covers, and the
+// year and period that address a report (the codes and the period rule are platform/suite/report_cycles.h).
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
 
+#include "platform/suite/report_cycles.h"
+
 namespace torvane {
-
-namespace cycle {
-inline constexpr int32_t kDaily = 0;
-inline constexpr int32_t kMonthly = 1;
-inline constexpr int32_t kQuarterly = 3;
-inline constexpr int32_t kHalfYearly = 6;
-inline constexpr int32_t kYearly = 12;
-}  // namespace cycle
-
-inline constexpr int32_t kDailyMarker = -100;
 
 // The cycle's display text, translated; empty for a code that is no cycle.
 std::string CycleName(int32_t cycle);
-// (month - 1) / cycle + 1, rounded down; 0 for the daily cycle. The month is not checked.
-int32_t MonthToPeriod(int32_t month, int32_t cycle);
 
 // The first and last month that a period covers: (0, 0) for a daily report, nothing for a quarterly period
 // outside 1 to 4, a half-yearly period outside 1 and 2, or a code that is no cycle.
@@ -31,5 +20,19 @@ struct PeriodMonths {
     int32_t last;
 };
 std::optional<PeriodMonths> PeriodMonthRange(int32_t cycle, int32_t period);
+
+// The year and period that address a report of the cycle: the daily marker for both for a daily report,
+// else the year and the period that the month falls in. The year and then the month are read only when the
+// cycle needs them, so that a field that cannot be read fails for no daily report.
+struct ReportPeriod {
+    int32_t year = kDailyMarker;
+    int32_t period = kDailyMarker;
+};
+template <class ReadYear, class ReadMonth>
+ReportPeriod PeriodOfReport(int32_t cycle, ReadYear&& readYear, ReadMonth&& readMonth) {
+    if (cycle == cycle::kDaily) return {};
+    const int32_t year = readYear();
+    return {year, MonthToPeriod(readMonth(), cycle)};
+}
 
 }  // namespace torvane

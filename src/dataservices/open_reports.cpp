@@ -36,6 +36,7 @@ bool AnyOpenRow(Matches matches) {
             if (matches(entries)) return true;
         }
     } catch (const ComError&) {
+        // A list of another shape than the host's holds nothing that is open.
     }
     return false;
 }

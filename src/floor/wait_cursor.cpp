@@ -31,10 +31,10 @@ int32_t WaitCursorCount() { return State().count; }
 void ResetWaitCursor() { State() = WaitCursorState{}; }
 
 WaitCursor::~WaitCursor() {
-    // Every instance begins once and ends once, so the counter cannot fall below zero here.
     try {
         EndWaitCursor();
     } catch (const ComError&) {
+        // Every instance begins once and ends once, so the counter cannot fall below zero here.
     }
 }
 

@@ -59,7 +59,9 @@ std::string TopCall(const std::string& formula) {
         const suite::FormulaTree tree = suite::FormulaParser::Parse(formula);
         if (tree && tree->kind == suite::NodeKind::Call && IsHostFunction(tree->text)) return tree->text;
     } catch (const suite::FormulaLexError&) {
+        // A formula that cannot be read calls none of the host's functions.
     } catch (const suite::FormulaParseError&) {
+        // The same.
     }
     return {};
 }

@@ -23,8 +23,6 @@ class Workspace {
 public:
     explicit Workspace(std::filesystem::path folder);
 
-    [[nodiscard]] const std::filesystem::path& Folder() const { return folder_; }
-
     // Every .xlsx file of the folder, by name; none when the folder does not exist yet.
     [[nodiscard]] std::vector<OpenWorkbook> Workbooks() const;
     // The open-report list: one row per workbook that holds a kind, (i, 0) its file name and (i, 1) the

@@ -28,9 +28,8 @@ void FrmDelCsRpt::DeleteCheckedReports() {
             // The period is worked out for every row, ticked or not, so a year that no whole number can
             // hold stops the command at the bottom row that needs a year.
             const TemplateRecord report = ReportOfRow(row);
-            const bool daily = report.FCycleID == cycle::kDaily;
-            const int32_t year = daily ? kDailyMarker : TypedYear();
-            const int32_t period = daily ? kDailyMarker : MonthToPeriod(TypedMonth(), report.FCycleID);
+            const auto [year, period] =
+                PeriodOfReport(report.FCycleID, [this] { return TypedYear(); }, [this] { return TypedMonth(); });
             const Date day = DTP.Value();
             if (!grid.CellCheck(row)) continue;
 

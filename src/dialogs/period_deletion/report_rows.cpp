@@ -1,9 +1,9 @@
 // The list of the period deletion dialog: the reports that have stored data for the chosen currency, year,
 // month and day, refreshed on every change of them, and the currency box that the first refresh fills.
+#include "dialogs/common/period_number.h"
 #include "dialogs/common/template_grid.h"
 #include "dialogs/period_deletion/frm_del_cs_rpt.h"
 #include "floor/wait_cursor.h"
-#include "platform/automation/conversions.h"
 #include "platform/automation/date_functions.h"
 #include "platform/automation/text.h"
 #include "platform/services/message_service.h"
@@ -18,8 +18,8 @@ std::string FrmDelCsRpt::SelectedCurrencyNumber() const {
 }
 
 // What the person typed, read as far as it forms a number (none gives 0) and rounded.
-int32_t FrmDelCsRpt::TypedYear() const { return CLng(Variant(Val(txtYear.Text()))); }
-int32_t FrmDelCsRpt::TypedMonth() const { return CLng(Variant(Val(txtMonth.Text()))); }
+int32_t FrmDelCsRpt::TypedYear() const { return LeadingNumberIn(txtYear); }
+int32_t FrmDelCsRpt::TypedMonth() const { return LeadingNumberIn(txtMonth); }
 
 const TemplateRecord& FrmDelCsRpt::ReportOfRow(int32_t row) const { return Reports[ZQGrid->RowData(row)]; }
 

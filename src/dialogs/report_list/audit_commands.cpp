@@ -9,13 +9,14 @@
 
 #include "dataservices/cycles.h"
 #include "dataservices/report_data.h"
+#include "dialogs/common/period_number.h"
+#include "dialogs/common/tell.h"
 #include "dialogs/report_list/frm_rpt_list.h"
 #include "floor/connected_session.h"
 #include "floor/required.h"
 #include "floor/wait_cursor.h"
 #include "localisation/resource_strings.h"
 #include "platform/automation/component_registry.h"
-#include "platform/automation/conversions.h"
 #include "platform/automation/text.h"
 #include "platform/services/data_list.h"
 #include "platform/services/message_service.h"
@@ -29,8 +30,6 @@ namespace {
 // The relation check of the pre-submission check; its meaning is the session object's.
 constexpr int32_t kPreSubmissionRelationCheck = 2;
 
-void Tell(const std::string& text) { MessageService().ShowMessage(text); }
-
 struct AuditCurrency {
     int32_t id = 0;
     std::string name;
@@ -42,9 +41,6 @@ AuditCurrency ChosenCurrency(const ComboBox& box) {
     const size_t blank = text.find(' ');
     return {box.ItemData(box.ListIndex()), Trim(blank == std::string::npos ? text : text.substr(blank + 1))};
 }
-
-// A period field as the person typed it: its leading number, rounded halves to even; 0 for no number.
-int32_t FieldNumber(const TextBox& box) { return CLng(Variant(Val(box.Text()))); }
 
 }  // namespace
 
@@ -63,12 +59,8 @@ void frmRptList::InTableAudit() {
         bool passed = true;
         for (const int32_t row : rows) {
             const TemplateRecord report = TemplateOfRow(row);
-            int32_t year = kDailyMarker;
-            int32_t period = kDailyMarker;
-            if (report.FCycleID != cycle::kDaily) {
-                year = FieldNumber(txtYear);
-                period = MonthToPeriod(FieldNumber(txtMonth), report.FCycleID);
-            }
+            const auto [year, period] = PeriodOfReport(report.FCycleID, [&] { return LeadingNumberIn(txtYear); },
+                                                       [&] { return LeadingNumberIn(txtMonth); });
             if (!AuditStoredReport(*audit, report, currency.id, currency.name, year, period, DTP.Value()))
                 passed = false;
         }
@@ -116,12 +108,8 @@ bool frmRptList::PreCheckAudit() {
         bool passed = true;
         for (const int32_t row : CheckedRows()) {
             const TemplateRecord report = TemplateOfRow(row);
-            int32_t year = kDailyMarker;
-            int32_t period = kDailyMarker;
-            if (report.FCycleID != cycle::kDaily) {
-                year = day.Year();
-                period = MonthToPeriod(day.Month(), report.FCycleID);
-            }
+            const auto [year, period] =
+                PeriodOfReport(report.FCycleID, [&] { return day.Year(); }, [&] { return day.Month(); });
             if (!AuditStoredReport(*audit, report, currency.id, currency.name, year, period, day)) passed = false;
         }
         return passed;

@@ -7,13 +7,14 @@
 #include "dataservices/open_reports.h"
 #include "dataservices/report_data.h"
 #include "dataservices/template_catalogue.h"
+#include "dialogs/common/period_number.h"
+#include "dialogs/common/tell.h"
 #include "dialogs/report_list/frm_rpt_list.h"
 #include "floor/component_state.h"
 #include "floor/method_errors.h"
 #include "floor/required.h"
 #include "floor/wait_cursor.h"
 #include "localisation/resource_strings.h"
-#include "platform/automation/conversions.h"
 #include "platform/automation/date_functions.h"
 #include "platform/automation/text.h"
 #include "platform/services/message_service.h"
@@ -21,8 +22,6 @@
 
 namespace torvane {
 namespace {
-
-void Tell(const std::string& text) { MessageService().ShowMessage(text); }
 
 Variant ToCurrentForm(const Variant& content) {
     return Required(Component().VersionConverter).ConvertToNewVertion(content, true);
@@ -62,12 +61,10 @@ void frmRptList::OpenCheckedReport() {
         bool opened = false;
         for (const int32_t row : rows) {
             const TemplateRecord t = TemplateOfRow(row);
-            int32_t year = kDailyMarker;
-            int32_t period = kDailyMarker;
-            if (reportData && t.FCycleID != cycle::kDaily) {
-                year = CLng(Variant(txtYear.Text()));
-                period = MonthToPeriod(CLng(Variant(txtMonth.Text())), t.FCycleID);
-            }
+            const auto [year, period] =
+                reportData ? PeriodOfReport(t.FCycleID, [&] { return WholeNumberIn(txtYear); },
+                                            [&] { return WholeNumberIn(txtMonth); })
+                           : ReportPeriod{};
             const bool alreadyOpen =
                 modifyTemplate
                     ? IsTemplateOpen(report_kind::kTemplate, t.FRptGroupName)

@@ -16,6 +16,7 @@ void frmRptList::SetDayRange() {
         DTP.SetMinDate(first);
         DTP.SetMaxDate(DateAdd("d", -1, DateAdd("m", 1, first)));
     } catch (const ComError&) {
+        // Typing goes on: the picker stays as the steps before the error left it.
     }
 }
 

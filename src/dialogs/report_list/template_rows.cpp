@@ -44,6 +44,7 @@ void frmRptList::AppendDeletedTemplates() {
         for (int32_t i = 1; i <= appended; ++i)
             ShowTemplateRow(*ZQGrid, rows + i, before + i - 1, Templates[before + i - 1], marker, kDeletedTemplateRow);
     } catch (const ComError&) {
+        // Viewing goes on with the templates listed so far.
     }
 }
 

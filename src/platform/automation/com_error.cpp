@@ -2,13 +2,8 @@
 
 namespace torvane {
 
-ComError::ComError(int32_t number, std::string description, std::string source, std::string helpFile,
-                   int32_t helpContext)
-    : number_(number),
-      description_(std::move(description)),
-      source_(std::move(source)),
-      helpFile_(std::move(helpFile)),
-      helpContext_(helpContext) {}
+ComError::ComError(int32_t number, std::string description, std::string source)
+    : number_(number), description_(std::move(description)), source_(std::move(source)) {}
 
 std::string StandardDescription(int32_t number) {
     switch (number) {

@@ -1,5 +1,6 @@
-// The automation error object as an exception: number, description, source, help file and help context.
-// Every failure of the component and of the suite travels as a ComError.
+// The automation error object as an exception: number, description and source. Every failure of the
+// component and of the suite travels as a ComError. Nothing here sets or reads a help file or help context,
+// so the error carries none.
 #pragma once
 
 #include <cstdint>
@@ -28,14 +29,11 @@ inline constexpr int32_t kObjectErrorBase = -2147221504;
 
 class ComError : public std::exception {
 public:
-    explicit ComError(int32_t number, std::string description = {}, std::string source = {},
-                      std::string helpFile = {}, int32_t helpContext = 0);
+    explicit ComError(int32_t number, std::string description = {}, std::string source = {});
 
     int32_t Number() const { return number_; }
     const std::string& Description() const { return description_; }
     const std::string& Source() const { return source_; }
-    const std::string& HelpFile() const { return helpFile_; }
-    int32_t HelpContext() const { return helpContext_; }
 
     const char* what() const noexcept override { return description_.c_str(); }
 
@@ -43,8 +41,6 @@ private:
     int32_t number_;
     std::string description_;
     std::string source_;
-    std::string helpFile_;
-    int32_t helpContext_;
 };
 
 // The run time's own description of its error numbers ("Type mismatch" for 13); empty for others.

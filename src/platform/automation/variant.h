@@ -120,7 +120,6 @@ public:
     int32_t LBound(int32_t dimension = 1) const;
     int32_t UBound(int32_t dimension = 1) const;
     size_t ElementCount() const { return elements_.size(); }
-    const std::vector<Dimension>& Dimensions() const { return dimensions_; }
 
     Variant& At(std::span<const int32_t> index);
     const Variant& At(std::span<const int32_t> index) const;

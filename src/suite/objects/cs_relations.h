@@ -29,7 +29,6 @@ public:
     explicit CheckResultObject(std::vector<RelationOutcome> outcomes) : outcomes_(std::move(outcomes)) {}
     void Show() override;
     [[nodiscard]] bool AllHold() const;
-    const std::vector<RelationOutcome>& Outcomes() const { return outcomes_; }
 
 private:
     std::vector<RelationOutcome> outcomes_;

@@ -63,7 +63,7 @@ Side FindSide(Database& database, const std::string& templateNumber, const std::
         side.report = FindReportOfPeriod(database, id, currencyId, companyNum, kDailyMarker, kDailyMarker, date);
     else
         side.report = FindReportOfPeriod(database, id, currencyId, companyNum, civil.year,
-                                         PeriodOfMonth(civil.month, info->cycle), date);
+                                         MonthToPeriod(civil.month, info->cycle), date);
     return side;
 }
 

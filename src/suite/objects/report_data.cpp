@@ -35,13 +35,6 @@ StoredReport ReadReport(const Query& query) {
 
 }  // namespace
 
-int32_t PeriodOfMonth(int32_t month, int32_t cycle) {
-    if (cycle == 0) return 0;
-    const int32_t offset = month - 1;
-    const int32_t floor = offset >= 0 ? offset / cycle : -((-offset + cycle - 1) / cycle);
-    return floor + 1;
-}
-
 bool ReportExists(Database& database, const ParsedFilter& filter) {
     auto query = database.Prepare("SELECT 1 FROM report_data" + WhereClause(filter) + " LIMIT 1");
     BindFilter(query, filter);

@@ -11,12 +11,11 @@
 
 #include "platform/automation/date.h"
 #include "platform/services/data_record.h"
+#include "platform/suite/report_cycles.h"
 #include "suite/store/database.h"
 #include "suite/store/filter.h"
 
 namespace torvane::suite {
-
-inline constexpr int32_t kDailyMarker = -100;
 
 struct StoredReport {
     int64_t rptId = 0;  // 0 until stored
@@ -52,8 +51,5 @@ void DeleteReport(Database& database, int64_t rptId);
 // The record form that the business objects hand out: FRptID, FRptGroupID, FRptType, FCompanyNum,
 // FCurrencyID, FYear, FPeriod, FDay, FRptContent.
 [[nodiscard]] std::shared_ptr<DataRecord> ReportRecord(const StoredReport& report);
-
-// The period that a month falls in for a cycle: (month - 1) / cycle + 1, rounded down; 0 for daily.
-[[nodiscard]] int32_t PeriodOfMonth(int32_t month, int32_t cycle);
 
 }  // namespace torvane::suite

@@ -153,10 +153,10 @@ void FormWindow::RefreshChanged() {
     for (size_t i = 0; i < views_.size(); ++i) {
         if (!changed_[i]) continue;
         changed_[i] = false;
-        // A control that cannot be read just now keeps showing what it showed.
         try {
             views_[i]->Refresh();
         } catch (const std::exception&) {
+            // A control that cannot be read just now keeps showing what it showed.
         }
     }
     // A control that moved may change how much of the form is the window's inside.

@@ -78,6 +78,7 @@ void TtyUi::RunModal(Form& form) {
             try {
                 form.UserClose();
             } catch (const std::exception&) {
+                // With no input left the dialog goes whatever its close button does: it is unloaded below.
             }
             if (form.IsShown()) form.Unload();
             return;

@@ -40,8 +40,6 @@ struct FormulaNode {
     CellRef first, last;
     std::vector<std::unique_ptr<FormulaNode>> children;
     int32_t depth = 1;  // levels of the tree below and with this node
-
-    bool IsSingleCell() const { return first == last; }
 };
 
 using FormulaTree = std::unique_ptr<FormulaNode>;

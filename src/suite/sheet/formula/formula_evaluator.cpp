@@ -76,7 +76,9 @@ const FormulaNode* FormulaEvaluator::NameTree(const DefinedName& name) {
         try {
             it->second = FormulaParser::Parse(name.value);
         } catch (const FormulaLexError&) {
+            // A name whose value is no formula keeps no tree, and evaluates as an unknown name.
         } catch (const FormulaParseError&) {
+            // The same.
         }
     }
     return it->second.get();

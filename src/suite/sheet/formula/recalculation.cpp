@@ -46,7 +46,9 @@ private:
                 try {
                     tree = FormulaParser::Parse(cell.formula);
                 } catch (const FormulaLexError&) {
+                    // A formula that cannot be read reads no cells; its evaluation gives its error value.
                 } catch (const FormulaParseError&) {
+                    // The same.
                 }
                 index_.emplace(Key(sheet, ref), entries_.size());
                 entries_.push_back(Entry{sheet, ref, std::move(tree)});
@@ -88,6 +90,7 @@ private:
                             const FormulaTree target = FormulaParser::Parse(node.children[0]->text);
                             Reads(*target, static_cast<size_t>(number) - 1, found, nameDepth);
                         } catch (const std::runtime_error&) {
+                            // An address that cannot be read reads no cell.
                         }
                     }
                 }
