@@ -52,23 +52,31 @@ std::string DeletionFilter(int32_t rptGroupId, const std::string& companyNum, in
 
 }  // namespace
 
+bool LookUpReportData(int32_t rptGroupId, int32_t currencyId, const std::string& companyNum, int32_t year,
+                      int32_t period, Date day) {
+    const std::string filter = LookupFilter(" and FCurrencyID=", rptGroupId, currencyId, companyNum, year, period, day);
+    auto info = CreateObject<RptContentInfo>(progid::kRptContentInfo);
+    return info->IsExists(GetPropsString(), filter);
+}
+
+std::shared_ptr<DataRecord> LookUpReportContent(int32_t rptGroupId, int32_t currencyId, const std::string& companyNum,
+                                                int32_t year, int32_t period, Date day) {
+    const std::string filter =
+        LookupFilter("  and FCurrencyID=", rptGroupId, currencyId, companyNum, year, period, day);
+    auto info = CreateObject<RptContentInfo>(progid::kRptContentInfo);
+    return info->GetDetail(GetPropsString(), filter);
+}
+
 bool ReportDataExists(int32_t rptGroupId, int32_t currencyId, const std::string& companyNum, int32_t year,
                       int32_t period, Date day) {
-    return WithErrorReport(false, [&] {
-        const std::string filter =
-            LookupFilter(" and FCurrencyID=", rptGroupId, currencyId, companyNum, year, period, day);
-        auto info = CreateObject<RptContentInfo>(progid::kRptContentInfo);
-        return info->IsExists(GetPropsString(), filter);
-    });
+    return WithErrorReport(false,
+                           [&] { return LookUpReportData(rptGroupId, currencyId, companyNum, year, period, day); });
 }
 
 std::shared_ptr<DataRecord> GetReportContent(int32_t rptGroupId, int32_t currencyId, const std::string& companyNum,
                                              int32_t year, int32_t period, Date day) {
     return WithErrorReport(std::shared_ptr<DataRecord>(), [&] {
-        const std::string filter =
-            LookupFilter("  and FCurrencyID=", rptGroupId, currencyId, companyNum, year, period, day);
-        auto info = CreateObject<RptContentInfo>(progid::kRptContentInfo);
-        return info->GetDetail(GetPropsString(), filter);
+        return LookUpReportContent(rptGroupId, currencyId, companyNum, year, period, day);
     });
 }
 

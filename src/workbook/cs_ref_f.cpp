@@ -115,12 +115,8 @@ Variant EvalCsRefF(const Variant& params, int32_t& status, frmCsZQS& form, int32
             }
         if (!found) return Refuse(status, LoadResString("#报表类别不存在！"));
 
-        int32_t fetchYear = kDailyMarker;
-        int32_t fetchPeriod = kDailyMarker;
-        if (found->FCycleID != cycle::kDaily) {
-            fetchYear = year;
-            fetchPeriod = MonthToPeriod(month, found->FCycleID);
-        }
+        // By reference: the retrieval service may write into them.
+        auto [fetchYear, fetchPeriod] = PeriodOfReport(found->FCycleID, [&] { return year; }, [&] { return month; });
         retrieve = CreateObject<CsRetrieve>(progid::kCsRetrieve);
         const Variant data =
             retrieve->GetCsData(GetPropsString(), fetchYear, fetchPeriod, day, templateId, currencyId, companyNum);

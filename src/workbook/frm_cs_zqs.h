@@ -15,6 +15,11 @@ class frmCsZQS : public Form {
 public:
     // Creates the spreadsheet control by its program identifier; fails when the suite has none.
     frmCsZQS();
+    // A fetch loads the form by touching its control; released, it is unloaded, so that no batch of fetches
+    // leaves a hidden form loaded behind it.
+    ~frmCsZQS() override { Unload(); }
+    frmCsZQS(const frmCsZQS&) = delete;
+    frmCsZQS& operator=(const frmCsZQS&) = delete;
 
     std::shared_ptr<ZQSpread120> ZQS12;
 

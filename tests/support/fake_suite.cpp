@@ -20,6 +20,22 @@ std::vector<SuiteCall>& SuiteCalls() {
     return calls;
 }
 
+namespace {
+
+struct InjectedFailure {
+    size_t callNumber = 0;
+    ComError error{0};
+};
+
+InjectedFailure& Injected() {
+    static InjectedFailure injected;
+    return injected;
+}
+
+}  // namespace
+
+void FailCallNumber(size_t n, ComError error) { Injected() = {n, std::move(error)}; }
+
 std::vector<SuiteCall> CallsTo(std::string_view object, std::string_view member) {
     std::vector<SuiteCall> found;
     for (const auto& call : SuiteCalls())
@@ -44,6 +60,7 @@ void FakeBase::Succeed(std::string_view member) {
 
 void FakeBase::Record(std::string_view member, std::vector<Variant> args) const {
     SuiteCalls().push_back({object_, std::string(member), std::move(args)});
+    if (const InjectedFailure& injected = Injected(); SuiteCalls().size() == injected.callNumber) throw injected.error;
     if (auto it = failures_.find(member); it != failures_.end()) throw it->second;
 }
 

@@ -27,6 +27,7 @@
 #include "floor/wait_cursor.h"
 #include "localisation/resource_strings.h"
 #include "platform/automation/component_registry.h"
+#include "platform/forms/form.h"
 #include "platform/services/recordset.h"
 #include "platform/suite/audit.h"
 #include "platform/suite/chm_help.h"
@@ -71,6 +72,10 @@ std::vector<SuiteCall>& SuiteCalls();
 std::vector<SuiteCall> CallsTo(std::string_view object, std::string_view member = {});
 // Text() of the calls of one object, or of all calls when no object is named.
 std::vector<std::string> CallTexts(std::string_view object = {});
+// From now on the call that makes the log hold n calls raises the error, whichever fake and member it is,
+// after it is recorded: the fault injection of a test that runs a method once for every call it makes.
+// 0 ends it, and so does ResetSuiteState.
+void FailCallNumber(size_t n, ComError error = ComError(5, "injected failure"));
 
 // What every fake shares: its label, the failures that the test set, and how often the registry handed it out.
 class FakeBase {
@@ -460,6 +465,8 @@ inline void ResetSuiteState() {
     ResetPageProperties();
     Catalogue() = {};
     SuiteCalls().clear();
+    FailCallNumber(0);
+    ResetLoadedForms();
 }
 
 // A test with fresh process-wide state before and after it, and a recording UI.

@@ -111,8 +111,10 @@ bool frmRptList::OpenCSRptData(const std::string& sRptGroupName, int32_t lRptGro
                 Tell(LoadResString("报表 '") + sRptGroupName + LoadResString("' 指定期间数据不存在！。"));
                 return false;
             }
-        } else if (ReportDataExists(lRptGroupID, lCurrencyID, sCompanyID, iYear, iPeriod, dDay)) {
-            content = Required(GetReportContent(lRptGroupID, lCurrencyID, sCompanyID, iYear, iPeriod, dDay))
+        } else if (LookUpReportData(lRptGroupID, lCurrencyID, sCompanyID, iYear, iPeriod, dDay)) {
+            // A failing lookup ends the opening with its one report: taken for "no data" it would open the bare
+            // template over the stored report.
+            content = Required(LookUpReportContent(lRptGroupID, lCurrencyID, sCompanyID, iYear, iPeriod, dDay))
                           .GetField("FRptContent");
         } else {
             content = GetTemplateContent(lRptGroupID);

@@ -4,6 +4,21 @@
 #include "platform/forms/ui_backend.h"
 
 namespace torvane {
+namespace {
+
+struct FormsState {
+    int32_t loaded = 0;
+};
+
+FormsState& Forms() {
+    static FormsState state;
+    return state;
+}
+
+}  // namespace
+
+int32_t LoadedFormCount() { return Forms().loaded; }
+void ResetLoadedForms() { Forms() = {}; }
 
 Form::Form(std::string name) : name_(std::move(name)) {}
 
@@ -19,6 +34,7 @@ void Form::SetTag(std::string tag) {
 void Form::Load() {
     if (loaded_) return;
     loaded_ = true;
+    ++Forms().loaded;
     OnLoad();
 }
 
@@ -35,6 +51,7 @@ void Form::Unload() {
     if (!loaded_) return;
     OnUnload();
     loaded_ = false;
+    --Forms().loaded;
     shown_ = false;
     if (Unloaded) Unloaded(*this);
 }

@@ -100,4 +100,9 @@ private:
     CommandButton* closeButton_ = nullptr;
 };
 
+// The forms that are loaded and not unloaded. A form released while loaded stays counted, as the run time
+// would keep it: zero means that every dialog was unloaded before it went.
+[[nodiscard]] int32_t LoadedFormCount();
+void ResetLoadedForms();
+
 }  // namespace torvane

@@ -248,6 +248,17 @@ const Failure kFailures[] = {
     {"error while opening",
      [](OpenReportTest& t) { t.converter->Fail("ConvertToNewVertion", ComError(5, "cannot convert")); }, "CsFillData",
      "tick 001\nclick cmdOK\n", "error: 5: cannot convert\nclosed: 填写上报数据\n"},
+    // A failing lookup of the stored report ends the opening with one report: it neither opens the bare
+    // template over the stored data nor adds a second error for the record that did not come.
+    {"failing lookup of stored data",
+     [](OpenReportTest& t) { t.contents->Fail("IsExists", ComError(5, "store busy")); }, "CsFillData",
+     "tick 001\nclick cmdOK\n", "error: 5: store busy\nclosed: 填写上报数据\n"},
+    {"failing read of stored data",
+     [](OpenReportTest& t) {
+         t.contents->exists = true;
+         t.contents->Fail("GetDetail", ComError(5, "store busy"));
+     },
+     "ViewCsRpt", "tick 001\nclick cmdOK\n", "error: 5: store busy\nclosed: 查询某期上报报表\n"},
     {"bad workbook content",
      [](OpenReportTest& t) { t.workbook->failContent = true; }, "CsRevFormula",
      "tick 001\nclick cmdOK\n", "error: 5: not a workbook\nclosed: 修改上报报表模板\n"},
