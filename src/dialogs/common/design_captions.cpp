@@ -7,7 +7,6 @@
 #include "platform/forms/form.h"
 
 namespace torvane {
-
 namespace {
 
 void SetCaptionOf(const std::variant<Label*, CommandButton*>& control, std::string caption) {

@@ -77,8 +77,8 @@ private:
 class Label : public Control {
 public:
     using Control::Control;
-    void Accept(ControlVisitor& visitor) override;
-    void Accept(ConstControlVisitor& visitor) const override;
+    void Accept(ControlVisitor& visitor) final;
+    void Accept(ConstControlVisitor& visitor) const final;
     const std::string& Caption() const { return caption_; }
     void SetCaption(std::string caption);
     bool AutoSize() const { return autoSize_; }
@@ -92,8 +92,8 @@ private:
 class CommandButton : public Control {
 public:
     using Control::Control;
-    void Accept(ControlVisitor& visitor) override;
-    void Accept(ConstControlVisitor& visitor) const override;
+    void Accept(ControlVisitor& visitor) final;
+    void Accept(ConstControlVisitor& visitor) const final;
     const std::string& Caption() const { return caption_; }
     void SetCaption(std::string caption);
     bool Default() const { return default_; }
@@ -115,8 +115,8 @@ private:
 class TextBox : public Control {
 public:
     using Control::Control;
-    void Accept(ControlVisitor& visitor) override;
-    void Accept(ConstControlVisitor& visitor) const override;
+    void Accept(ControlVisitor& visitor) final;
+    void Accept(ConstControlVisitor& visitor) const final;
     const std::string& Text() const { return text_; }
     // Raises Change when the text differs from the current one.
     void SetText(std::string text);
@@ -150,8 +150,8 @@ private:
 class ComboBox : public Control {
 public:
     using Control::Control;
-    void Accept(ControlVisitor& visitor) override;
-    void Accept(ConstControlVisitor& visitor) const override;
+    void Accept(ControlVisitor& visitor) final;
+    void Accept(ConstControlVisitor& visitor) const final;
     void AddItem(std::string text);
     void Clear();
     int32_t ListCount() const { return static_cast<int32_t>(items_.size()); }
@@ -185,8 +185,8 @@ private:
 class VScrollBar : public Control {
 public:
     using Control::Control;
-    void Accept(ControlVisitor& visitor) override;
-    void Accept(ConstControlVisitor& visitor) const override;
+    void Accept(ControlVisitor& visitor) final;
+    void Accept(ConstControlVisitor& visitor) const final;
     int32_t Min() const { return min_; }
     int32_t Max() const { return max_; }
     void SetRange(int32_t min, int32_t max);
@@ -210,8 +210,8 @@ public:
     enum class DateFormat { ShortDate, LongDate, Custom };
 
     using Control::Control;
-    void Accept(ControlVisitor& visitor) override;
-    void Accept(ConstControlVisitor& visitor) const override;
+    void Accept(ControlVisitor& visitor) final;
+    void Accept(ConstControlVisitor& visitor) const final;
     Date Value() const { return value_; }
 
     // Raises Change when the value changes; error 380 outside MinDate to MaxDate.
