@@ -96,7 +96,7 @@ std::string UserLanguage(const std::string& storePath, const std::string& userNa
 
 void Grant(const std::string& storePath, const std::string& userName, int32_t rightCode) {
     StoreLease store = OpenStore(storePath);
-    store->Prepare("INSERT OR IGNORE INTO user_rights(FUserID, FRightCode) VALUES(?1, ?2)")
+    store->Prepare("INSERT INTO user_rights(FUserID, FRightCode) VALUES(?1, ?2) ON CONFLICT DO NOTHING")
         .Bind(1, UserId(*store, userName))
         .Bind(2, rightCode)
         .Run();
@@ -115,7 +115,10 @@ int32_t AddCurrency(const std::string& storePath, const std::string& number, con
     RequireText(number, "a currency number");
     RequireText(name, "a currency name");
     StoreLease store = OpenStore(storePath);
-    auto query = store->Prepare("INSERT INTO currencies(FCurrencyID, FNumber, FName) VALUES(?1, ?2, ?3) RETURNING FCurrencyID");
+    // Without an id the currency takes the next one after the highest, on both engines alike.
+    auto query = store->Prepare(
+        "INSERT INTO currencies(FCurrencyID, FNumber, FName) "
+        "VALUES(coalesce(?1, (SELECT coalesce(max(FCurrencyID), 0) + 1 FROM currencies)), ?2, ?3) RETURNING FCurrencyID");
     if (id) query.Bind(1, *id);
     else query.BindNull(1);
     query.Bind(2, number).Bind(3, name);
@@ -146,8 +149,11 @@ void SetItemData(const std::string& storePath, const ItemDataRow& row) {
     RequireText(row.itemNum, "an item number");
     StoreLease store = OpenStore(storePath);
     auto query = store->Prepare(
-        "INSERT OR REPLACE INTO item_data(FCompanyNum, FItemNum, FCurrencyNum, FDataClass, FYear, FPeriod, FDay, "
-        "FYearBeginAmount, FYearBeginAccuAmount, FAmount, FAccuAmount) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)");
+        "INSERT INTO item_data(FCompanyNum, FItemNum, FCurrencyNum, FDataClass, FYear, FPeriod, FDay, "
+        "FYearBeginAmount, FYearBeginAccuAmount, FAmount, FAccuAmount) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11) "
+        "ON CONFLICT(FCompanyNum, FItemNum, FCurrencyNum, FDataClass, FYear, FPeriod, FDay) DO UPDATE SET "
+        "FYearBeginAmount = excluded.FYearBeginAmount, FYearBeginAccuAmount = excluded.FYearBeginAccuAmount, "
+        "FAmount = excluded.FAmount, FAccuAmount = excluded.FAccuAmount");
     // Daily item data is kept under its day alone; item data of a period under its year and period.
     query.Bind(1, row.companyNum)
         .Bind(2, row.itemNum)
@@ -169,8 +175,12 @@ void AddRelation(const std::string& storePath, const RelationInfo& relation) {
     for (const auto* number : {&relation.leftReport, &relation.rightReport})
         if (TemplateIdByNumber(*store, *number) == 0)
             RaiseSuiteError(suite_errc::kNotFound, fmt::format("relation {}: there is no template {}", relation.number, *number));
-    store->Prepare("INSERT OR REPLACE INTO relations(FNumber, FName, FLeftRptNum, FLeftSheet, FLeftCell, FOperator, "
-                   "FRightRptNum, FRightSheet, FRightCell, FTolerance) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)")
+    store->Prepare("INSERT INTO relations(FNumber, FName, FLeftRptNum, FLeftSheet, FLeftCell, FOperator, "
+                   "FRightRptNum, FRightSheet, FRightCell, FTolerance) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10) "
+                   "ON CONFLICT(FNumber) DO UPDATE SET FName = excluded.FName, FLeftRptNum = excluded.FLeftRptNum, "
+                   "FLeftSheet = excluded.FLeftSheet, FLeftCell = excluded.FLeftCell, FOperator = excluded.FOperator, "
+                   "FRightRptNum = excluded.FRightRptNum, FRightSheet = excluded.FRightSheet, "
+                   "FRightCell = excluded.FRightCell, FTolerance = excluded.FTolerance")
         .Bind(1, relation.number)
         .Bind(2, relation.name)
         .Bind(3, relation.leftReport)

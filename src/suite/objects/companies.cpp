@@ -3,7 +3,7 @@
 namespace torvane::suite {
 
 std::optional<CompanyInfo> FindCompany(Database& database, const std::string& number) {
-    auto query = database.Prepare("SELECT FNumber, FName, ifnull(FParentNum, '') FROM companies WHERE FNumber = ?1");
+    auto query = database.Prepare("SELECT FNumber, FName, coalesce(FParentNum, '') FROM companies WHERE FNumber = ?1");
     query.Bind(1, number);
     if (!query.Next()) return std::nullopt;
     return CompanyInfo{query.Text(0), query.Text(1), query.Text(2)};

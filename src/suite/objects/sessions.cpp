@@ -58,6 +58,8 @@ Session Session::Open(const std::string& propsString) {
     StoreLease lease = OpenStore(parsed->store);
     auto info = FindSession(*lease, parsed->token);
     if (!info) RefuseSession();
+    // From here on the call works within its company: on a server store the server holds it there too.
+    lease->SetScope(StoreScope::Company(info->companyNum));
     return Session(std::move(lease), std::move(*info));
 }
 

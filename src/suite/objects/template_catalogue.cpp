@@ -115,8 +115,11 @@ bool DeleteTemplate(Database& database, int32_t id, bool keepData) {
         if (!info) return false;
         if (keepData) {
             database
-                .Prepare("INSERT OR REPLACE INTO deleted_templates(FRptGroupID, FRptGroupNum, FRptGroupName, FCycleID, "
-                         "FBaseRptStyle, FDeleted) VALUES(?1, ?2, ?3, ?4, ?5, ?6)")
+                .Prepare("INSERT INTO deleted_templates(FRptGroupID, FRptGroupNum, FRptGroupName, FCycleID, "
+                         "FBaseRptStyle, FDeleted) VALUES(?1, ?2, ?3, ?4, ?5, ?6) ON CONFLICT(FRptGroupID) DO UPDATE SET "
+                         "FRptGroupNum = excluded.FRptGroupNum, FRptGroupName = excluded.FRptGroupName, "
+                         "FCycleID = excluded.FCycleID, FBaseRptStyle = excluded.FBaseRptStyle, "
+                         "FDeleted = excluded.FDeleted")
                 .Bind(1, info->id)
                 .Bind(2, info->number)
                 .Bind(3, info->name)

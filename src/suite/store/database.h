@@ -1,140 +1,196 @@
-// One SQLite connection of the store with its cache of prepared statements. Every statement is prepared from
-// a fixed SQL text and takes its values through parameters; nothing from outside is ever spliced into SQL.
-// A write runs in Transaction(), which takes the write lock up front so that two writers queue behind the
-// busy timeout instead of failing half-way.
+// One connection of the store, whichever engine keeps it: the embedded SQLite file or a PostgreSQL server.
+// Every statement is prepared from a fixed SQL text with numbered parameters (?1, ?2, ...) and takes its
+// values through them; nothing from outside is ever spliced into SQL. The business objects write one SQL
+// text for both engines; the engine makes it its own (PostgreSQL's $1 markers, SQLite's planner hints).
+// A write runs in Transaction(), which takes the write lock up front (SQLite) or retries a transaction that
+// lost a conflict with another (PostgreSQL), so that two writers queue instead of failing half-way.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
-#include <functional>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <thread>
 
+#include "platform/automation/com_error.h"
 #include "platform/automation/variant.h"
-
-struct sqlite3;
-struct sqlite3_stmt;
 
 namespace torvane::suite {
 
-class Database;
+enum class Engine { Sqlite, Postgresql };
 
-// A cached prepared statement in use: bind, step, read columns. Ending the Query resets the statement and
-// hands it back to the cache.
+// A statement of one engine, prepared and cached by its connection; a Query uses it for one run.
+class Statement {
+public:
+    virtual ~Statement() = default;
+    // Parameters are numbered from 1.
+    virtual void BindInt(int index, int64_t value) = 0;
+    virtual void BindDouble(int index, double value) = 0;
+    virtual void BindText(int index, std::string_view text) = 0;
+    virtual void BindBlob(int index, const Bytes& blob) = 0;
+    virtual void BindNull(int index) = 0;
+    [[nodiscard]] virtual bool Next() = 0;
+    [[nodiscard]] virtual bool IsNull(int column) const = 0;
+    [[nodiscard]] virtual int64_t Int(int column) const = 0;
+    [[nodiscard]] virtual double Double(int column) const = 0;
+    [[nodiscard]] virtual std::string Text(int column) const = 0;
+    [[nodiscard]] virtual Bytes Blob(int column) const = 0;
+    // Ends the run: clears the bindings and the rows and hands the statement back to its cache (or frees one
+    // that was made outside it).
+    virtual void Release() noexcept = 0;
+};
+
+// A prepared statement in use: bind, step, read columns. Ending the Query releases the statement.
 class Query {
 public:
-    Query(Query&& other) noexcept;
+    explicit Query(Statement* statement) : statement_(statement) {}
+    Query(Query&& other) noexcept : statement_(other.statement_) { other.statement_ = nullptr; }
     Query& operator=(Query&&) = delete;
-    ~Query();
+    ~Query() {
+        if (statement_) statement_->Release();
+    }
 
-    // Parameters are numbered from 1.
-    Query& Bind(int index, int64_t value);
+    Query& Bind(int index, int64_t value) { return statement_->BindInt(index, value), *this; }
     Query& Bind(int index, int32_t value) { return Bind(index, static_cast<int64_t>(value)); }
-    Query& Bind(int index, double value);
-    Query& Bind(int index, std::string_view text);
+    Query& Bind(int index, double value) { return statement_->BindDouble(index, value), *this; }
+    Query& Bind(int index, std::string_view text) { return statement_->BindText(index, text), *this; }
     Query& Bind(int index, const char* text) { return Bind(index, std::string_view(text)); }
     Query& Bind(int index, const std::string& text) { return Bind(index, std::string_view(text)); }
-    Query& Bind(int index, const Bytes& blob);
-    Query& BindNull(int index);
+    Query& Bind(int index, const Bytes& blob) { return statement_->BindBlob(index, blob), *this; }
+    Query& BindNull(int index) { return statement_->BindNull(index), *this; }
     // A Variant by its kind: numbers, texts, byte arrays, Null and Empty (as NULL).
     Query& Bind(int index, const Variant& value);
 
     // Steps to the next row; false when there is none.
-    [[nodiscard]] bool Next();
+    [[nodiscard]] bool Next() { return statement_->Next(); }
     // Steps to the end (a statement that gives no rows).
-    void Run();
+    void Run() {
+        while (Next()) {
+        }
+    }
 
-    [[nodiscard]] bool IsNull(int column) const;
-    [[nodiscard]] int64_t Int(int column) const;
-    [[nodiscard]] double Double(int column) const;
-    [[nodiscard]] std::string Text(int column) const;
-    [[nodiscard]] Bytes Blob(int column) const;
+    [[nodiscard]] bool IsNull(int column) const { return statement_->IsNull(column); }
+    [[nodiscard]] int64_t Int(int column) const { return statement_->Int(column); }
+    [[nodiscard]] double Double(int column) const { return statement_->Double(column); }
+    [[nodiscard]] std::string Text(int column) const { return statement_->Text(column); }
+    [[nodiscard]] Bytes Blob(int column) const { return statement_->Blob(column); }
 
 private:
-    friend class Database;
-    Query(Database& database, sqlite3_stmt* statement, bool* inUse, bool owned);
+    Statement* statement_;
+};
 
-    Database* database_;
-    sqlite3_stmt* statement_;
-    bool* inUse_;
-    bool owned_;  // a statement made outside the cache, finalised at the end
+// Whose rows a connection may reach. The business objects work inside the scope of their session's company;
+// administration, logging in and checking a session see the whole suite. On PostgreSQL the server holds
+// every connection to its scope by row-level security; SQLite keeps it to the business objects' own checks.
+struct StoreScope {
+    std::string companyNum;  // empty for the whole suite
+    [[nodiscard]] static StoreScope WholeSuite() { return {}; }
+    [[nodiscard]] static StoreScope Company(std::string number) { return {std::move(number)}; }
+    bool operator==(const StoreScope&) const = default;
+};
+
+// Raised by an engine for a conflict that a new attempt may not meet (PostgreSQL's serialization failures and
+// deadlocks); Transaction() retries the whole body until the busy timeout and then reports a busy store.
+class TransientConflict : public ComError {
+public:
+    using ComError::ComError;
 };
 
 class Database {
 public:
-    enum class Mode { OpenExisting, Create };
-
-    // Opens the store file with WAL, foreign keys and the busy timeout on. OpenExisting refuses a path where
-    // no store is.
-    static std::unique_ptr<Database> Open(const std::string& path, Mode mode, int busyTimeoutMs);
-    ~Database();
+    virtual ~Database() = default;
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
 
-    const std::string& Path() const { return path_; }
-    void SetBusyTimeout(int busyTimeoutMs);
-    // The schema version that the store keeps in PRAGMA user_version; 0 for a database that is no store.
-    [[nodiscard]] int32_t SchemaVersion();
+    [[nodiscard]] virtual Engine Kind() const = 0;
+    // Where the store is, as messages may show it: the file's path, or the server's location without any
+    // credentials.
+    [[nodiscard]] const std::string& Location() const { return location_; }
+    // The folder from which the store's relative exchange directories are taken: the store file's folder,
+    // or for a server store the working directory of the program.
+    [[nodiscard]] virtual std::filesystem::path Folder() const = 0;
+
+    void SetBusyTimeout(int busyTimeoutMs) {
+        busyTimeoutMs_ = busyTimeoutMs;
+        ApplyBusyTimeout();
+    }
+    [[nodiscard]] int BusyTimeoutMs() const { return busyTimeoutMs_; }
+    // Narrows the connection to one company's rows, or widens it to the whole suite again.
+    void SetScope(StoreScope scope) { scope_ = std::move(scope); }
+    [[nodiscard]] const StoreScope& Scope() const { return scope_; }
+
+    // The schema version of the store; 0 for a database that holds no store.
+    [[nodiscard]] virtual int32_t SchemaVersion() = 0;
+    virtual void SetSchemaVersion(int32_t version) = 0;
+    // Whether the database holds tables of anything (a store or another program's).
+    [[nodiscard]] virtual bool HoldsTables() = 0;
 
     // The cached statement of that SQL text (prepared on first use).
-    [[nodiscard]] Query Prepare(std::string_view sql);
-    // Runs statements that take no parameters (schema, pragmas).
-    void Execute(std::string_view sql);
+    [[nodiscard]] virtual Query Prepare(std::string_view sql) = 0;
+    // Runs statements that take no parameters (schema, pragmas), in the engine's own SQL.
+    virtual void Execute(std::string_view sql) = 0;
+    // The rows that the last statement inserted, changed or deleted.
+    [[nodiscard]] virtual int Changes() const = 0;
+    // Whether the connection is still usable; a broken one is not given back to the pool.
+    [[nodiscard]] virtual bool Healthy() const = 0;
 
-    // Runs the body inside BEGIN IMMEDIATE ... COMMIT; an exception rolls back and passes on. A body that runs
-    // inside another transaction joins it.
+    // Runs the body as one transaction; an exception rolls back and passes on. A body that runs inside another
+    // transaction joins it. A transaction that lost a conflict runs again, until the busy timeout.
     template <class Body>
     decltype(auto) Transaction(Body&& body) {
         if (transactionDepth_ > 0) return body();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(busyTimeoutMs_);
+        for (int attempt = 1;; ++attempt) {
+            try {
+                return Attempt(body);
+            } catch (const TransientConflict& conflict) {
+                if (std::chrono::steady_clock::now() >= deadline) RaiseBusy();
+                std::this_thread::sleep_for(std::chrono::milliseconds(std::min(attempt, 50)));
+            }
+        }
+    }
+
+    // Raises the store's translated busy error.
+    [[noreturn]] static void RaiseBusy();
+
+protected:
+    explicit Database(std::string location) : location_(std::move(location)) {}
+
+    virtual void Begin() = 0;
+    virtual void Commit() = 0;
+    virtual void Rollback() noexcept = 0;
+    virtual void ApplyBusyTimeout() = 0;
+
+private:
+    template <class Body>
+    decltype(auto) Attempt(Body& body) {
         Begin();
+        ++transactionDepth_;
         try {
             if constexpr (std::is_void_v<decltype(body())>) {
                 body();
-                Commit();
+                Finish();
             } else {
                 decltype(auto) result = body();
-                Commit();
+                Finish();
                 return result;
             }
         } catch (...) {
+            --transactionDepth_;
             Rollback();
             throw;
         }
     }
+    void Finish() {
+        Commit();
+        --transactionDepth_;
+    }
 
-    [[nodiscard]] int64_t LastInsertId() const;
-    [[nodiscard]] int Changes() const;
-
-    // Raises the store's error for a failed SQLite call.
-    [[noreturn]] void Fail(int code) const;
-
-private:
-    // Only Open makes a Database; the key keeps the constructor to it while make_unique can still call it.
-    struct Key {
-        explicit Key() = default;
-    };
-
-public:
-    Database(Key, sqlite3* handle, std::string path);
-
-private:
-    void Begin();
-    void Commit();
-    void Rollback() noexcept;
-
-    struct Cached {
-        sqlite3_stmt* statement = nullptr;
-        bool inUse = false;
-    };
-    struct Hash {
-        using is_transparent = void;
-        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-    };
-
-    sqlite3* handle_;
-    std::string path_;
-    std::unordered_map<std::string, std::unique_ptr<Cached>, Hash, std::equal_to<>> cache_;
+    std::string location_;
+    StoreScope scope_;
+    int busyTimeoutMs_ = 0;
     int transactionDepth_ = 0;
 };
 

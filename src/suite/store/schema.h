@@ -1,5 +1,7 @@
-// The store's tables and their migrations. The schema version lives in PRAGMA user_version; opening a store
-// brings an older schema up to date in one transaction and refuses a store that a newer build has written.
+// The store's tables and their migrations, the same versions on both engines. The schema version lives in
+// PRAGMA user_version (SQLite) or the table torvane_schema (PostgreSQL). Opening an embedded store brings an
+// older schema up to date in one transaction; a server store, which many programs of several versions share,
+// is brought up to date by `torvane suite migrate` only. A store that a newer build has written is refused.
 #pragma once
 
 #include <cstdint>
@@ -10,7 +12,9 @@ class Database;
 
 inline constexpr int32_t kSchemaVersion = 2;
 
-// Runs the migrations that the store lacks.
-void MigrateSchema(Database& database);
+// Runs the migrations that the store lacks, in one transaction; returns the version it had before.
+int32_t MigrateSchema(Database& database);
+// Refuses a store whose schema is not this program's, naming what to do.
+void RequireCurrentSchema(Database& database);
 
 }  // namespace torvane::suite

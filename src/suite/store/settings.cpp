@@ -10,9 +10,10 @@
 namespace torvane::suite {
 namespace {
 
-// A relative directory is taken from the store's folder, not from wherever the program was started.
+// A relative directory is taken from the store's folder, not from wherever the program was started; a server
+// store has no folder, and its relative directories are the program's working directory's.
 std::filesystem::path Directory(Database& database, std::string_view key, std::string_view besideStore) {
-    const std::filesystem::path storeFolder = std::filesystem::path(database.Path()).parent_path();
+    const std::filesystem::path storeFolder = database.Folder();
     if (auto value = ReadSetting(database, key); value && !value->empty()) return storeFolder / *value;
     return storeFolder / besideStore;
 }

@@ -4,9 +4,13 @@
 
 #include <fmt/format.h>
 
+#include "suite/i18n/suite_text.h"
+#include "suite/store/postgres_database.h"
 #include "suite/store/schema.h"
 #include "suite/store/settings.h"
+#include "suite/store/sqlite_database.h"
 #include "suite/store/store_error.h"
+#include "suite/store/store_location.h"
 
 namespace torvane::suite {
 namespace {
@@ -19,48 +23,95 @@ void RequireAbsolute(const std::string& path) {
         RaiseSuiteError(suite_errc::kStoreFailed, fmt::format("the store must be named by an absolute path, not \"{}\"", path));
 }
 
-std::unique_ptr<Database> Prepared(std::unique_ptr<Database> database) {
-    MigrateSchema(*database);
-    database->SetBusyTimeout(BusyTimeoutMs(*database));
+enum class Opening { Existing, Create, Migrate, Bare };
+
+std::unique_ptr<Database> Connect(const std::string& text, Opening opening) {
+    const StoreLocation location = ParseStoreLocation(text);
+    std::unique_ptr<Database> database;
+    if (location.engine == Engine::Postgresql) {
+        database = PostgresDatabase::Open(location, kDefaultBusyTimeoutMs);
+    } else {
+        RequireAbsolute(text);
+        if (opening == Opening::Create || opening == Opening::Bare) {
+            std::error_code unreadable;
+            const bool exists = std::filesystem::exists(text, unreadable) || unreadable;
+            if (opening == Opening::Create && exists)
+                RaiseSuiteError(suite_errc::kBadInput,
+                                fmt::format("there is a file at {} already; a new store needs a free name", text));
+            if (text.find(';') != std::string::npos)
+                RaiseSuiteError(suite_errc::kBadInput, fmt::format("a store path may not hold \";\": {}", text));
+        }
+        const bool create = opening == Opening::Create || opening == Opening::Bare;
+        database = SqliteDatabase::Open(text, create ? SqliteDatabase::Mode::Create : SqliteDatabase::Mode::OpenExisting,
+                                        kDefaultBusyTimeoutMs);
+    }
+    switch (opening) {
+        case Opening::Existing:
+            // An embedded store has one program at a time on one machine, which may as well migrate it.
+            if (database->Kind() == Engine::Sqlite) MigrateSchema(*database);
+            else if (database->SchemaVersion() == 0)
+                RaiseSuiteError(suite_errc::kStoreFailed,
+                                fmt::format(fmt::runtime(SuiteText("找不到数据存储：{}")), database->Location()));
+            else RequireCurrentSchema(*database);
+            break;
+        case Opening::Create:
+            if (database->HoldsTables())
+                RaiseSuiteError(suite_errc::kBadInput,
+                                fmt::format("the database {} holds tables already; a new store needs an empty one",
+                                            database->Location()));
+            MigrateSchema(*database);
+            break;
+        case Opening::Migrate:
+            if (database->SchemaVersion() == 0)
+                RaiseSuiteError(suite_errc::kStoreFailed,
+                                fmt::format(fmt::runtime(SuiteText("找不到数据存储：{}")), database->Location()));
+            break;
+        case Opening::Bare: return database;
+    }
+    if (opening != Opening::Migrate) database->SetBusyTimeout(BusyTimeoutMs(*database));
     return database;
 }
 
 }  // namespace
 
-StoreLease::StoreLease(std::string path, std::unique_ptr<Database> database)
-    : path_(std::move(path)), database_(std::move(database)) {}
+StoreLease::StoreLease(std::string location, std::unique_ptr<Database> database)
+    : location_(std::move(location)), database_(std::move(database)) {}
 
 StoreLease::~StoreLease() {
-    if (!database_) return;
+    if (!database_ || !database_->Healthy()) return;
     auto& pool = StorePool();
     std::lock_guard lock(pool.mutex);
-    auto& idle = pool.idle[path_];
+    auto& idle = pool.idle[location_];
     if (idle.size() < kIdlePerStore) idle.push_back(std::move(database_));
 }
 
-StoreLease OpenStore(const std::string& path) {
+StoreLease OpenStore(const std::string& location) {
     {
         auto& pool = StorePool();
         std::lock_guard lock(pool.mutex);
-        if (auto it = pool.idle.find(path); it != pool.idle.end() && !it->second.empty()) {
+        if (auto it = pool.idle.find(location); it != pool.idle.end() && !it->second.empty()) {
             auto database = std::move(it->second.back());
             it->second.pop_back();
-            return StoreLease(path, std::move(database));
+            database->SetScope(StoreScope::WholeSuite());
+            return StoreLease(location, std::move(database));
         }
     }
-    RequireAbsolute(path);
-    return StoreLease(path, Prepared(Database::Open(path, Database::Mode::OpenExisting, kDefaultBusyTimeoutMs)));
+    return StoreLease(location, Connect(location, Opening::Existing));
 }
 
-StoreLease CreateStore(const std::string& path) {
-    RequireAbsolute(path);
-    std::error_code unreadable;
-    if (std::filesystem::exists(path, unreadable) || unreadable)
-        RaiseSuiteError(suite_errc::kBadInput, fmt::format("there is a file at {} already; a new store needs a free name", path));
-    if (path.find(';') != std::string::npos)
-        RaiseSuiteError(suite_errc::kBadInput, fmt::format("a store path may not hold \";\": {}", path));
-    return StoreLease(path, Prepared(Database::Open(path, Database::Mode::Create, kDefaultBusyTimeoutMs)));
+StoreLease CreateStore(const std::string& location) { return StoreLease(location, Connect(location, Opening::Create)); }
+
+StoreLease MigrateStore(const std::string& location, int32_t* previous) {
+    // Connections of the pool may hold statements prepared on the old tables.
+    ResetStorePool();
+    auto database = Connect(location, Opening::Migrate);
+    const int32_t before = MigrateSchema(*database);
+    if (previous) *previous = before;
+    database->SetBusyTimeout(BusyTimeoutMs(*database));
+    return StoreLease(location, std::move(database));
 }
+
+StoreLease OpenBareDatabase(const std::string& location) { return StoreLease(location, Connect(location, Opening::Bare)); }
 
 StorePoolState& StorePool() {
     static StorePoolState state;

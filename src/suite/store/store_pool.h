@@ -1,6 +1,7 @@
-// The connections of the process to its stores, pooled by store path. The suite creates a business object
-// for every call and the object opens its store for that call; the pool keeps that down to taking an open
-// connection, with its prepared statements, from a list. A store is migrated when the process first opens it.
+// The connections of the process to its stores, pooled by location. The suite creates a business object for
+// every call and the object opens its store for that call; the pool keeps that down to taking an open
+// connection, with its prepared statements, from a list. An embedded store is migrated when the process
+// first opens it; a server store must have this program's schema (`torvane suite migrate`).
 #pragma once
 
 #include <memory>
@@ -13,10 +14,11 @@
 
 namespace torvane::suite {
 
-// A connection taken from the pool; it goes back when the lease ends.
+// A connection taken from the pool, in the scope of the whole suite; it goes back when the lease ends, unless
+// it broke on the way.
 class StoreLease {
 public:
-    StoreLease(std::string path, std::unique_ptr<Database> database);
+    StoreLease(std::string location, std::unique_ptr<Database> database);
     StoreLease(StoreLease&&) noexcept = default;
     StoreLease& operator=(StoreLease&&) = delete;
     ~StoreLease();
@@ -25,14 +27,22 @@ public:
     Database* operator->() const { return database_.get(); }
 
 private:
-    std::string path_;
+    std::string location_;
     std::unique_ptr<Database> database_;
 };
 
-// A connection to the store at that absolute path; fails when there is no store there.
-[[nodiscard]] StoreLease OpenStore(const std::string& path);
-// Makes a new, empty store at that path and returns a connection to it; fails when a file is there already.
-[[nodiscard]] StoreLease CreateStore(const std::string& path);
+// A connection to the store at that location (an absolute path or a server location); fails when there is
+// no store there.
+[[nodiscard]] StoreLease OpenStore(const std::string& location);
+// Makes a new, empty store there and returns a connection to it: a new file, or the schema in a database of
+// the server that holds no tables yet. Fails when something is there already.
+[[nodiscard]] StoreLease CreateStore(const std::string& location);
+// A connection to the store that brings its schema up to date first; the version it had before goes to
+// *previous.
+[[nodiscard]] StoreLease MigrateStore(const std::string& location, int32_t* previous);
+// A connection to the database at that location, with or without a store; a new file for a path where none
+// is. For copying a whole store into it.
+[[nodiscard]] StoreLease OpenBareDatabase(const std::string& location);
 
 struct StorePoolState {
     std::mutex mutex;

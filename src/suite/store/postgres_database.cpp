@@ -1,0 +1,405 @@
+#include "suite/store/postgres_database.h"
+
+#include <libpq-fe.h>
+
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "suite/i18n/suite_text.h"
+#include "suite/store/store_error.h"
+
+namespace torvane::suite {
+namespace {
+
+// The type numbers of pg_type that the store's columns and expressions give.
+constexpr unsigned kBool = 16, kBytea = 17, kInt8 = 20, kInt2 = 21, kInt4 = 23, kText = 25, kFloat4 = 700,
+                   kFloat8 = 701, kNumeric = 1700;
+
+constexpr int kBinary = 1;
+
+uint64_t ReadBig(const char* data, int bytes) {
+    uint64_t value = 0;
+    for (int i = 0; i < bytes; ++i) value = (value << 8) | static_cast<uint8_t>(data[i]);
+    return value;
+}
+
+// NUMERIC in its binary form: digit count, weight, sign, display scale, then base-10000 digits.
+double NumericValue(const char* data, int length) {
+    if (length < 8) return 0;
+    const auto digits = static_cast<int16_t>(ReadBig(data, 2));
+    const auto weight = static_cast<int16_t>(ReadBig(data + 2, 2));
+    const auto sign = static_cast<uint16_t>(ReadBig(data + 4, 2));
+    if (sign == 0xC000) return std::nan("");
+    double value = 0;
+    for (int i = 0; i < digits && 8 + 2 * i + 1 < length; ++i)
+        value += static_cast<double>(ReadBig(data + 8 + 2 * i, 2)) * std::pow(10000.0, weight - i);
+    return sign == 0x4000 ? -value : value;
+}
+
+std::string FirstLine(const char* message) {
+    std::string text = message ? message : "";
+    if (const size_t end = text.find('\n'); end != std::string::npos) text.resize(end);
+    return text;
+}
+
+bool IsWordChar(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_'; }
+
+bool WordAt(std::string_view sql, size_t at, std::string_view word) {
+    if (at + word.size() > sql.size() || (at > 0 && IsWordChar(sql[at - 1]))) return false;
+    for (size_t i = 0; i < word.size(); ++i)
+        if ((sql[at + i] | 0x20) != (word[i] | 0x20)) return false;
+    return at + word.size() == sql.size() || !IsWordChar(sql[at + word.size()]);
+}
+
+}  // namespace
+
+std::string PostgresSql(std::string_view sql, int& paramCount) {
+    std::string out;
+    out.reserve(sql.size());
+    paramCount = 0;
+    for (size_t i = 0; i < sql.size();) {
+        const char c = sql[i];
+        if (c == '\'' || c == '"') {
+            // A quoted text or name, with its doubled quotes, is copied as it stands.
+            const size_t end = sql.find(c, i + 1);
+            const size_t stop = end == std::string_view::npos ? sql.size() : end + 1;
+            out.append(sql.substr(i, stop - i));
+            i = stop;
+            continue;
+        }
+        if (c == '?') {
+            size_t j = i + 1;
+            while (j < sql.size() && sql[j] >= '0' && sql[j] <= '9') ++j;
+            int number = 0;
+            std::from_chars(sql.data() + i + 1, sql.data() + j, number);
+            if (j == i + 1 || number < 1)
+                RaiseSuiteError(suite_errc::kStoreFailed, "a statement of the store has a parameter without its number");
+            paramCount = std::max(paramCount, number);
+            out += '$';
+            out.append(sql.substr(i + 1, j - i - 1));
+            i = j;
+            continue;
+        }
+        if (WordAt(sql, i, "INDEXED")) {
+            // INDEXED BY name: SQLite's own planner hint; PostgreSQL's planner chooses for itself.
+            size_t j = i + 7;
+            const auto skipBlanks = [&] {
+                while (j < sql.size() && sql[j] == ' ') ++j;
+            };
+            skipBlanks();
+            if (WordAt(sql, j, "BY")) {
+                j += 2;
+                skipBlanks();
+                while (j < sql.size() && IsWordChar(sql[j])) ++j;
+                i = j;
+                continue;
+            }
+        }
+        out += c;
+        ++i;
+    }
+    return out;
+}
+
+// A statement prepared on the server under a name of the connection. A second use while the first is still
+// read further up the call gets a statement of its own with the same server name.
+class PostgresDatabase::ServerStatement final : public Statement {
+public:
+    ServerStatement(PostgresDatabase& database, std::string name, int paramCount, bool owned)
+        : database_(database), name_(std::move(name)), owned_(owned), values_(paramCount), lengths_(paramCount),
+          formats_(paramCount), bound_(paramCount) {}
+    ~ServerStatement() override { PQclear(result_); }
+
+    bool InUse() const { return inUse_; }
+    void Take() { inUse_ = true; }
+    const std::string& Name() const { return name_; }
+    int ParamCount() const { return static_cast<int>(values_.size()); }
+
+    void BindInt(int index, int64_t value) override { Set(index, fmt::format("{}", value), 0); }
+    void BindDouble(int index, double value) override {
+        // The shortest text that reads back as the same number; the server reads inf and nan too.
+        Set(index, std::isnan(value) ? std::string("NaN") : fmt::format("{}", value), 0);
+    }
+    void BindText(int index, std::string_view text) override { Set(index, std::string(text), 0); }
+    void BindBlob(int index, const Bytes& blob) override {
+        Set(index, std::string(reinterpret_cast<const char*>(blob.data()), blob.size()), kBinary);
+    }
+    void BindNull(int index) override {
+        Slot(index);
+        bound_[index - 1] = false;
+    }
+
+    bool Next() override {
+        if (!result_) {
+            Execute();
+            row_ = 0;
+        } else if (row_ < rows_) {
+            ++row_;
+        }
+        return row_ < rows_;
+    }
+
+    bool IsNull(int column) const override { return PQgetisnull(result_, row_, column) != 0; }
+
+    int64_t Int(int column) const override {
+        if (IsNull(column)) return 0;
+        const char* data = PQgetvalue(result_, row_, column);
+        switch (PQftype(result_, column)) {
+            case kInt8: return static_cast<int64_t>(ReadBig(data, 8));
+            case kInt4: return static_cast<int32_t>(ReadBig(data, 4));
+            case kInt2: return static_cast<int16_t>(ReadBig(data, 2));
+            case kBool: return data[0] ? 1 : 0;
+            case kFloat8:
+            case kFloat4:
+            case kNumeric: return static_cast<int64_t>(Double(column));
+            default: {
+                int64_t value = 0;
+                std::from_chars(data, data + PQgetlength(result_, row_, column), value);
+                return value;
+            }
+        }
+    }
+
+    double Double(int column) const override {
+        if (IsNull(column)) return 0;
+        const char* data = PQgetvalue(result_, row_, column);
+        switch (PQftype(result_, column)) {
+            case kFloat8: return std::bit_cast<double>(ReadBig(data, 8));
+            case kFloat4: return std::bit_cast<float>(static_cast<uint32_t>(ReadBig(data, 4)));
+            case kNumeric: return NumericValue(data, PQgetlength(result_, row_, column));
+            case kInt8:
+            case kInt4:
+            case kInt2:
+            case kBool: return static_cast<double>(Int(column));
+            default: {
+                double value = 0;
+                std::from_chars(data, data + PQgetlength(result_, row_, column), value);
+                return value;
+            }
+        }
+    }
+
+    std::string Text(int column) const override {
+        if (IsNull(column)) return {};
+        switch (PQftype(result_, column)) {
+            case kInt8:
+            case kInt4:
+            case kInt2:
+            case kBool: return fmt::format("{}", Int(column));
+            case kFloat8:
+            case kFloat4:
+            case kNumeric: return fmt::format("{}", Double(column));
+            default: return std::string(PQgetvalue(result_, row_, column), PQgetlength(result_, row_, column));
+        }
+    }
+
+    Bytes Blob(int column) const override {
+        if (IsNull(column)) return {};
+        const auto* data = reinterpret_cast<const uint8_t*>(PQgetvalue(result_, row_, column));
+        return Bytes(data, data + PQgetlength(result_, row_, column));
+    }
+
+    void Release() noexcept override {
+        if (owned_) {
+            delete this;
+            return;
+        }
+        PQclear(result_);
+        result_ = nullptr;
+        rows_ = row_ = 0;
+        std::fill(bound_.begin(), bound_.end(), false);
+        inUse_ = false;
+    }
+
+private:
+    void Slot(int index) const {
+        if (index < 1 || index > ParamCount())
+            RaiseSuiteError(suite_errc::kStoreFailed,
+                            fmt::format("store {}: parameter {} is not in the statement", database_.Location(), index));
+    }
+
+    void Set(int index, std::string value, int format) {
+        Slot(index);
+        values_[index - 1] = std::move(value);
+        formats_[index - 1] = format;
+        bound_[index - 1] = true;
+    }
+
+    void Execute() {
+        std::vector<const char*> pointers(values_.size());
+        for (size_t i = 0; i < values_.size(); ++i) {
+            pointers[i] = bound_[i] ? values_[i].data() : nullptr;
+            lengths_[i] = static_cast<int>(values_[i].size());
+        }
+        database_.ApplyScope();
+        result_ = database_.Check(PQexecPrepared(database_.Connection(), name_.c_str(), ParamCount(), pointers.data(),
+                                                 lengths_.data(), formats_.data(), kBinary));
+        rows_ = PQntuples(result_);
+        const char* changed = PQcmdTuples(result_);
+        database_.NoteChanges(changed && *changed ? std::atoi(changed) : 0);
+    }
+
+    PostgresDatabase& database_;
+    std::string name_;
+    bool owned_;
+    bool inUse_ = false;
+    std::vector<std::string> values_;
+    std::vector<int> lengths_;
+    std::vector<int> formats_;
+    std::vector<bool> bound_;
+    PGresult* result_ = nullptr;
+    int rows_ = 0;
+    int row_ = 0;
+};
+
+PostgresDatabase::PostgresDatabase(Key, PGconn* connection, std::string shown)
+    : Database(std::move(shown)), connection_(connection) {
+    std::error_code ignored;
+    folder_ = std::filesystem::current_path(ignored);
+}
+
+PostgresDatabase::~PostgresDatabase() {
+    cache_.clear();
+    PQfinish(connection_);
+}
+
+std::unique_ptr<PostgresDatabase> PostgresDatabase::Open(const StoreLocation& location, int busyTimeoutMs) {
+    // The location is expanded as libpq's own connection text; what follows it in the list takes precedence.
+    const char* keywords[] = {"dbname", "application_name", "client_encoding", "connect_timeout", nullptr};
+    const char* values[] = {location.text.c_str(), "torvane", "UTF8", "10", nullptr};
+    PGconn* connection = PQconnectdbParams(keywords, values, 1);
+    if (!connection) RaiseSuiteError(suite_errc::kStoreFailed, "out of memory for a connection to the store server");
+    auto database = std::make_unique<PostgresDatabase>(Key{}, connection, location.shown);
+    if (PQstatus(connection) != CONNECTION_OK)
+        RaiseSuiteError(suite_errc::kStoreFailed, fmt::format(fmt::runtime(SuiteText("无法连接数据存储服务器 {0}：{1}")),
+                                                              location.shown, FirstLine(PQerrorMessage(connection))));
+    // The store's texts are UTF-8 whatever the server's own locale; a database of another encoding would
+    // garble every Chinese name.
+    const char* encoding = PQparameterStatus(connection, "server_encoding");
+    if (!encoding || std::string_view(encoding) != "UTF8")
+        RaiseSuiteError(suite_errc::kStoreFailed,
+                        fmt::format("store {}: the database must have the UTF8 encoding (CREATE DATABASE ... ENCODING "
+                                    "'UTF8')",
+                                    location.shown));
+    database->SetBusyTimeout(busyTimeoutMs);
+    return database;
+}
+
+bool PostgresDatabase::Healthy() const {
+    return PQstatus(connection_) == CONNECTION_OK && PQtransactionStatus(connection_) == PQTRANS_IDLE;
+}
+
+void PostgresDatabase::FailConnection() const {
+    applied_.reset();
+    RaiseSuiteError(suite_errc::kStoreFailed, fmt::format(fmt::runtime(SuiteText("与数据存储服务器 {0} 的连接已中断：{1}")),
+                                                          Location(), FirstLine(PQerrorMessage(connection_))));
+}
+
+PGresult* PostgresDatabase::Check(PGresult* result) {
+    const ExecStatusType status = result ? PQresultStatus(result) : PGRES_FATAL_ERROR;
+    if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) return result;
+    const std::string state = result && PQresultErrorField(result, PG_DIAG_SQLSTATE) ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : "";
+    const std::string message = result ? FirstLine(PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY)) : "";
+    PQclear(result);
+    if (PQstatus(connection_) != CONNECTION_OK || state.starts_with("08") || state == "57P01" || state == "57P02" ||
+        state == "57P03")
+        FailConnection();
+    // Serialization failures and deadlocks: the transaction lost to another one and may simply run again.
+    // Outside a transaction there is nothing to run again, and the store is busy.
+    if (state == "40001" || state == "40P01") {
+        if (PQtransactionStatus(connection_) != PQTRANS_INERROR) RaiseBusy();
+        throw TransientConflict(suite_errc::kStoreBusy, message, kStoreSource);
+    }
+    // A lock not granted within the busy timeout, or a wait cancelled by it.
+    if (state == "55P03" || state == "57014") RaiseBusy();
+    // Constraint violations, and rows that the company's row-level security keeps out.
+    if (state.starts_with("23") || state == "42501")
+        RaiseSuiteError(suite_errc::kBadInput, fmt::format("store {} refused the change: {}", Location(), message));
+    RaiseSuiteError(suite_errc::kStoreFailed, fmt::format("store {}: {}", Location(), message));
+}
+
+void PostgresDatabase::Run(const char* sql, std::initializer_list<const char*> values) {
+    const std::vector<const char*> list(values);
+    PQclear(Check(PQexecParams(connection_, sql, static_cast<int>(list.size()), nullptr, list.data(), nullptr, nullptr, 0)));
+}
+
+void PostgresDatabase::ApplyScope() {
+    if (applied_ == Scope()) return;
+    const StoreScope scope = Scope();
+    Run("SELECT set_config('torvane.scope', $1, false), set_config('torvane.company', $2, false)",
+        {scope.companyNum.empty() ? "suite" : "company", scope.companyNum.c_str()});
+    applied_ = scope;
+}
+
+void PostgresDatabase::ApplyBusyTimeout() {
+    // A lock that is not granted in time ends the wait with 55P03, which is told as a busy store.
+    const std::string timeout = fmt::format("{}ms", BusyTimeoutMs());
+    Run("SELECT set_config('lock_timeout', $1, false)", {timeout.c_str()});
+}
+
+int32_t PostgresDatabase::SchemaVersion() {
+    ApplyScope();
+    PGresult* exists = Check(PQexec(connection_, "SELECT to_regclass('torvane_schema') IS NOT NULL"));
+    const bool found = PQntuples(exists) == 1 && std::string_view(PQgetvalue(exists, 0, 0)) == "t";
+    PQclear(exists);
+    if (!found) return 0;
+    PGresult* version = Check(PQexec(connection_, "SELECT max(FVersion) FROM torvane_schema"));
+    const int32_t number = PQntuples(version) == 1 ? std::atoi(PQgetvalue(version, 0, 0)) : 0;
+    PQclear(version);
+    return number;
+}
+
+void PostgresDatabase::SetSchemaVersion(int32_t version) {
+    const std::string text = std::to_string(version);
+    Run("UPDATE torvane_schema SET FVersion = $1", {text.c_str()});
+}
+
+bool PostgresDatabase::HoldsTables() {
+    PGresult* result =
+        Check(PQexec(connection_, "SELECT 1 FROM pg_catalog.pg_tables WHERE schemaname = current_schema() LIMIT 1"));
+    const bool holds = PQntuples(result) > 0;
+    PQclear(result);
+    return holds;
+}
+
+Query PostgresDatabase::Prepare(std::string_view sql) {
+    auto it = cache_.find(sql);
+    if (it == cache_.end()) {
+        int paramCount = 0;
+        const std::string text = PostgresSql(sql, paramCount);
+        std::string name = fmt::format("t{}", cache_.size() + 1);
+        PQclear(Check(PQprepare(connection_, name.c_str(), text.c_str(), 0, nullptr)));
+        it = cache_.emplace(std::string(sql), std::make_unique<ServerStatement>(*this, std::move(name), paramCount, false))
+                 .first;
+    }
+    ServerStatement& cached = *it->second;
+    if (cached.InUse()) return Query(new ServerStatement(*this, cached.Name(), cached.ParamCount(), true));
+    cached.Take();
+    return Query(&cached);
+}
+
+void PostgresDatabase::Execute(std::string_view sql) {
+    ApplyScope();
+    PQclear(Check(PQexec(connection_, std::string(sql).c_str())));
+}
+
+void PostgresDatabase::Begin() {
+    ApplyScope();
+    PQclear(Check(PQexec(connection_, "BEGIN")));
+}
+
+void PostgresDatabase::Commit() { PQclear(Check(PQexec(connection_, "COMMIT"))); }
+
+void PostgresDatabase::Rollback() noexcept {
+    // A setting changed inside the transaction goes back with it.
+    applied_.reset();
+    if (PQstatus(connection_) == CONNECTION_OK && PQtransactionStatus(connection_) != PQTRANS_IDLE)
+        PQclear(PQexec(connection_, "ROLLBACK"));
+}
+
+}  // namespace torvane::suite

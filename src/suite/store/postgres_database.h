@@ -1,0 +1,78 @@
+// The server engine: the store as a database on a PostgreSQL server, reached through libpq. Statements are
+// prepared on the server once per connection; values go as parameters (workbooks in binary), rows come back
+// in binary. The connection's scope goes to the server as settings that the row-level security policies of
+// the company tables read, so that the server itself keeps a session to its company's rows.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "suite/store/database.h"
+#include "suite/store/store_location.h"
+
+typedef struct pg_conn PGconn;
+typedef struct pg_result PGresult;
+
+namespace torvane::suite {
+
+class PostgresDatabase final : public Database {
+public:
+    // Connects to the server; fails with a message in the person's language when it cannot be reached.
+    static std::unique_ptr<PostgresDatabase> Open(const StoreLocation& location, int busyTimeoutMs);
+    ~PostgresDatabase() override;
+
+    Engine Kind() const override { return Engine::Postgresql; }
+    std::filesystem::path Folder() const override { return folder_; }
+    int32_t SchemaVersion() override;
+    void SetSchemaVersion(int32_t version) override;
+    bool HoldsTables() override;
+    Query Prepare(std::string_view sql) override;
+    void Execute(std::string_view sql) override;
+    int Changes() const override { return changes_; }
+    bool Healthy() const override;
+
+    // The statement's result, or the store's error for a failed one (the result is freed then).
+    PGresult* Check(PGresult* result);
+    // Sends the connection's scope to the server when it differs from what the server holds.
+    void ApplyScope();
+    void NoteChanges(int changes) { changes_ = changes; }
+    [[nodiscard]] PGconn* Connection() const { return connection_; }
+
+private:
+    struct Key {
+        explicit Key() = default;
+    };
+
+public:
+    PostgresDatabase(Key, PGconn* connection, std::string shown);
+
+private:
+    class ServerStatement;
+    struct Hash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+
+    void Begin() override;
+    void Commit() override;
+    void Rollback() noexcept override;
+    void ApplyBusyTimeout() override;
+    [[noreturn]] void FailConnection() const;
+    // Runs a statement of the engine's own that takes text parameters and gives no rows worth reading.
+    void Run(const char* sql, std::initializer_list<const char*> values);
+
+    PGconn* connection_;
+    std::filesystem::path folder_;
+    std::unordered_map<std::string, std::unique_ptr<ServerStatement>, Hash, std::equal_to<>> cache_;
+    mutable std::optional<StoreScope> applied_;  // the scope the server holds; unknown after a rollback
+    int changes_ = 0;
+};
+
+// The SQL text in PostgreSQL's words: ?n becomes $n, SQLite's planner hints (INDEXED BY name) go. Texts in
+// quotes are left alone. paramCount gets the highest parameter number.
+[[nodiscard]] std::string PostgresSql(std::string_view sql, int& paramCount);
+
+}  // namespace torvane::suite

@@ -1,0 +1,61 @@
+// The embedded engine: the store as one SQLite file, in WAL mode with foreign keys and a busy timeout on.
+// A write takes the write lock up front (BEGIN IMMEDIATE), so that writers queue behind the busy timeout.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "suite/store/database.h"
+
+struct sqlite3;
+
+namespace torvane::suite {
+
+class SqliteDatabase final : public Database {
+public:
+    enum class Mode { OpenExisting, Create };
+
+    // Opens the store file. OpenExisting refuses a path where no store is.
+    static std::unique_ptr<SqliteDatabase> Open(const std::string& path, Mode mode, int busyTimeoutMs);
+    ~SqliteDatabase() override;
+
+    Engine Kind() const override { return Engine::Sqlite; }
+    std::filesystem::path Folder() const override;
+    int32_t SchemaVersion() override;
+    void SetSchemaVersion(int32_t version) override;
+    bool HoldsTables() override;
+    Query Prepare(std::string_view sql) override;
+    void Execute(std::string_view sql) override;
+    int Changes() const override;
+    bool Healthy() const override { return true; }
+
+    // Raises the store's error for a failed SQLite call.
+    [[noreturn]] void Fail(int code) const;
+
+private:
+    struct Key {
+        explicit Key() = default;
+    };
+
+public:
+    SqliteDatabase(Key, sqlite3* handle, std::string path);
+
+private:
+    class CachedStatement;
+    struct Hash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+
+    void Begin() override;
+    void Commit() override;
+    void Rollback() noexcept override;
+    void ApplyBusyTimeout() override;
+
+    sqlite3* handle_;
+    std::unordered_map<std::string, std::unique_ptr<CachedStatement>, Hash, std::equal_to<>> cache_;
+};
+
+}  // namespace torvane::suite
