@@ -34,6 +34,7 @@ class ComponentEndToEndTest : public testing::SuiteTest {
 protected:
     void SetUp() override {
         SuiteTest::SetUp();
+        if (IsSkipped()) return;
         RegisterCsRpt(ComponentRegistry::Instance());
         rpt = std::make_unique<CsRpt>();
     }
@@ -59,7 +60,7 @@ protected:
     std::unique_ptr<CsRpt> rpt;
 };
 
-TEST_F(ComponentEndToEndTest, SavedReportDataIsFoundByItsPeriodOrDay) {
+TEST_P(ComponentEndToEndTest, SavedReportDataIsFoundByItsPeriodOrDay) {
     ASSERT_TRUE(Save(kMonthlyId, "01", kRmb, 2008, 5, kNoDay, "May"));
     ASSERT_TRUE(Save(kDailyId, "01", kRmb, -100, -100, kNoDay, "8 November"));
     EXPECT_TRUE(ReportDataExists(kMonthlyId, kRmb, "01", 2008, 5, kNoDay));
@@ -85,7 +86,7 @@ TEST_F(ComponentEndToEndTest, SavedReportDataIsFoundByItsPeriodOrDay) {
     EXPECT_TRUE(ui->errors.empty());
 }
 
-TEST_F(ComponentEndToEndTest, ASecondSaveOfTheSameKeyReplacesTheFirst) {
+TEST_P(ComponentEndToEndTest, ASecondSaveOfTheSameKeyReplacesTheFirst) {
     ASSERT_TRUE(Save(kMonthlyId, "01", kRmb, 2008, 5, kNoDay, "first"));
     // Any day of a monthly report is stored as 1900-01-01, so this is the same key.
     ASSERT_TRUE(Save(kMonthlyId, "01", kRmb, 2008, 5, DateAdd("d", 3, kNoDay), "second"));
@@ -94,7 +95,7 @@ TEST_F(ComponentEndToEndTest, ASecondSaveOfTheSameKeyReplacesTheFirst) {
     EXPECT_EQ(RowsOf("report_data"), 2);
 }
 
-TEST_F(ComponentEndToEndTest, DeletedReportDataIsGoneAndASecondDeletionFails) {
+TEST_P(ComponentEndToEndTest, DeletedReportDataIsGoneAndASecondDeletionFails) {
     ASSERT_TRUE(Save(kMonthlyId, "01", kRmb, 2008, 5, kNoDay, "May"));
     ASSERT_TRUE(Save(kDailyId, "01", kRmb, -100, -100, kNoDay, "day"));
     EXPECT_TRUE(DeleteReportData(kMonthlyId, "01", kRmb, 2008, 5, DateAdd("d", 9, kNoDay)));
@@ -105,7 +106,7 @@ TEST_F(ComponentEndToEndTest, DeletedReportDataIsGoneAndASecondDeletionFails) {
     EXPECT_EQ(RowsOf("report_data"), 0);
 }
 
-TEST_F(ComponentEndToEndTest, SavedTemplateContentIsWhatOpensNext) {
+TEST_P(ComponentEndToEndTest, SavedTemplateContentIsWhatOpensNext) {
     int32_t id = kQuarterlyId;
     Variant content(testing::XlsxContent("new layout"));
     EXPECT_TRUE(rpt->SaveRptSample(id, content));
@@ -119,7 +120,7 @@ TEST_F(ComponentEndToEndTest, SavedTemplateContentIsWhatOpensNext) {
     EXPECT_TRUE(GetTemplateContent(77).IsEmpty());
 }
 
-TEST_F(ComponentEndToEndTest, CatalogueListsTemplatesCurrenciesAndReportsOfAPeriod) {
+TEST_P(ComponentEndToEndTest, CatalogueListsTemplatesCurrenciesAndReportsOfAPeriod) {
     RecordArray<TemplateRecord> templates;
     ASSERT_TRUE(GetTemplateList(templates));
     ASSERT_EQ(templates.Count(), 3);
@@ -160,7 +161,7 @@ TEST_F(ComponentEndToEndTest, CatalogueListsTemplatesCurrenciesAndReportsOfAPeri
     }
 }
 
-TEST_F(ComponentEndToEndTest, ATemplateDeletedWithItsDataKeepsTheDataForViewing) {
+TEST_P(ComponentEndToEndTest, ATemplateDeletedWithItsDataKeepsTheDataForViewing) {
     ASSERT_TRUE(Save(kMonthlyId, "01", kRmb, 2008, 5, kNoDay, "May"));
     ASSERT_TRUE(Save(kQuarterlyId, "01", kRmb, 2008, 2, kNoDay, "quarter"));
     EXPECT_TRUE(DeleteTemplate(kMonthlyId, true));
@@ -183,7 +184,7 @@ TEST_F(ComponentEndToEndTest, ATemplateDeletedWithItsDataKeepsTheDataForViewing)
     EXPECT_EQ(RowsOf("report_data"), 1);
 }
 
-TEST_F(ComponentEndToEndTest, RightsFollowTheSessionsUser) {
+TEST_P(ComponentEndToEndTest, RightsFollowTheSessionsUser) {
     using Check = bool (*)();
     const Check checks[] = {CheckReceiveTemplates, CheckModifyTemplate, CheckDeleteTemplate, CheckFillData,
                             CheckHandInData,       CheckDeletePeriodData, CheckView};
@@ -194,7 +195,7 @@ TEST_F(ComponentEndToEndTest, RightsFollowTheSessionsUser) {
     for (Check check : checks) EXPECT_FALSE(check());
 }
 
-TEST_F(ComponentEndToEndTest, AnExpiredSessionIsRefusedEverywhere) {
+TEST_P(ComponentEndToEndTest, AnExpiredSessionIsRefusedEverywhere) {
     SetClockForTests(DateAdd("d", 400, Now()));
     EXPECT_FALSE(CheckView());
     RecordArray<TemplateRecord> templates;
@@ -205,7 +206,7 @@ TEST_F(ComponentEndToEndTest, AnExpiredSessionIsRefusedEverywhere) {
     EXPECT_EQ(RowsOf("report_data"), 0);
 }
 
-TEST_F(ComponentEndToEndTest, QuotesInCompanyNumbersChangeNothing) {
+TEST_P(ComponentEndToEndTest, QuotesInCompanyNumbersChangeNothing) {
     ASSERT_TRUE(Save(kMonthlyId, "01", kRmb, 2008, 5, kNoDay, "May"));
     for (const char* company : {"01' OR '1'='1", "01' AND FYear=2008 --", "'; DELETE FROM report_data; --"}) {
         EXPECT_FALSE(ReportDataExists(kMonthlyId, kRmb, company, 2008, 5, kNoDay)) << company;
@@ -216,7 +217,7 @@ TEST_F(ComponentEndToEndTest, QuotesInCompanyNumbersChangeNothing) {
     EXPECT_TRUE(ReportDataExists(kMonthlyId, kRmb, "01", 2008, 5, kNoDay));
 }
 
-TEST_F(ComponentEndToEndTest, ExchangeAndOutsideAuditRunThroughTheSuitesViews) {
+TEST_P(ComponentEndToEndTest, ExchangeAndOutsideAuditRunThroughTheSuitesViews) {
     const std::string parent = dir.File("parent.db");
     suite::admin::CreateSuiteStore(parent);
     suite::admin::AddCompany(parent, "00", "集团总部");
@@ -242,6 +243,8 @@ TEST_F(ComponentEndToEndTest, ExchangeAndOutsideAuditRunThroughTheSuitesViews) {
     EXPECT_EQ(ui->messages.back(), "没有可以检查的报表间关系数据。");
     EXPECT_TRUE(ui->errors.empty());
 }
+
+TORVANE_ON_BOTH_ENGINES(ComponentEndToEndTest);
 
 }  // namespace
 }  // namespace torvane

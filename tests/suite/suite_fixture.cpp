@@ -1,9 +1,13 @@
 #include "suite/suite_fixture.h"
 
+#include <fstream>
 #include <random>
+
+#include <fmt/format.h>
 
 #include "floor/component_state.h"
 #include "localisation/resource_strings.h"
+#include "support/pg_cluster.h"
 #include "platform/automation/component_registry.h"
 #include "platform/automation/date_functions.h"
 #include "suite/admin/suite_admin.h"
@@ -82,46 +86,91 @@ void ResetSuiteProcess() {
     RegisterSuiteComponents(ComponentRegistry::Instance());
 }
 
-void SuiteTest::SetUpTestSuite() {
+namespace {
+
+// Builds the fixture's suite in the store at that location; returns the tokens of keeper's and viewer's sessions.
+std::pair<std::string, std::string> Seed(const std::string& location) {
     using namespace suite::admin;
-    auto& base = Base();
-    if (base.dir) return;
-    base.dir = std::make_unique<TempDir>();
-    base.store = base.dir->File("base.db");
-    CreateSuiteStore(base.store);
-    AddCompany(base.store, "00", "集团总部");
-    AddCompany(base.store, "01", "华东分公司", "00");
-    AddCurrency(base.store, "RMB", "人民币", kRmb);
-    AddCurrency(base.store, "USD", "美元", kUsd);
-    AddCurrency(base.store, "HKD", "港币", kHkd);
-    AddCurrency(base.store, "*", "所有币别", kPlaceholder);
-    AddTemplate(base.store, {0, "M01", "资产负债表", 1, 0, false, {}}, StoredContent("template M01"));
-    AddTemplate(base.store, {0, "Q01", "利润表", 3, 0, false, {}}, StoredContent("template Q01"));
-    AddTemplate(base.store, {0, "D01", "资金日报", 0, 0, false, {}}, StoredContent("template D01"));
-    SetProfileValue(base.store, "01", "BaseCurrencyID", "1");
-    SetProfileValue(base.store, "01", "ModelCanBeUpdate", "0");
-    AddUser(base.store, "keeper", "01", "keeper-password");
-    AddUser(base.store, "viewer", "01", "viewer-password");
-    for (const auto& right : kRights) Grant(base.store, "keeper", right.code);
-    Grant(base.store, "viewer", RightCode("view"));
-    base.keeperToken = TokenOf(suite::Login(base.store, "keeper", "keeper-password", "CHS"));
-    base.viewerToken = TokenOf(suite::Login(base.store, "viewer", "viewer-password", "CHS"));
-    // Closing the connections folds the write-ahead log into the file, which is then whole for copying.
+    CreateSuiteStore(location);
+    AddCompany(location, "00", "集团总部");
+    AddCompany(location, "01", "华东分公司", "00");
+    AddCurrency(location, "RMB", "人民币", kRmb);
+    AddCurrency(location, "USD", "美元", kUsd);
+    AddCurrency(location, "HKD", "港币", kHkd);
+    AddCurrency(location, "*", "所有币别", kPlaceholder);
+    AddTemplate(location, {0, "M01", "资产负债表", 1, 0, false, {}}, StoredContent("template M01"));
+    AddTemplate(location, {0, "Q01", "利润表", 3, 0, false, {}}, StoredContent("template Q01"));
+    AddTemplate(location, {0, "D01", "资金日报", 0, 0, false, {}}, StoredContent("template D01"));
+    SetProfileValue(location, "01", "BaseCurrencyID", "1");
+    SetProfileValue(location, "01", "ModelCanBeUpdate", "0");
+    AddUser(location, "keeper", "01", "keeper-password");
+    AddUser(location, "viewer", "01", "viewer-password");
+    for (const auto& right : kRights) Grant(location, "keeper", right.code);
+    Grant(location, "viewer", RightCode("view"));
+    std::pair<std::string, std::string> tokens{TokenOf(suite::Login(location, "keeper", "keeper-password", "CHS")),
+                                               TokenOf(suite::Login(location, "viewer", "viewer-password", "CHS"))};
+    // Closing the connections folds the write-ahead log into the file, which is then whole for copying; on
+    // the server, a database to copy may have no connections.
     suite::ResetStorePool();
+    return tokens;
 }
 
-void SuiteTest::TearDownTestSuite() {}
+// The server's template database of the run, built by the first test process that needs it.
+constexpr const char* kServerBase = "torvane_suite_base";
+
+std::pair<std::string, std::string> ServerBase(const PgCluster& cluster) {
+    std::pair<std::string, std::string> tokens;
+    const fs::path tokenFile = fs::path(cluster.Folder()) / (std::string(kServerBase) + ".tokens");
+    cluster.Exclusively([&] {
+        if (!cluster.HasDatabase(kServerBase)) {
+            const std::string building = cluster.CreateDatabase();
+            tokens = Seed(cluster.Location(building));
+            cluster.Superuser("postgres", fmt::format("ALTER DATABASE {} RENAME TO {}", building, kServerBase));
+            std::ofstream(tokenFile) << tokens.first << "\n" << tokens.second << "\n";
+            return;
+        }
+        std::ifstream in(tokenFile);
+        std::getline(in, tokens.first);
+        std::getline(in, tokens.second);
+    });
+    return tokens;
+}
+
+}  // namespace
+
+std::string EngineName(const ::testing::TestParamInfo<suite::Engine>& info) {
+    return info.param == suite::Engine::Sqlite ? "sqlite" : "postgresql";
+}
 
 void SuiteTest::SetUp() {
     ResetSuiteProcess();
-    store = dir.File("suite.db");
-    fs::copy_file(Base().store, store);
-    keeperProps = suite::MakeSessionString({store, Base().keeperToken, "CHS"});
-    viewerProps = suite::MakeSessionString({store, Base().viewerToken, "CHS"});
+    std::pair<std::string, std::string> tokens;
+    if (OnServer()) {
+        PgCluster* cluster = PgCluster::Shared();
+        if (!cluster) GTEST_SKIP() << PgCluster::Notice();
+        tokens = ServerBase(*cluster);
+        database = cluster->CreateDatabase(kServerBase);
+        store = cluster->Location(database);
+    } else {
+        auto& base = Base();
+        if (!base.dir) {
+            base.dir = std::make_unique<TempDir>();
+            base.store = base.dir->File("base.db");
+            std::tie(base.keeperToken, base.viewerToken) = Seed(base.store);
+        }
+        store = dir.File("suite.db");
+        fs::copy_file(base.store, store);
+        tokens = {base.keeperToken, base.viewerToken};
+    }
+    keeperProps = suite::MakeSessionString({store, tokens.first, "CHS"});
+    viewerProps = suite::MakeSessionString({store, tokens.second, "CHS"});
     Publish(keeperProps);
 }
 
-void SuiteTest::TearDown() { ResetSuiteProcess(); }
+void SuiteTest::TearDown() {
+    ResetSuiteProcess();
+    if (!database.empty()) PgCluster::Shared()->DropDatabase(database);
+}
 
 void SuiteTest::Publish(const std::string& propsString) {
     suite::PublishProcessProperty(suite::kPropsStringProperty, propsString);

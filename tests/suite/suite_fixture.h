@@ -1,8 +1,10 @@
-// A small suite in a temporary folder for the tests of the embedded suite: a parent company (00) and a member
-// (01), the currencies RMB (1), USD (2), HKD (3) and the placeholder "*" (9), a monthly (M01), quarterly (Q01)
-// and daily (D01) template, and two users of the member, logged in: "keeper" with every right and "viewer"
-// with the view right only. The store is built once and copied for each test, so that the costly password
-// hashing runs once per test program.
+// A small suite for the tests of the embedded suite: a parent company (00) and a member (01), the currencies
+// RMB (1), USD (2), HKD (3) and the placeholder "*" (9), a monthly (M01), quarterly (Q01) and daily (D01)
+// template, and two users of the member, logged in: "keeper" with every right and "viewer" with the view
+// right only. The fixture is parameterised by the store's engine, so that each test runs on the SQLite file
+// and on the PostgreSQL server alike (TORVANE_ON_BOTH_ENGINES). The store is built once and copied for each
+// test, so that the costly password hashing runs once: per test program for the file, per test run for the
+// server (a template database of the run's throwaway cluster, which CREATE DATABASE copies).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,6 +13,7 @@
 #include <string>
 
 #include "platform/automation/variant.h"
+#include "suite/store/database.h"
 
 namespace torvane::testing {
 
@@ -40,18 +43,29 @@ inline constexpr int32_t kRmb = 1, kUsd = 2, kHkd = 3, kPlaceholder = 9;
 // Resets every process-wide state that the suite and the component keep, and registers the suite.
 void ResetSuiteProcess();
 
-class SuiteTest : public ::testing::Test {
+// "sqlite" and "postgresql", for the names of the parameterised tests.
+std::string EngineName(const ::testing::TestParamInfo<suite::Engine>& info);
+
+// Runs every TEST_P of the fixture on both engines.
+#define TORVANE_ON_BOTH_ENGINES(Fixture)                                                                       \
+    INSTANTIATE_TEST_SUITE_P(Engines, Fixture,                                                                 \
+                             ::testing::Values(::torvane::suite::Engine::Sqlite, ::torvane::suite::Engine::Postgresql), \
+                             ::torvane::testing::EngineName)
+
+class SuiteTest : public ::testing::TestWithParam<suite::Engine> {
 protected:
-    static void SetUpTestSuite();
-    static void TearDownTestSuite();
+    // A test of the server engine is skipped with a notice where the server programs are missing; a fixture
+    // that extends SetUp returns when IsSkipped().
     void SetUp() override;
     void TearDown() override;
+    [[nodiscard]] bool OnServer() const { return GetParam() == suite::Engine::Postgresql; }
 
     // Publishes the session string as the process's, as a login does.
     static void Publish(const std::string& propsString);
 
     TempDir dir;
-    std::string store;         // the test's own copy of the store
+    std::string store;         // the location of the test's own copy of the store: a path or a server location
+    std::string database;      // on the server, the name of that copy
     std::string keeperProps;   // session strings of the two users for that copy
     std::string viewerProps;
 };

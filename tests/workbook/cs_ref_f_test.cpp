@@ -260,7 +260,7 @@ TEST_F(CsRefFTest, ABatchWritesEachRowsValueOrErrorAndLeavesTheOtherCell) {
 // reach into the store's query finds nothing.
 class CsRefFOnTheStoreTest : public SuiteTest {};
 
-TEST_F(CsRefFOnTheStoreTest, ASavedReportIsFetchedAndAQuotedKeyFindsNothing) {
+TEST_P(CsRefFOnTheStoreTest, ASavedReportIsFetchedAndAQuotedKeyFindsNothing) {
     RecordingUiGuard ui;
     CsRpt rpt;
     ASSERT_TRUE(rpt.SaveRptData(kMonthlyId, "01", kRmb, 2008, 5, Date::FromCivil(2008, 5, 20),
@@ -280,6 +280,8 @@ TEST_F(CsRefFOnTheStoreTest, ASavedReportIsFetchedAndAQuotedKeyFindsNothing) {
     EXPECT_EQ(params.ArrayValue()(2, 2), Variant("#报表类别不存在！"));
     EXPECT_TRUE(ui->errors.empty());
 }
+
+TORVANE_ON_BOTH_ENGINES(CsRefFOnTheStoreTest);
 
 }  // namespace
 }  // namespace torvane::testing

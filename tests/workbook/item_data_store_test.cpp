@@ -11,7 +11,7 @@ namespace {
 
 class ItemOnTheStoreTest : public SuiteTest {};
 
-TEST_F(ItemOnTheStoreTest, StoredAmountsComeBackByPeriodAndByDay) {
+TEST_P(ItemOnTheStoreTest, StoredAmountsComeBackByPeriodAndByDay) {
     const Date day = Date::FromCivil(2008, 5, 20);
     suite::admin::SetItemData(store, {"01", "1001", "RMB", 0, 2008, 4, std::nullopt, 1.0, 2.0, 3.0, 4.0});
     suite::admin::SetItemData(store, {"01", "1001", "RMB", 0, 0, 0, Date::FromCivil(2008, 5, 19), 5.0, 6.0, 7.0, 8.0});
@@ -29,6 +29,8 @@ TEST_F(ItemOnTheStoreTest, StoredAmountsComeBackByPeriodAndByDay) {
     EXPECT_EQ(missing.first, 0);
     EXPECT_TRUE(missing.second.IsString() && !missing.second.StringValue().empty()) << missing.second;
 }
+
+TORVANE_ON_BOTH_ENGINES(ItemOnTheStoreTest);
 
 }  // namespace
 }  // namespace torvane::testing

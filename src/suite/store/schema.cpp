@@ -226,7 +226,7 @@ constexpr Migration kMigrations[] = {
         EXECUTE format('ALTER TABLE %s ENABLE ROW LEVEL SECURITY', tab);
         EXECUTE format('ALTER TABLE %s FORCE ROW LEVEL SECURITY', tab);
         EXECUTE format('CREATE POLICY company_reads ON %s FOR SELECT USING '
-                       '(torvane_whole_suite() OR %I = ANY ((SELECT torvane_readable_companies())))', tab, lower(col));
+                       '(torvane_whole_suite() OR %I = ANY ((SELECT torvane_readable_companies())::text[]))', tab, lower(col));
         EXECUTE format('CREATE POLICY company_writes ON %s USING (torvane_whole_suite() OR %I = torvane_company()) '
                        'WITH CHECK (torvane_whole_suite() OR %I = torvane_company())', tab, lower(col), lower(col));
     END $$;

@@ -27,6 +27,7 @@ class PeriodDeletionEndToEndTest : public testing::SuiteTest {
 protected:
     void SetUp() override {
         SuiteTest::SetUp();
+        if (IsSkipped()) return;
         SetClockForTests(kToday);
         // Content goes to the store as it comes.
         testing::RegisterFake<testing::FakeVersionConvert>(progid::kVersionConvert);
@@ -49,7 +50,7 @@ protected:
     std::unique_ptr<CsRpt> rpt;
 };
 
-TEST_F(PeriodDeletionEndToEndTest, CsDelRptDeletesTheTickedReportsDataOfThePeriodOnly) {
+TEST_P(PeriodDeletionEndToEndTest, CsDelRptDeletesTheTickedReportsDataOfThePeriodOnly) {
     Save(kMonthlyId, kRmb, 2008, 5, kToday);
     Save(kQuarterlyId, kRmb, 2008, 2, kToday);
     Save(kDailyId, kRmb, -100, -100, kToday);
@@ -83,6 +84,8 @@ TEST_F(PeriodDeletionEndToEndTest, CsDelRptDeletesTheTickedReportsDataOfThePerio
     EXPECT_TRUE(ui->errors.empty());
     EXPECT_TRUE(ui->messages.empty());
 }
+
+TORVANE_ON_BOTH_ENGINES(PeriodDeletionEndToEndTest);
 
 }  // namespace
 }  // namespace torvane

@@ -46,7 +46,7 @@ protected:
     }
 };
 
-TEST_F(BusinessObjectsTest, CrossReportLookupsAnswerFromTheStore) {
+TEST_P(BusinessObjectsTest, CrossReportLookupsAnswerFromTheStore) {
     auto retrieve = CreateObject<CsRetrieve>(progid::kCsRetrieve);
     EXPECT_EQ(retrieve->GetRptGroupID(keeperProps, "M01"), Variant(kMonthlyId));
     EXPECT_EQ(retrieve->GetRptGroupID(keeperProps, "m01"), Variant(kMonthlyId));
@@ -75,7 +75,7 @@ TEST_F(BusinessObjectsTest, CrossReportLookupsAnswerFromTheStore) {
               Variant(testing::StoredContent("day")));
 }
 
-TEST_F(BusinessObjectsTest, TheSessionObjectNamesTheCompanyAndFindsCompaniesAndCurrencies) {
+TEST_P(BusinessObjectsTest, TheSessionObjectNamesTheCompanyAndFindsCompaniesAndCurrencies) {
     auto csWin = Connected();
     EXPECT_EQ(csWin->sysparam()->GetCompanyNum(), "01");
     auto company = std::dynamic_pointer_cast<CompanyObject>(csWin->CompanyObjects()->CompanySet()->GetDetailByNum("01"));
@@ -92,7 +92,7 @@ TEST_F(BusinessObjectsTest, TheSessionObjectNamesTheCompanyAndFindsCompaniesAndC
     EXPECT_THROW((void)csWin->sysparam()->GetCompanyNum(), ComError);
 }
 
-TEST_F(BusinessObjectsTest, ABadRecordIsRefusedBeforeAnythingIsStored) {
+TEST_P(BusinessObjectsTest, ABadRecordIsRefusedBeforeAnythingIsStored) {
     auto record = Connected()->RptObjects()->RptContentSet()->CreateNew();
     EXPECT_THROW(record->SetRptContent(Variant("text is no workbook")), ComError);
     record->SetRptGroupID(kMonthlyId);
@@ -111,7 +111,7 @@ TEST_F(BusinessObjectsTest, ABadRecordIsRefusedBeforeAnythingIsStored) {
     EXPECT_FALSE(info->IsExists(keeperProps, ""));
 }
 
-TEST_F(BusinessObjectsTest, ItemDataAnswersByPeriodOrByDay) {
+TEST_P(BusinessObjectsTest, ItemDataAnswersByPeriodOrByDay) {
     admin::ItemDataRow period{"01", "1001", "RMB", 0, 2008, 4, std::nullopt, 100, 110, 20, 220};
     admin::ItemDataRow daily{"01", "1001", "RMB", 0, 0, 0, Date::FromCivil(2008, 3, 31), 1, 2, 3, std::nullopt};
     admin::SetItemData(store, period);
@@ -144,7 +144,7 @@ TEST_F(BusinessObjectsTest, ItemDataAnswersByPeriodOrByDay) {
     EXPECT_THROW((void)items->GetDetailByObject(query), ComError);
 }
 
-TEST_F(BusinessObjectsTest, TheTraceShowsNoSessionStringAndContentOnlyBySize) {
+TEST_P(BusinessObjectsTest, TheTraceShowsNoSessionStringAndContentOnlyBySize) {
     testing::TempDir traceDir;
     const std::string trace = traceDir.File("trace.jsonl");
     CallTrace::Open(trace);
@@ -168,7 +168,7 @@ TEST_F(BusinessObjectsTest, TheTraceShowsNoSessionStringAndContentOnlyBySize) {
     EXPECT_EQ(text.str().find("content to be hidden"), std::string::npos);
 }
 
-TEST_F(BusinessObjectsTest, ATextThatIsNoUtf8IsTracedAndTheCallStillAnswers) {
+TEST_P(BusinessObjectsTest, ATextThatIsNoUtf8IsTracedAndTheCallStillAnswers) {
     testing::TempDir traceDir;
     const std::string trace = traceDir.File("trace.jsonl");
     CallTrace::Open(trace);
@@ -182,6 +182,8 @@ TEST_F(BusinessObjectsTest, ATextThatIsNoUtf8IsTracedAndTheCallStillAnswers) {
     ASSERT_TRUE(std::getline(in, line));
     EXPECT_NE(line.find("M01\xef\xbf\xbd"), std::string::npos) << line;
 }
+
+TORVANE_ON_BOTH_ENGINES(BusinessObjectsTest);
 
 }  // namespace
 }  // namespace torvane::suite

@@ -25,6 +25,7 @@ class ExchangeTest : public testing::SuiteTest {
 protected:
     void SetUp() override {
         SuiteTest::SetUp();
+        if (IsSkipped()) return;
         csWin = std::make_shared<CsWinObject>();
         csWin->Login()->SetsDsn(keeperProps);
         exchange = CreateObject<ViewExchange>(progid::kViewExchange);
@@ -58,7 +59,7 @@ protected:
     fs::path inbox;
 };
 
-TEST_F(ExchangeTest, TemplatesFromTheParentAreReceivedAndTheirPackageFiled) {
+TEST_P(ExchangeTest, TemplatesFromTheParentAreReceivedAndTheirPackageFiled) {
     const std::string parent = ParentStore("parent.db", "00");
     (void)admin::SendTemplates(parent, "00", "01", {}, inbox);
     EXPECT_EQ(exchange->ReceiveModel("bb"), Variant(true));
@@ -72,7 +73,7 @@ TEST_F(ExchangeTest, TemplatesFromTheParentAreReceivedAndTheirPackageFiled) {
     EXPECT_EQ(ui->messages.back(), "收件箱中没有待接收的报表模板。");
 }
 
-TEST_F(ExchangeTest, APackageFromAnotherSenderOrForAnotherReceiverIsRefusedAndLeftInPlace) {
+TEST_P(ExchangeTest, APackageFromAnotherSenderOrForAnotherReceiverIsRefusedAndLeftInPlace) {
     (void)admin::SendTemplates(ParentStore("stranger.db", "02"), "02", "01", {}, inbox);
     (void)admin::SendTemplates(ParentStore("parent.db", "00"), "00", "03", {}, inbox);
     std::ofstream(inbox / "broken.zip") << "no zip at all";
@@ -87,7 +88,7 @@ TEST_F(ExchangeTest, APackageFromAnotherSenderOrForAnotherReceiverIsRefusedAndLe
     EXPECT_EQ(Zips(inbox), 3u);
 }
 
-TEST_F(ExchangeTest, AManifestWhoseListsAreNoListsOrNestedWithoutEndOrNameAFileTwiceIsRefused) {
+TEST_P(ExchangeTest, AManifestWhoseListsAreNoListsOrNestedWithoutEndOrNameAFileTwiceIsRefused) {
     const std::string head = R"({"format":"torvane-exchange","version":1,"kind":"templates","sender":"00",)"
                              R"("receiver":"01","reports":[],"templates":)";
     const std::string entry = R"({"number":"Z09","name":"资产负债表","cycle":1,"baseStyle":0,"isModule":false,"file":"t.bin"})";
@@ -115,7 +116,7 @@ TEST_F(ExchangeTest, AManifestWhoseListsAreNoListsOrNestedWithoutEndOrNameAFileT
     EXPECT_FALSE(MemberHasTemplate("Z09"));
 }
 
-TEST_F(ExchangeTest, StoredReportsGoUpInOnePackageThatTheParentImports) {
+TEST_P(ExchangeTest, StoredReportsGoUpInOnePackageThatTheParentImports) {
     auto record = csWin->RptObjects()->RptContentSet()->CreateNew();
     record->SetRptGroupID(testing::kMonthlyId);
     record->SetCompanyNum("01");
@@ -146,12 +147,14 @@ TEST_F(ExchangeTest, StoredReportsGoUpInOnePackageThatTheParentImports) {
     EXPECT_EQ(query.Blob(3), testing::StoredContent("May of 01"));
 }
 
-TEST_F(ExchangeTest, ACompanyWithoutParentHandsNothingUp) {
+TEST_P(ExchangeTest, ACompanyWithoutParentHandsNothingUp) {
     admin::AddUser(store, "chief", "00", "chief-password");
     csWin->Login()->SetsDsn(Login(store, "chief", "chief-password", "CHS"));
     EXPECT_EQ(exchange->MakeData("bb"), Variant(false));
     EXPECT_EQ(ui->messages.back(), "本单位没有上级单位，无法上报数据。");
 }
+
+TORVANE_ON_BOTH_ENGINES(ExchangeTest);
 
 }  // namespace
 }  // namespace torvane::suite

@@ -31,6 +31,7 @@ class RelationsTest : public testing::SuiteTest {
 protected:
     void SetUp() override {
         SuiteTest::SetUp();
+        if (IsSkipped()) return;
         admin::AddRelation(store, {"R01", "月报合计等于季报合计", "M01", "Sheet1", "B2", "=", "Q01", "Sheet1", "B2", 0.01});
         csWin = std::make_shared<CsWinObject>();
         csWin->Login()->SetsDsn(keeperProps);
@@ -64,7 +65,7 @@ protected:
     std::shared_ptr<CsWinObject> csWin;
 };
 
-TEST_F(RelationsTest, ARelationHoldsFailsOrLacksDataOnADate) {
+TEST_P(RelationsTest, ARelationHoldsFailsOrLacksDataOnADate) {
     Save(kMonthlyId, 2008, 5, 50);
     Save(kMonthlyId, 2008, 6, 100.004);
     Save(kQuarterlyId, 2008, 2, 100);
@@ -78,7 +79,7 @@ TEST_F(RelationsTest, ARelationHoldsFailsOrLacksDataOnADate) {
     EXPECT_EQ(CheckOn(Date::FromCivil(2008, 3, 31)), "没有可以检查的报表间关系数据。");
 }
 
-TEST_F(RelationsTest, TheOutsideAuditChecksEveryStoredPeriod) {
+TEST_P(RelationsTest, TheOutsideAuditChecksEveryStoredPeriod) {
     Save(kMonthlyId, 2008, 5, 50);
     Save(kMonthlyId, 2008, 6, 100);
     Save(kQuarterlyId, 2008, 2, 100);
@@ -91,7 +92,7 @@ TEST_F(RelationsTest, TheOutsideAuditChecksEveryStoredPeriod) {
     EXPECT_NE(ui->messages[0].find("2008-05-31"), std::string::npos) << ui->messages[0];
 }
 
-TEST_F(RelationsTest, ARelationMustNameRealTemplatesAndAComparison) {
+TEST_P(RelationsTest, ARelationMustNameRealTemplatesAndAComparison) {
     EXPECT_THROW(admin::AddRelation(store, {"R02", "x", "M01", "Sheet1", "B2", "==", "Q01", "Sheet1", "B2", 0}), ComError);
     EXPECT_THROW(admin::AddRelation(store, {"R02", "x", "M01", "Sheet1", "B2", "=", "Z99", "Sheet1", "B2", 0}), ComError);
     EXPECT_THROW(admin::AddRelation(store, {"R02", "x", "M01", "Sheet1", "", "=", "Q01", "Sheet1", "B2", 0}), ComError);
@@ -114,6 +115,8 @@ TEST(ReportDateTest, TheLastDayOfThePeriodOrNone) {
     };
     for (const auto& c : cases) EXPECT_EQ(ReportDate(c.cycle, 2008, c.period, day), c.date) << c.cycle << " " << c.period;
 }
+
+TORVANE_ON_BOTH_ENGINES(RelationsTest);
 
 }  // namespace
 }  // namespace torvane::suite

@@ -27,7 +27,7 @@ int32_t ErrorOf(const std::function<void()>& call) {
     return 0;
 }
 
-TEST_F(SessionsTest, LoginPublishesASessionStringThatNamesTheStoreAndTheLanguage) {
+TEST_P(SessionsTest, LoginPublishesASessionStringThatNamesTheStoreAndTheLanguage) {
     const std::string props = Login(store, "viewer", "viewer-password", "EN");
     EXPECT_EQ(ReadProcessProperty(kPropsStringProperty), Variant(props));
     EXPECT_EQ(ReadProcessProperty(kLanguageProperty), Variant("EN"));
@@ -43,7 +43,7 @@ TEST_F(SessionsTest, LoginPublishesASessionStringThatNamesTheStoreAndTheLanguage
     EXPECT_EQ(session.CompanyNum(), "01");
 }
 
-TEST_F(SessionsTest, AWrongUserOrPasswordFailsAlikeAndPublishesNothing) {
+TEST_P(SessionsTest, AWrongUserOrPasswordFailsAlikeAndPublishesNothing) {
     PublishProcessProperty(kPropsStringProperty, Variant());
     for (const auto& [user, password] : {std::pair{"viewer", "wrong"}, {"nobody", "viewer-password"}, {"viewer", ""}}) {
         try {
@@ -57,7 +57,7 @@ TEST_F(SessionsTest, AWrongUserOrPasswordFailsAlikeAndPublishesNothing) {
     EXPECT_TRUE(ReadProcessProperty(kPropsStringProperty).IsEmpty());
 }
 
-TEST_F(SessionsTest, TheStoreKeepsNeitherTheTokenNorThePassword) {
+TEST_P(SessionsTest, TheStoreKeepsNeitherTheTokenNorThePassword) {
     const std::string props = Login(store, "keeper", "keeper-password", "CHS");
     const std::string token = ParseSessionString(props)->token;
     ResetStorePool();  // folds the log into the file
@@ -69,7 +69,7 @@ TEST_F(SessionsTest, TheStoreKeepsNeitherTheTokenNorThePassword) {
     EXPECT_NE(bytes.str().find("$argon2id$"), std::string::npos);
 }
 
-TEST_F(SessionsTest, SessionsEndByExpiryLogoutOrANewPassword) {
+TEST_P(SessionsTest, SessionsEndByExpiryLogoutOrANewPassword) {
     EXPECT_EQ(ErrorOf([&] { (void)Session::Open(keeperProps); }), 0);
     SetClockForTests(DateAdd("d", 1, Now()));
     EXPECT_EQ(ErrorOf([&] { (void)Session::Open(keeperProps); }), suite_errc::kSessionInvalid);
@@ -87,14 +87,14 @@ TEST_F(SessionsTest, SessionsEndByExpiryLogoutOrANewPassword) {
     EXPECT_EQ(ErrorOf([&] { (void)Login(store, "viewer", "a new one", "CHS"); }), 0);
 }
 
-TEST_F(SessionsTest, MalformedSessionStringsOpenNoSession) {
+TEST_P(SessionsTest, MalformedSessionStringsOpenNoSession) {
     for (const std::string& props : {std::string(), std::string("Language=CHS;"), "Store=" + store + ";",
                                      std::string("Store=relative.db;Session=x;"), "Store=" + store + "x;Session=x;",
                                      "Session=" + ParseSessionString(keeperProps)->token + ";"})
         EXPECT_NE(ErrorOf([&] { (void)Session::Open(props); }), 0) << props;
 }
 
-TEST_F(SessionsTest, RightsAreTheGrantedCodes) {
+TEST_P(SessionsTest, RightsAreTheGrantedCodes) {
     EXPECT_TRUE(SessionHoldsRight(keeperProps, -32768));
     EXPECT_TRUE(SessionHoldsRight(viewerProps, 65536));
     EXPECT_FALSE(SessionHoldsRight(viewerProps, 8192));
@@ -104,6 +104,8 @@ TEST_F(SessionsTest, RightsAreTheGrantedCodes) {
     EXPECT_FALSE(SessionHoldsRight(viewerProps, 65536));
     EXPECT_FALSE(SessionHoldsRight("", 65536));
 }
+
+TORVANE_ON_BOTH_ENGINES(SessionsTest);
 
 }  // namespace
 }  // namespace torvane::suite

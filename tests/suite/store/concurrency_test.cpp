@@ -78,6 +78,7 @@ class ConcurrencyTest : public testing::SuiteTest {
 protected:
     void SetUp() override {
         SuiteTest::SetUp();
+        if (IsSkipped()) return;
         // A child must not share the connections of its parent.
         ResetStorePool();
     }
@@ -90,7 +91,7 @@ protected:
     }
 };
 
-TEST_F(ConcurrencyTest, TwoProcessesSavingAtOnceLoseNothing) {
+TEST_P(ConcurrencyTest, TwoProcessesSavingAtOnceLoseNothing) {
     constexpr int kRounds = 40;
     int start[2];
     ASSERT_EQ(pipe(start), 0);
@@ -125,7 +126,7 @@ TEST_F(ConcurrencyTest, TwoProcessesSavingAtOnceLoseNothing) {
     EXPECT_EQ(count.Int(0), 2 * kRounds + 1);
 }
 
-TEST_F(ConcurrencyTest, AProcessKilledDuringASaveLeavesTheStoreWhole) {
+TEST_P(ConcurrencyTest, AProcessKilledDuringASaveLeavesTheStoreWhole) {
     int done[2];
     ASSERT_EQ(pipe(done), 0);
     const pid_t child = Spawn([&] {
@@ -153,6 +154,8 @@ TEST_F(ConcurrencyTest, AProcessKilledDuringASaveLeavesTheStoreWhole) {
     for (int32_t saved : finished)
         EXPECT_EQ(ContentOf(4000 + saved / 12, saved % 12 + 1), Labelled(fmt::format("save {}", saved), 1 << 20)) << saved;
 }
+
+TORVANE_ON_BOTH_ENGINES(ConcurrencyTest);
 
 }  // namespace
 }  // namespace torvane::suite

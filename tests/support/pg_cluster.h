@@ -1,0 +1,67 @@
+// A throwaway PostgreSQL cluster for the tests: initdb and pg_ctl from the server programs into a folder of
+// its own under /tmp, listening on a Unix socket in that folder only, with trust for local connections (the
+// folder is open to the cluster's user alone). initdb refuses to run as root, so a test run as root makes an
+// unprivileged system user for the cluster and runs the server programs as that user.
+//
+// A test run of ctest starts one cluster for all test programs (the postgresql fixture, which writes the
+// cluster's folder into a state file of the build; TORVANE_TEST_CLUSTER names another) and stops it at the
+// end, also when tests failed. A test program started by hand starts a cluster of its own on first use and
+// stops it when it ends.
+// A watchdog process stops a cluster whose owner died without stopping it (a crash, a kill).
+//
+// The suite connects as torvane_suite, an ordinary role that owns the test databases: superusers pass every
+// row-level security policy, an ordinary owner does not (the store forces its policies on the owner too).
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <sys/types.h>
+
+namespace torvane::testing {
+
+class PgCluster {
+public:
+    // The cluster of this test run, or nothing when the server programs are missing (Notice() says so).
+    static PgCluster* Shared();
+    // A cluster of its own for a test that stops and starts its server; nothing when the programs are missing.
+    static std::unique_ptr<PgCluster> StartOwn();
+    // Why there is no cluster, for the test's skip notice.
+    static std::string Notice();
+
+    ~PgCluster();
+    PgCluster(const PgCluster&) = delete;
+    PgCluster& operator=(const PgCluster&) = delete;
+
+    // The suite's location of a database of the cluster, as torvane_suite.
+    [[nodiscard]] std::string Location(const std::string& database) const;
+    // A new, empty database owned by torvane_suite, or a copy of the template database; returns its name.
+    [[nodiscard]] std::string CreateDatabase(const std::string& templateName = {}) const;
+    void DropDatabase(const std::string& name) const;
+    // Whether a database of that name exists.
+    [[nodiscard]] bool HasDatabase(const std::string& name) const;
+    // Runs SQL as the cluster's superuser in the database (test set-up only: fixed texts).
+    void Superuser(const std::string& database, const std::string& sql) const;
+    // Runs the body under a lock of the cluster, so that test processes build a shared template one at a time.
+    void Exclusively(const std::function<void()>& body) const;
+
+    // Stops the server (fast: sessions are ended) and starts it again, for a test of a server going away.
+    void StopServer() const;
+    void StartServer() const;
+
+    [[nodiscard]] const std::string& Folder() const { return folder_; }
+
+    // For the ctest fixture's helper: starts a cluster that a watchdog stops when the process owner ends, and
+    // writes its folder into the state file; stops the cluster that the state file names.
+    static int FixtureStart(const std::string& stateFile, pid_t owner);
+    static int FixtureStop(const std::string& stateFile);
+
+private:
+    PgCluster(std::string folder, bool owned) : folder_(std::move(folder)), owned_(owned) {}
+    static std::unique_ptr<PgCluster> Start(pid_t owner);
+
+    std::string folder_;
+    bool owned_;
+};
+
+}  // namespace torvane::testing
