@@ -19,6 +19,7 @@
 #include "suite/register_suite_components.h"
 #include "suite/sheet/stored/stored_form.h"
 #include "suite/sheet/xlsx/xlsx_writer.h"
+#include "suite/store/settings.h"
 #include "suite/store/store_pool.h"
 #include "suite/trace/call_trace.h"
 #include "workbook/page_properties.h"
@@ -151,6 +152,9 @@ void SuiteTest::SetUp() {
         tokens = ServerBase(*cluster);
         database = cluster->CreateDatabase(kServerBase);
         store = cluster->Location(database);
+        // A server store's exchange folders are the working directory's unless set: the test's own ones.
+        suite::admin::SetSetting(store, suite::setting::kInboxDirectory, dir.File("inbox"));
+        suite::admin::SetSetting(store, suite::setting::kOutboxDirectory, dir.File("outbox"));
     } else {
         auto& base = Base();
         if (!base.dir) {

@@ -246,6 +246,17 @@ void PgCluster::DropDatabase(const std::string& name) const {
     Superuser("postgres", fmt::format("DROP DATABASE IF EXISTS {} WITH (FORCE)", name));
 }
 
+std::string PgCluster::Dump(const std::string& database) const {
+    const std::string command = fmt::format("{}/pg_dump -h {} -U postgres {}", BinDir(), folder_, database);
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) throw std::runtime_error("cannot run pg_dump");
+    std::string text;
+    char buffer[65536];
+    for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, n);
+    if (pclose(pipe) != 0) throw std::runtime_error("pg_dump failed on " + database);
+    return text;
+}
+
 bool PgCluster::HasDatabase(const std::string& name) const {
     PGconn* connection = ConnectAs(folder_, "postgres", "postgres");
     const char* values[] = {name.c_str()};

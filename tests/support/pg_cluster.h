@@ -38,6 +38,8 @@ public:
     // A new, empty database owned by torvane_suite, or a copy of the template database; returns its name.
     [[nodiscard]] std::string CreateDatabase(const std::string& templateName = {}) const;
     void DropDatabase(const std::string& name) const;
+    // What pg_dump writes of the database: everything that a copy of the store would show.
+    [[nodiscard]] std::string Dump(const std::string& database) const;
     // Whether a database of that name exists.
     [[nodiscard]] bool HasDatabase(const std::string& name) const;
     // Runs SQL as the cluster's superuser in the database (test set-up only: fixed texts).

@@ -12,6 +12,7 @@
 #include "suite/objects/session_string.h"
 #include "suite/store/store_error.h"
 #include "suite/suite_fixture.h"
+#include "support/pg_cluster.h"
 
 namespace torvane::suite {
 namespace {
@@ -61,9 +62,13 @@ TEST_P(SessionsTest, TheStoreKeepsNeitherTheTokenNorThePassword) {
     const std::string props = Login(store, "keeper", "keeper-password", "CHS");
     const std::string token = ParseSessionString(props)->token;
     ResetStorePool();  // folds the log into the file
-    std::ifstream in(store, std::ios::binary);
     std::stringstream bytes;
-    bytes << in.rdbuf();
+    if (OnServer()) {
+        bytes << testing::PgCluster::Shared()->Dump(database);
+    } else {
+        std::ifstream in(store, std::ios::binary);
+        bytes << in.rdbuf();
+    }
     EXPECT_EQ(bytes.str().find(token), std::string::npos);
     EXPECT_EQ(bytes.str().find("keeper-password"), std::string::npos);
     EXPECT_NE(bytes.str().find("$argon2id$"), std::string::npos);
