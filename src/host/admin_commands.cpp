@@ -17,7 +17,10 @@
 #include "suite/admin/template_import.h"
 #include "suite/objects/companies.h"
 #include "suite/objects/exchange_package.h"
+#include "suite/store/schema.h"
 #include "suite/store/settings.h"
+#include "suite/store/store_copy.h"
+#include "suite/store/store_location.h"
 #include "suite/store/store_pool.h"
 
 namespace torvane::host {
@@ -81,10 +84,57 @@ void InitDemo(Admin& a) {
     Done(a);
 }
 
+// A server store is seeded where it is; its users' passwords go to the working directory.
+void InitDemoOnServer(Admin& a) {
+    const fs::path passwords = fs::absolute("torvane-suite-passwords.txt");
+    std::error_code error;
+    if (fs::exists(passwords, error)) throw HostError(fmt::format("there is a file at {} already", passwords.string()));
+    const fs::path folder = fs::temp_directory_path() / fmt::format("torvane-demo-{:08x}", std::random_device{}());
+    struct Cleanup {
+        fs::path folder;
+        ~Cleanup() {
+            std::error_code ignored;
+            fs::remove_all(folder, ignored);
+        }
+    } cleanup{folder};
+    const admin::DemoSuite demo = admin::SeedDemoSuite(folder, a.store);
+    fs::rename(demo.passwordFile, passwords, error);
+    if (error) {
+        fs::copy_file(demo.passwordFile, passwords);
+        fs::permissions(passwords, fs::perms::owner_read | fs::perms::owner_write);
+    }
+    a.output.Field("store", ShownStore(a.store));
+    a.output.Field("company", fmt::format("{} (parent {})", demo.memberNum, demo.parentNum));
+    a.output.Field("users", fmt::format("{} (every right), {} (view only)", demo.keeper.name, demo.viewer.name));
+    a.output.Field("passwords", passwords.string());
+    Done(a);
+}
+
 void Init(Admin& a) {
-    if (a.args.demo) return InitDemo(a);
+    if (a.args.demo) return suite::IsServerLocation(a.store) ? InitDemoOnServer(a) : InitDemo(a);
     admin::CreateSuiteStore(a.store);
-    a.output.Field("store", a.store);
+    a.output.Field("store", ShownStore(a.store));
+    Done(a);
+}
+
+void Migrate(Admin& a) {
+    int32_t before = 0;
+    { [[maybe_unused]] suite::StoreLease lease = suite::MigrateStore(a.store, &before); }
+    a.output.Field("store", ShownStore(a.store));
+    a.output.Field("schema", before == suite::kSchemaVersion
+                                 ? fmt::format("version {}, up to date", before)
+                                 : fmt::format("version {} brought up to {}", before, suite::kSchemaVersion));
+    Done(a);
+}
+
+void Copy(Admin& a) {
+    const std::string from = StorePath(a.args.from), to = StorePath(a.args.to);
+    const suite::StoreCopy copy = suite::CopyStore(from, to);
+    a.output.Field("from", ShownStore(from));
+    a.output.Field("to", ShownStore(to));
+    for (const auto& table : copy.tables)
+        a.output.Field("table", fmt::format("{}: {} rows, checksum {}", table.table, table.rows, table.checksum));
+    a.output.Field("workbooks", fmt::format("{}, checksum {}", copy.workbooks, copy.workbookChecksum));
     Done(a);
 }
 
@@ -209,6 +259,8 @@ using Handler = std::function<void(Admin&)>;
 const std::map<std::string, Handler, std::less<>>& Handlers() {
     static const std::map<std::string, Handler, std::less<>> handlers = {
         {"init", Init},
+        {"migrate", Migrate},
+        {"copy", Copy},
         {"add-company",
          [](Admin& a) {
              admin::AddCompany(a.store, a.args.number, a.args.name, a.args.parent);

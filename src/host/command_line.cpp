@@ -38,10 +38,14 @@ void AddFile(CLI::App* command, CommandArgs& args, const std::string& help) {
 }
 
 void DefineSuiteCommands(CLI::App& app, CommandArgs& args) {
-    CLI::App* suite = Subcommand(app, "suite", "administer the store (works on the store file directly)");
+    CLI::App* suite = Subcommand(app, "suite", "administer the store (works on the store file or database directly)");
     suite->require_subcommand(1);
 
     Subcommand(*suite, "init", "create the store")->add_flag("--demo", args.demo, "seed it with the demo data");
+    Subcommand(*suite, "migrate", "bring the store's schema up to this program's version");
+    CLI::App* copy = Subcommand(*suite, "copy", "copy a whole store into an empty one (a file or a server database)");
+    copy->add_option("FROM", args.from, "the store to copy")->required();
+    copy->add_option("TO", args.to, "the empty target: a new file, or a server location")->required();
 
     CLI::App* company = Subcommand(*suite, "add-company", "add a company");
     company->add_option("NUM", args.number, "company number")->required();
@@ -173,7 +177,9 @@ ParseOutcome ParseCommandLine(const std::vector<std::string>& args, const Enviro
                  "torvane"};
     app.require_subcommand(1);
     app.fallthrough();
-    app.add_option("--suite", suite, "the store (default: $TORVANE_SUITE, else ./torvane-suite.db)");
+    app.add_option("--suite", suite,
+                   "the store: a file, postgresql://... or service=NAME (default: $TORVANE_SUITE, else "
+                   "./torvane-suite.db)");
     app.add_option("--workspace", options.workspace, "the folder of open workbooks (default: ./workspace)");
     app.add_option("--ui", ui, "script:FILE, tty or qt (default: qt at a desktop, tty at a terminal, else a script from standard input)");
     app.add_option("--lang", options.language, "language: CHS, CHT or EN")->check(CLI::IsMember(kLanguages));

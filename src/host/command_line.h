@@ -42,6 +42,7 @@ struct CommandArgs {
     int32_t cycle = 0;                 // add-template --cycle
     std::string key, value;            // set-profile, set-setting
     std::string directory;             // publish-templates --dir
+    std::string from, to;              // copy FROM TO
     // add-item
     std::string item, currency;
     std::optional<int32_t> year, period;

@@ -15,19 +15,24 @@
 #include "suite/objects/property_store.h"
 #include "suite/objects/session_string.h"
 #include "suite/register_suite_components.h"
+#include "suite/store/store_location.h"
 
 namespace torvane::host {
 namespace {
 
 namespace fs = std::filesystem;
 
-bool SameFile(const std::string& a, const std::string& b) {
+// Two locations of one store: the same file, or the same server location.
+bool SameStore(const std::string& a, const std::string& b) {
+    if (suite::IsServerLocation(a) || suite::IsServerLocation(b)) return a == b;
     std::error_code error;
     if (fs::equivalent(a, b, error)) return true;
     return fs::weakly_canonical(a, error) == fs::weakly_canonical(b, error);
 }
 
 void RequireStore(const std::string& store) {
+    // Whether a server holds a store there is for the server to say, when the store is opened.
+    if (suite::IsServerLocation(store)) return;
     std::error_code error;
     if (!fs::is_regular_file(store, error))
         throw HostError(fmt::format("there is no store at {} (torvane suite init makes one; --suite or TORVANE_SUITE "
@@ -44,7 +49,12 @@ void RegisterHostComponents() {
     RegisterCsRpt(registry);
 }
 
-std::string StorePath(const std::string& suite) { return fs::absolute(suite).lexically_normal().string(); }
+std::string StorePath(const std::string& suite) {
+    if (suite::IsServerLocation(suite)) return suite;
+    return fs::absolute(suite).lexically_normal().string();
+}
+
+std::string ShownStore(const std::string& store) { return suite::ParseStoreLocation(store).shown; }
 
 void Login(const GlobalOptions& options, const std::string& user, Output& output) {
     const std::string store = StorePath(options.suite);
@@ -87,9 +97,9 @@ suite::SessionInfo PublishSession(const GlobalOptions& options) {
     if (!propsString) throw HostError("you are not logged in: torvane login --user NAME");
     auto parsed = suite::ParseSessionString(*propsString);
     if (!parsed) throw HostError(SessionFilePath().string() + " holds no session; log in again");
-    if (options.suiteGiven && !SameFile(StorePath(options.suite), parsed->store))
+    if (options.suiteGiven && !SameStore(StorePath(options.suite), parsed->store))
         throw HostError(fmt::format("your session is for the store {}, not for {}; log in to {} first",
-                                    parsed->store, options.suite, options.suite));
+                                    ShownStore(parsed->store), ShownStore(options.suite), ShownStore(options.suite)));
     if (!options.language.empty()) parsed->language = options.language;
     const std::string published = suite::MakeSessionString(*parsed);
     suite::PublishProcessProperty(suite::kPropsStringProperty, published);

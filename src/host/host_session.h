@@ -15,8 +15,11 @@ namespace torvane::host {
 // The embedded suite's components, its controls and CsRpt, under their program identifiers.
 void RegisterHostComponents();
 
-// The store path as the session string names it: absolute, so that it means the same from any folder.
+// The store as the session string names it: a file's absolute path, so that it means the same from any
+// folder, or a server location as it was given.
 [[nodiscard]] std::string StorePath(const std::string& suite);
+// The store as messages show it: a server location without credentials.
+[[nodiscard]] std::string ShownStore(const std::string& store);
 
 void Login(const GlobalOptions& options, const std::string& user, Output& output);
 void Logout(Output& output);

@@ -106,10 +106,10 @@ Workbook DemoTemplate(std::string_view number) {
     return book;
 }
 
-DemoSuite SeedDemoSuite(const fs::path& folder) {
+DemoSuite SeedDemoSuite(const fs::path& folder, const std::string& store) {
     fs::create_directories(folder);
     DemoSuite demo;
-    demo.store = fs::absolute(folder / "demo.db").string();
+    demo.store = store.empty() ? fs::absolute(folder / "demo.db").string() : store;
     demo.parentNum = "00";
     demo.memberNum = "01";
     demo.keeper = {"accountant", RandomPassword()};

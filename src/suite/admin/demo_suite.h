@@ -27,8 +27,9 @@ struct DemoSuite {
     std::filesystem::path passwordFile;
 };
 
-// Seeds the demo into the folder (made when missing); fails when a store is there already.
-[[nodiscard]] DemoSuite SeedDemoSuite(const std::filesystem::path& folder);
+// Seeds the demo into the folder (made when missing), or into the store at that location with only the
+// password file in the folder; fails when a store is there already.
+[[nodiscard]] DemoSuite SeedDemoSuite(const std::filesystem::path& folder, const std::string& store = {});
 
 // The demo's template workbooks by number (M01, Q01, H01, Y01, D01), for the seeding and for tests.
 [[nodiscard]] Workbook DemoTemplate(std::string_view number);
