@@ -174,7 +174,7 @@ std::string PgCluster::Notice() {
     return "the test run's PostgreSQL cluster did not start: the tests of the server store are skipped";
 }
 
-std::unique_ptr<PgCluster> PgCluster::Start(pid_t owner) {
+std::unique_ptr<PgCluster> PgCluster::Start(pid_t owner, Durability durability) {
     if (!ProgramsPresent()) return nullptr;
     const Owner user = ClusterOwner();
     char pattern[] = "/tmp/torvane-pg-XXXXXX";
@@ -194,8 +194,8 @@ std::unique_ptr<PgCluster> PgCluster::Start(pid_t owner) {
         std::ofstream conf(folder + "/data/postgresql.conf", std::ios::app);
         conf << "listen_addresses = ''\n"
              << "unix_socket_directories = '" << folder << "'\n"
-             << "fsync = off\nfull_page_writes = off\nsynchronous_commit = off\n"
-             << "max_connections = 300\nshared_buffers = 64MB\n";
+             << "max_connections = 300\nshared_buffers = 128MB\n";
+        if (durability == Durability::Throwaway) conf << "fsync = off\nfull_page_writes = off\nsynchronous_commit = off\n";
     }
     StartPostmaster(folder);
     cluster->Superuser("postgres", fmt::format("CREATE ROLE {} LOGIN CREATEDB", kSuiteRole));
@@ -214,7 +214,7 @@ PgCluster* PgCluster::Shared() {
     return shared.get();
 }
 
-std::unique_ptr<PgCluster> PgCluster::StartOwn() { return Start(getpid()); }
+std::unique_ptr<PgCluster> PgCluster::StartOwn(Durability durability) { return Start(getpid(), durability); }
 
 PgCluster::~PgCluster() {
     if (owned_) Dispose(folder_);

@@ -24,8 +24,11 @@ class PgCluster {
 public:
     // The cluster of this test run, or nothing when the server programs are missing (Notice() says so).
     static PgCluster* Shared();
-    // A cluster of its own for a test that stops and starts its server; nothing when the programs are missing.
-    static std::unique_ptr<PgCluster> StartOwn();
+    // A cluster of its own for a test that stops and starts its server, or for a benchmark, which needs a
+    // durable one (every commit on disk, as SQLite's FULL synchronous mode); nothing when the programs are
+    // missing.
+    enum class Durability { Throwaway, Durable };
+    static std::unique_ptr<PgCluster> StartOwn(Durability durability = Durability::Throwaway);
     // Why there is no cluster, for the test's skip notice.
     static std::string Notice();
 
@@ -60,7 +63,7 @@ public:
 
 private:
     PgCluster(std::string folder, bool owned) : folder_(std::move(folder)), owned_(owned) {}
-    static std::unique_ptr<PgCluster> Start(pid_t owner);
+    static std::unique_ptr<PgCluster> Start(pid_t owner, Durability durability = Durability::Throwaway);
 
     std::string folder_;
     bool owned_;

@@ -56,7 +56,15 @@ Session Session::Open(const std::string& propsString) {
     const auto parsed = ParseSessionString(propsString);
     if (!parsed) RefuseSession();
     StoreLease lease = OpenStore(parsed->store);
-    auto info = FindSession(*lease, parsed->token);
+    // A session that its connection served last is found within that company's scope, which the server then
+    // keeps; any other is looked for in the whole suite.
+    std::optional<SessionInfo> info;
+    if (const StoreScope last = lease->LastScope(); last != StoreScope::WholeSuite()) {
+        lease->SetScope(last);
+        info = FindSession(*lease, parsed->token);
+        lease->SetScope(StoreScope::WholeSuite());
+    }
+    if (!info) info = FindSession(*lease, parsed->token);
     if (!info) RefuseSession();
     // From here on the call works within its company: on a server store the server holds it there too.
     lease->SetScope(StoreScope::Company(info->companyNum));

@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 
 #include "platform/automation/com_error.h"
 #include "platform/automation/variant.h"
@@ -120,6 +121,10 @@ public:
     // Narrows the connection to one company's rows, or widens it to the whole suite again.
     void SetScope(StoreScope scope) { scope_ = std::move(scope); }
     [[nodiscard]] const StoreScope& Scope() const { return scope_; }
+    // A connection taken from the pool starts in the whole suite; the scope of its last use is kept, since a
+    // process mostly works for one company, whose session is checked as well within that company's scope.
+    void StartLease() { leasedFrom_ = std::exchange(scope_, StoreScope::WholeSuite()); }
+    [[nodiscard]] const StoreScope& LastScope() const { return leasedFrom_; }
 
     // The schema version of the store; 0 for a database that holds no store.
     [[nodiscard]] virtual int32_t SchemaVersion() = 0;
@@ -190,6 +195,7 @@ private:
 
     std::string location_;
     StoreScope scope_;
+    StoreScope leasedFrom_;
     int busyTimeoutMs_ = 0;
     int transactionDepth_ = 0;
 };

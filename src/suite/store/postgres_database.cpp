@@ -266,9 +266,7 @@ private:
             pointers[i] = bound_[i] ? values_[i].data() : nullptr;
             lengths_[i] = static_cast<int>(values_[i].size());
         }
-        database_.ApplyScope();
-        result_ = database_.Check(PQexecPrepared(database_.Connection(), name_.c_str(), ParamCount(), pointers.data(),
-                                                 lengths_.data(), formats_.data(), kBinary));
+        result_ = database_.RunPrepared(name_, ParamCount(), pointers.data(), lengths_.data(), formats_.data());
         rows_ = PQntuples(result_);
         const char* changed = PQcmdTuples(result_);
         database_.NoteChanges(changed && *changed ? std::atoi(changed) : 0);
@@ -316,6 +314,7 @@ std::unique_ptr<PostgresDatabase> PostgresDatabase::Open(const StoreLocation& lo
                         fmt::format("store {}: the database must have the UTF8 encoding (CREATE DATABASE ... ENCODING "
                                     "'UTF8')",
                                     location.shown));
+    database->PlanOnce();
     database->SetBusyTimeout(busyTimeoutMs);
     return database;
 }
@@ -358,18 +357,77 @@ void PostgresDatabase::Run(const char* sql, std::initializer_list<const char*> v
     PQclear(Check(PQexecParams(connection_, sql, static_cast<int>(list.size()), nullptr, list.data(), nullptr, nullptr, 0)));
 }
 
+namespace {
+
+constexpr const char* kScopeStatement = "scope";
+
+const char* ScopeKind(const StoreScope& scope) { return scope.companyNum.empty() ? "suite" : "company"; }
+
+}  // namespace
+
 void PostgresDatabase::ApplyScope() {
     if (applied_ == Scope()) return;
     const StoreScope scope = Scope();
-    Run("SELECT set_config('torvane.scope', $1, false), set_config('torvane.company', $2, false)",
-        {scope.companyNum.empty() ? "suite" : "company", scope.companyNum.c_str()});
+    const char* values[] = {ScopeKind(scope), scope.companyNum.c_str()};
+    PQclear(Check(PQexecPrepared(connection_, kScopeStatement, 2, values, nullptr, nullptr, 0)));
     applied_ = scope;
+}
+
+PGresult* PostgresDatabase::RunPrepared(const std::string& name, int count, const char* const* values,
+                                        const int* lengths, const int* formats) {
+    if (applied_ == Scope())
+        return Check(PQexecPrepared(connection_, name.c_str(), count, values, lengths, formats, kBinary));
+    // A new scope goes in the same round trip as the statement that needs it: one pipeline, one sync.
+    const StoreScope scope = Scope();
+    const char* scopeValues[] = {ScopeKind(scope), scope.companyNum.c_str()};
+    if (!PQenterPipelineMode(connection_) ||
+        !PQsendQueryPrepared(connection_, kScopeStatement, 2, scopeValues, nullptr, nullptr, 0) ||
+        !PQsendQueryPrepared(connection_, name.c_str(), count, values, lengths, formats, kBinary) ||
+        !PQpipelineSync(connection_)) {
+        PQexitPipelineMode(connection_);
+        FailConnection();
+    }
+    // Each query's result is followed by a null; the sync ends the pipeline.
+    std::vector<PGresult*> results;
+    for (;;) {
+        PGresult* result = PQgetResult(connection_);
+        if (!result) {
+            if (PQstatus(connection_) != CONNECTION_OK) break;
+            continue;
+        }
+        if (PQresultStatus(result) == PGRES_PIPELINE_SYNC) {
+            PQclear(result);
+            break;
+        }
+        results.push_back(result);
+    }
+    PQexitPipelineMode(connection_);
+    if (results.size() != 2) {
+        for (PGresult* result : results) PQclear(result);
+        FailConnection();
+    }
+    if (PQresultStatus(results[0]) != PGRES_TUPLES_OK) {
+        PQclear(results[1]);
+        Check(results[0]);
+    }
+    PQclear(results[0]);
+    applied_ = scope;
+    return Check(results[1]);
 }
 
 void PostgresDatabase::ApplyBusyTimeout() {
     // A lock that is not granted in time ends the wait with 55P03, which is told as a busy store.
     const std::string timeout = fmt::format("{}ms", BusyTimeoutMs());
     Run("SELECT set_config('lock_timeout', $1, false)", {timeout.c_str()});
+}
+
+void PostgresDatabase::PlanOnce() {
+    // A statement is planned once for the connection: the plans of the store's statements do not depend on
+    // their values, and planning through the row-level security policies costs more than running them.
+    Run("SELECT set_config('plan_cache_mode', 'force_generic_plan', false)", {});
+    PQclear(Check(PQprepare(connection_, kScopeStatement,
+                            "SELECT set_config('torvane.scope', $1, false), set_config('torvane.company', $2, false)",
+                            2, nullptr)));
 }
 
 int32_t PostgresDatabase::SchemaVersion() {

@@ -38,6 +38,9 @@ public:
     PGresult* Check(PGresult* result);
     // Sends the connection's scope to the server when it differs from what the server holds.
     void ApplyScope();
+    // Runs a prepared statement (rows in binary) in the connection's scope.
+    PGresult* RunPrepared(const std::string& name, int count, const char* const* values, const int* lengths,
+                          const int* formats);
     void NoteChanges(int changes) { changes_ = changes; }
     [[nodiscard]] PGconn* Connection() const { return connection_; }
 
@@ -60,6 +63,7 @@ private:
     void Commit() override;
     void Rollback() noexcept override;
     void ApplyBusyTimeout() override;
+    void PlanOnce();
     [[noreturn]] void FailConnection() const;
     // Runs a statement of the engine's own that takes text parameters and gives no rows worth reading.
     void Run(const char* sql, std::initializer_list<const char*> values);

@@ -92,7 +92,7 @@ StoreLease OpenStore(const std::string& location) {
         if (auto it = pool.idle.find(location); it != pool.idle.end() && !it->second.empty()) {
             auto database = std::move(it->second.back());
             it->second.pop_back();
-            database->SetScope(StoreScope::WholeSuite());
+            database->StartLease();
             return StoreLease(location, std::move(database));
         }
     }
