@@ -1,12 +1,18 @@
 // Several processes on one store: saves at the same time lose nothing and never fail for a busy store, and a
-// process killed in the middle of a save leaves the store whole with every save it had finished.
+// process killed in the middle of a save leaves the store whole with every save it had finished. The load of
+// a month end, 32 processes saving, deleting and reading for TORVANE_CONCURRENCY_SECONDS (4 unless set;
+// `TORVANE_CONCURRENCY_SECONDS=60 ./x test` runs the full minute), loses nothing on either engine.
 #include <gtest/gtest.h>
 
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
 #include <set>
 
 #include <fmt/format.h>
@@ -14,6 +20,7 @@
 #include "platform/suite/cs_win.h"
 #include "suite/objects/cs_win_object.h"
 #include "suite/sheet/stored/stored_form.h"
+#include "suite/store/store_error.h"
 #include "suite/store/store_pool.h"
 #include "suite/suite_fixture.h"
 
@@ -155,6 +162,86 @@ TEST_P(ConcurrencyTest, AProcessKilledDuringASaveLeavesTheStoreWhole) {
     ASSERT_GE(finished.size(), 15u);
     for (int32_t saved : finished)
         EXPECT_EQ(ContentOf(4000 + saved / 12, saved % 12 + 1), Labelled(fmt::format("save {}", saved), 1 << 20)) << saved;
+}
+
+std::string Filter(int32_t year, int32_t period) {
+    return fmt::format(" FRptGroupID={} and FCompanyNum='01' and FCurrencyID={} and FYear={} and FPeriod={}", kMonthlyId,
+                       kRmb, year, period);
+}
+
+std::string LabelIn(const std::shared_ptr<CsRptContent>& record) {
+    return record ? testing::LabelOf(record->RptContent()) : std::string();
+}
+
+int LoadSeconds() {
+    const char* configured = std::getenv("TORVANE_CONCURRENCY_SECONDS");
+    const int seconds = configured ? std::atoi(configured) : 0;
+    return seconds > 0 ? seconds : 4;
+}
+
+TEST_P(ConcurrencyTest, ThirtyTwoProcessesSavingDeletingAndReadingLoseNothing) {
+    constexpr int kProcesses = 32, kPeriods = 6;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(LoadSeconds());
+    std::vector<pid_t> children;
+    for (int child = 0; child < kProcesses; ++child) {
+        children.push_back(Spawn([&, child] {
+            // What this process left in its own reports, period by period; "" for a deleted one.
+            std::map<int32_t, std::string> own;
+            int busy = 0, rounds = 0;
+            const int32_t year = 5000 + child;
+            CsWinObject csWin;
+            csWin.Login()->SetsDsn(keeperProps);
+            for (int round = 0; std::chrono::steady_clock::now() < deadline; ++round, ++rounds) {
+                try {
+                    SaveThroughSession(keeperProps, kSharedYear, 1, testing::StoredContent(fmt::format("shared {} {}", child, round)));
+                    const int32_t period = round % kPeriods + 1;
+                    const std::string label = fmt::format("own {} {}", child, round);
+                    SaveThroughSession(keeperProps, year, period, testing::StoredContent(label));
+                    own[period] = label;
+                    auto set = csWin.RptObjects()->RptContentSet();
+                    if (LabelIn(set->GetDetail(Filter(year, period))) != label)
+                        throw std::runtime_error(fmt::format("period {} does not hold {}", period, label));
+                    if (round % 3 == 2) {
+                        const int32_t gone = (round + 3) % kPeriods + 1;
+                        if (!own[gone].empty()) {
+                            set->Delete(set->GetDetail(Filter(year, gone)));
+                            own[gone].clear();
+                        }
+                    }
+                    if (LabelIn(set->GetDetail(Filter(kSharedYear, 1))).rfind("shared ", 0) != 0)
+                        throw std::runtime_error("the shared report is not there");
+                } catch (const ComError& error) {
+                    // The one failure allowed: the clean message of a busy store.
+                    if (error.Number() != suite_errc::kStoreBusy) throw;
+                    ++busy;
+                }
+            }
+            std::ofstream out(dir.File(fmt::format("child-{}.txt", child)));
+            out << rounds << " " << busy << "\n";
+            for (const auto& [period, label] : own) out << period << " " << (label.empty() ? "-" : label) << "\n";
+        }));
+    }
+    for (pid_t pid : children) EXPECT_EQ(ExitCode(pid), 0) << "a child failed; see its error above";
+
+    int rounds = 0, busy = 0;
+    for (int child = 0; child < kProcesses; ++child) {
+        std::ifstream in(dir.File(fmt::format("child-{}.txt", child)));
+        int childRounds = 0, childBusy = 0;
+        ASSERT_TRUE(in >> childRounds >> childBusy) << child;
+        rounds += childRounds;
+        busy += childBusy;
+        int32_t period = 0;
+        std::string word, number, round;
+        while (in >> period >> word) {
+            const std::string expected = word == "-" ? std::string() : word + " " + (in >> number >> round, number + " " + round);
+            const Bytes stored = ContentOf(5000 + child, period);
+            EXPECT_EQ(stored.empty() ? std::string() : testing::LabelOf(Variant(stored)), expected)
+                << "child " << child << " period " << period;
+        }
+    }
+    EXPECT_GT(rounds, kProcesses);
+    std::printf("%d processes, %d rounds of save, save, read, delete and read; %d told a busy store\n", kProcesses,
+                rounds, busy);
 }
 
 TORVANE_ON_BOTH_ENGINES(ConcurrencyTest);
