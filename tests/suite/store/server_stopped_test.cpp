@@ -1,0 +1,128 @@
+// A server that stops in the middle of a save: the save fails with a clear message, nothing of it remains, and
+// the next command works once the server is back. The test runs a cluster of its own, since it stops it.
+#include <gtest/gtest.h>
+
+#include <libpq-fe.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+#include <fmt/format.h>
+
+#include "platform/automation/component_registry.h"
+#include "platform/suite/prog_ids.h"
+#include "platform/suite/rpt_content_info.h"
+#include "suite/admin/suite_admin.h"
+#include "suite/objects/cs_win_object.h"
+#include "suite/objects/property_store.h"
+#include "suite/objects/sessions.h"
+#include "suite/store/store_pool.h"
+#include "suite/suite_fixture.h"
+#include "support/pg_cluster.h"
+
+namespace torvane::suite {
+namespace {
+
+constexpr const char* kPeriodFilter = " FRptGroupID=1 and FCompanyNum='01' and FCurrencyID=1 and FYear=2024 and FPeriod=5";
+
+void Save(const std::string& props, const std::string& label) {
+    CsWinObject csWin;
+    csWin.Login()->SetsDsn(props);
+    auto record = csWin.RptObjects()->RptContentSet()->CreateNew();
+    record->SetRptGroupID(1);
+    record->SetRptType(1);
+    record->SetCurrencyID(1);
+    record->SetCompanyNum("01");
+    record->SetYear(2024);
+    record->SetPeriod(5);
+    record->SetDay(Date::FromCivil(1900, 1, 1));
+    record->SetRptContent(Variant(testing::StoredContent(label)));
+    record->SetIsChecked(false);
+    record->Save();
+}
+
+class ServerStoppedTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testing::ResetSuiteProcess();
+        cluster = testing::PgCluster::StartOwn();
+        if (!cluster) GTEST_SKIP() << testing::PgCluster::Notice();
+        database = cluster->CreateDatabase();
+        store = cluster->Location(database);
+        admin::CreateSuiteStore(store);
+        admin::AddCompany(store, "00", "集团总部");
+        admin::AddCompany(store, "01", "华东分公司", "00");
+        admin::AddCurrency(store, "RMB", "人民币", 1);
+        admin::AddTemplate(store, {0, "M01", "资产负债表", 1, 0, false, {}}, testing::StoredContent("template"));
+        admin::AddUser(store, "keeper", "01", "keeper-password");
+        for (const auto& right : admin::kRights) admin::Grant(store, "keeper", right.code);
+        props = Login(store, "keeper", "keeper-password", "EN");
+        PublishProcessProperty(kLanguageProperty, "EN");
+        ResetStorePool();
+    }
+    void TearDown() override {
+        testing::ResetSuiteProcess();
+        cluster.reset();
+    }
+
+    std::unique_ptr<testing::PgCluster> cluster;
+    std::string database, store, props;
+};
+
+TEST_F(ServerStoppedTest, TheSaveFailsClearlyNothingRemainsAndTheNextCommandWorks) {
+    // Another connection holds the table, so that the save waits inside its transaction until the server goes.
+    PGconn* holder = PQconnectdb(fmt::format("host={} user=postgres dbname={}", cluster->Folder(), database).c_str());
+    ASSERT_EQ(PQstatus(holder), CONNECTION_OK);
+    PQclear(PQexec(holder, "BEGIN; LOCK TABLE report_data IN ACCESS EXCLUSIVE MODE"));
+
+    int report[2];
+    ASSERT_EQ(pipe(report), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        close(report[0]);
+        // The published properties are the process's own.
+        PublishProcessProperty(kLanguageProperty, "EN");
+        std::string outcome = "saved";
+        try {
+            Save(props, "lost in the stop");
+        } catch (const ComError& error) {
+            outcome = error.Description();
+        }
+        (void)!write(report[1], outcome.data(), outcome.size());
+        _exit(0);
+    }
+    close(report[1]);
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    cluster->StopServer();
+    std::string outcome;
+    char buffer[512];
+    for (ssize_t n; (n = read(report[0], buffer, sizeof buffer)) > 0;) outcome.append(buffer, static_cast<size_t>(n));
+    close(report[0]);
+    waitpid(child, nullptr, 0);
+    PQfinish(holder);
+    EXPECT_NE(outcome.find("The connection to the store server postgresql://torvane_suite@/"), std::string::npos)
+        << outcome;
+    EXPECT_EQ(outcome.find("password"), std::string::npos);
+
+    // While the server is away, a command says so; once it is back, the next command works.
+    ResetStorePool();
+    try {
+        Save(props, "no server");
+        ADD_FAILURE() << "saved without a server";
+    } catch (const ComError& error) {
+        EXPECT_NE(error.Description().find("The store server postgresql://torvane_suite@/"), std::string::npos)
+            << error.Description();
+    }
+    cluster->StartServer();
+    auto info = CreateObject<RptContentInfo>(progid::kRptContentInfo);
+    EXPECT_FALSE(info->IsExists(props, kPeriodFilter));
+    Save(props, "after the restart");
+    const auto record = info->GetDetail(props, kPeriodFilter);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(testing::LabelOf(record->GetField("FRptContent")), "after the restart");
+}
+
+}  // namespace
+}  // namespace torvane::suite
