@@ -212,12 +212,14 @@ constexpr Migration kMigrations[] = {
     CREATE FUNCTION torvane_company() RETURNS text LANGUAGE sql STABLE
         AS $$ SELECT CASE WHEN current_setting('torvane.scope', true) = 'company'
                           THEN current_setting('torvane.company', true) END $$;
-    -- The session's company and every company below it.
+    -- The session's company and every company below it. The body names the schema of the store, so that the
+    -- policies read the same whatever a program's search path (pg_dump empties it).
+    DO $do$ BEGIN EXECUTE format($f$
     CREATE FUNCTION torvane_readable_companies() RETURNS text[] LANGUAGE sql STABLE AS $$
         WITH RECURSIVE below(FNumber) AS (
-            SELECT FNumber FROM companies WHERE FNumber = torvane_company()
-            UNION SELECT c.FNumber FROM companies c JOIN below b ON c.FParentNum = b.FNumber)
-        SELECT coalesce(array_agg(FNumber), '{}') FROM below $$;
+            SELECT FNumber FROM %1$I.companies WHERE FNumber = %1$I.torvane_company()
+            UNION SELECT c.FNumber FROM %1$I.companies c JOIN below b ON c.FParentNum = b.FNumber)
+        SELECT coalesce(array_agg(FNumber), '{}') FROM below $$ $f$, current_schema()); END $do$;
     -- Guards a table by the company number in one of its columns: a session reads the rows of its company
     -- and of the companies below it and changes those of its own; administration reaches every row. FORCE
     -- holds the owner of the tables to the policies too.
