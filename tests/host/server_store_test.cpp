@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -101,6 +102,25 @@ TEST_F(ServerStoreTest, ALocationWithAPasswordIsRefusedAndNotShown) {
     const Outcome missing = Torvane("--suite 'postgresql:///nosuch?host=/nonexistent' suite migrate");
     EXPECT_EQ(missing.status, 1);
     EXPECT_NE(missing.output.find("postgresql:///nosuch?host=/nonexistent"), std::string::npos) << missing.output;
+}
+
+// The README's backup: pg_dump by the store's owner within the whole suite's scope, and pg_restore into an
+// empty database, which then holds the same rows.
+TEST_F(ServerStoreTest, APgDumpBackupRestoresToTheSameStore) {
+    ASSERT_EQ(Torvane("suite init --demo").status, 0);
+    const std::string bin = std::getenv("TORVANE_PG_BIN") ? std::getenv("TORVANE_PG_BIN") : "/usr/lib/postgresql/15/bin";
+    const std::string restored = cluster->CreateDatabase();
+    const std::string backup = fmt::format(
+        "PGOPTIONS='-c torvane.scope=suite' {0}/pg_dump --enable-row-security -Fc -h {1} -U torvane_suite -f store.dump {2} && "
+        "PGOPTIONS='-c torvane.scope=suite' {0}/pg_restore --enable-row-security -h {1} -U torvane_suite -d {3} store.dump",
+        bin, cluster->Folder(), database, restored);
+    ASSERT_EQ(std::system(fmt::format("cd '{}' && {}", folder.string(), backup).c_str()), 0);
+    const Outcome original = Torvane(fmt::format("suite copy '{}' original.db", location));
+    const Outcome copy = Torvane(fmt::format("suite copy '{}' restored.db", cluster->Location(restored)));
+    cluster->DropDatabase(restored);
+    ASSERT_EQ(original.status, 0) << original.output;
+    const auto tables = [](const std::string& output) { return output.substr(output.find("table: ")); };
+    EXPECT_EQ(tables(copy.output), tables(original.output));
 }
 
 }  // namespace
