@@ -53,61 +53,57 @@ std::vector<std::string> Companies(const std::string& store) {
     return numbers;
 }
 
-// The demo is seeded in a folder of its own beside the store and moved into place, so that the store
-// ends up where --suite says and nothing is left half made when the seeding fails.
-void InitDemo(Admin& a) {
-    const fs::path target(a.store);
-    std::error_code error;
-    if (fs::exists(target, error)) throw HostError(fmt::format("there is a file at {} already", a.store));
-    std::random_device random;
-    const fs::path folder = target.parent_path() / fmt::format(".torvane-demo-{:08x}", random());
-    struct Cleanup {
-        fs::path folder;
-        ~Cleanup() {
-            std::error_code ignored;
-            fs::remove_all(folder, ignored);
-        }
-    } cleanup{folder};
-    const admin::DemoSuite demo = admin::SeedDemoSuite(folder);
-    // Every connection is closed first, so that the store is whole in its one file.
-    suite::ResetStorePool();
-    const fs::path passwords = target.parent_path() / (target.stem().string() + "-passwords.txt");
-    if (fs::exists(passwords, error)) throw HostError(fmt::format("there is a file at {} already", passwords.string()));
-    fs::rename(demo.store, target);
-    for (const char* suffix : {"-wal", "-shm"})
-        if (fs::exists(demo.store + suffix, error)) fs::rename(demo.store + suffix, a.store + suffix);
-    fs::rename(demo.passwordFile, passwords);
-    a.output.Field("store", a.store);
+// A folder of its own for seeding the demo, removed with whatever is left in it.
+struct SeedingFolder {
+    explicit SeedingFolder(const fs::path& beside)
+        : path(beside / fmt::format(".torvane-demo-{:08x}", std::random_device{}())) {}
+    ~SeedingFolder() {
+        std::error_code ignored;
+        fs::remove_all(path, ignored);
+    }
+    fs::path path;
+};
+
+void ReportDemo(Admin& a, const admin::DemoSuite& demo, const fs::path& passwords) {
+    a.output.Field("store", ShownStore(a.store));
     a.output.Field("company", fmt::format("{} (parent {})", demo.memberNum, demo.parentNum));
     a.output.Field("users", fmt::format("{} (every right), {} (view only)", demo.keeper.name, demo.viewer.name));
     a.output.Field("passwords", passwords.string());
     Done(a);
 }
 
+void RequireFree(const fs::path& path) {
+    std::error_code error;
+    if (fs::exists(path, error)) throw HostError(fmt::format("there is a file at {} already", path.string()));
+}
+
+// The demo is seeded in a folder of its own beside the store and moved into place, so that the store
+// ends up where --suite says and nothing is left half made when the seeding fails.
+void InitDemo(Admin& a) {
+    const fs::path target(a.store);
+    RequireFree(target);
+    const SeedingFolder folder(target.parent_path());
+    const admin::DemoSuite demo = admin::SeedDemoSuite(folder.path);
+    // Every connection is closed first, so that the store is whole in its one file.
+    suite::ResetStorePool();
+    const fs::path passwords = target.parent_path() / (target.stem().string() + "-passwords.txt");
+    RequireFree(passwords);
+    fs::rename(demo.store, target);
+    std::error_code error;
+    for (const char* suffix : {"-wal", "-shm"})
+        if (fs::exists(demo.store + suffix, error)) fs::rename(demo.store + suffix, a.store + suffix);
+    fs::rename(demo.passwordFile, passwords);
+    ReportDemo(a, demo, passwords);
+}
+
 // A server store is seeded where it is; its users' passwords go to the working directory.
 void InitDemoOnServer(Admin& a) {
     const fs::path passwords = fs::absolute("torvane-suite-passwords.txt");
-    std::error_code error;
-    if (fs::exists(passwords, error)) throw HostError(fmt::format("there is a file at {} already", passwords.string()));
-    const fs::path folder = fs::temp_directory_path() / fmt::format("torvane-demo-{:08x}", std::random_device{}());
-    struct Cleanup {
-        fs::path folder;
-        ~Cleanup() {
-            std::error_code ignored;
-            fs::remove_all(folder, ignored);
-        }
-    } cleanup{folder};
-    const admin::DemoSuite demo = admin::SeedDemoSuite(folder, a.store);
-    fs::rename(demo.passwordFile, passwords, error);
-    if (error) {
-        fs::copy_file(demo.passwordFile, passwords);
-        fs::permissions(passwords, fs::perms::owner_read | fs::perms::owner_write);
-    }
-    a.output.Field("store", ShownStore(a.store));
-    a.output.Field("company", fmt::format("{} (parent {})", demo.memberNum, demo.parentNum));
-    a.output.Field("users", fmt::format("{} (every right), {} (view only)", demo.keeper.name, demo.viewer.name));
-    a.output.Field("passwords", passwords.string());
-    Done(a);
+    RequireFree(passwords);
+    const SeedingFolder folder(passwords.parent_path());
+    const admin::DemoSuite demo = admin::SeedDemoSuite(folder.path, a.store);
+    fs::rename(demo.passwordFile, passwords);
+    ReportDemo(a, demo, passwords);
 }
 
 void Init(Admin& a) {

@@ -12,6 +12,7 @@
 #include "platform/automation/date_functions.h"
 #include "suite/admin/suite_admin.h"
 #include "suite/i18n/catalogues.h"
+#include "suite/objects/cs_win_object.h"
 #include "suite/objects/property_store.h"
 #include "suite/objects/session_string.h"
 #include "suite/objects/sessions.h"
@@ -67,6 +68,22 @@ suite::Workbook Labelled(const std::string& label) {
 
 Bytes StoredContent(const std::string& label) { return suite::WriteStoredForm(Labelled(label)); }
 Bytes XlsxContent(const std::string& label) { return suite::WriteXlsx(Labelled(label)); }
+
+void SaveThroughSession(const std::string& props, int32_t year, int32_t period, const Bytes& content) {
+    suite::CsWinObject csWin;
+    csWin.Login()->SetsDsn(props);
+    auto record = csWin.RptObjects()->RptContentSet()->CreateNew();
+    record->SetRptGroupID(kMonthlyId);
+    record->SetRptType(1);
+    record->SetCurrencyID(kRmb);
+    record->SetCompanyNum("01");
+    record->SetYear(year);
+    record->SetPeriod(period);
+    record->SetDay(Date::FromCivil(1900, 1, 1));
+    record->SetRptContent(Variant(content));
+    record->SetIsChecked(false);
+    record->Save();
+}
 
 std::string LabelOf(const Variant& storedContent) {
     if (storedContent.Type() != VarType::Bytes) return {};

@@ -40,6 +40,9 @@ std::string LabelOf(const Variant& storedContent);
 inline constexpr int32_t kMonthlyId = 1, kQuarterlyId = 2, kDailyId = 3;
 inline constexpr int32_t kRmb = 1, kUsd = 2, kHkd = 3, kPlaceholder = 9;
 
+// One save of company 01's monthly report in RMB through the session object, as the component makes it.
+void SaveThroughSession(const std::string& props, int32_t year, int32_t period, const Bytes& content);
+
 // Resets every process-wide state that the suite and the component keep, and registers the suite.
 void ResetSuiteProcess();
 

@@ -99,6 +99,12 @@ public:
     using ComError::ComError;
 };
 
+// The hash of the engines' statement caches, which look SQL texts up without copying them.
+struct SqlTextHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+
 class Database {
 public:
     virtual ~Database() = default;

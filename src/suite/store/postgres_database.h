@@ -54,10 +54,6 @@ public:
 
 private:
     class ServerStatement;
-    struct Hash {
-        using is_transparent = void;
-        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-    };
 
     void Begin() override;
     void Commit() override;
@@ -70,7 +66,7 @@ private:
 
     PGconn* connection_;
     std::filesystem::path folder_;
-    std::unordered_map<std::string, std::unique_ptr<ServerStatement>, Hash, std::equal_to<>> cache_;
+    std::unordered_map<std::string, std::unique_ptr<ServerStatement>, SqlTextHash, std::equal_to<>> cache_;
     mutable std::optional<StoreScope> applied_;  // the scope the server holds; unknown after a rollback
     int changes_ = 0;
 };

@@ -44,10 +44,6 @@ public:
 
 private:
     class CachedStatement;
-    struct Hash {
-        using is_transparent = void;
-        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-    };
 
     void Begin() override;
     void Commit() override;
@@ -55,7 +51,7 @@ private:
     void ApplyBusyTimeout() override;
 
     sqlite3* handle_;
-    std::unordered_map<std::string, std::unique_ptr<CachedStatement>, Hash, std::equal_to<>> cache_;
+    std::unordered_map<std::string, std::unique_ptr<CachedStatement>, SqlTextHash, std::equal_to<>> cache_;
 };
 
 }  // namespace torvane::suite

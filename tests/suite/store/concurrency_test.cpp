@@ -29,25 +29,9 @@ namespace {
 
 using testing::kMonthlyId;
 using testing::kRmb;
+using testing::SaveThroughSession;
 
 constexpr int32_t kSharedYear = 2008;
-
-// One save through the session object, as the component makes it.
-void SaveThroughSession(const std::string& props, int32_t year, int32_t period, const Bytes& content) {
-    CsWinObject csWin;
-    csWin.Login()->SetsDsn(props);
-    auto record = csWin.RptObjects()->RptContentSet()->CreateNew();
-    record->SetRptGroupID(kMonthlyId);
-    record->SetRptType(1);
-    record->SetCurrencyID(kRmb);
-    record->SetCompanyNum("01");
-    record->SetYear(year);
-    record->SetPeriod(period);
-    record->SetDay(Date::FromCivil(1900, 1, 1));
-    record->SetRptContent(Variant(content));
-    record->SetIsChecked(false);
-    record->Save();
-}
 
 // A stored workbook of about that size, told apart by its label.
 Bytes Labelled(const std::string& label, size_t size) {

@@ -28,19 +28,7 @@ namespace {
 constexpr const char* kPeriodFilter = " FRptGroupID=1 and FCompanyNum='01' and FCurrencyID=1 and FYear=2024 and FPeriod=5";
 
 void Save(const std::string& props, const std::string& label) {
-    CsWinObject csWin;
-    csWin.Login()->SetsDsn(props);
-    auto record = csWin.RptObjects()->RptContentSet()->CreateNew();
-    record->SetRptGroupID(1);
-    record->SetRptType(1);
-    record->SetCurrencyID(1);
-    record->SetCompanyNum("01");
-    record->SetYear(2024);
-    record->SetPeriod(5);
-    record->SetDay(Date::FromCivil(1900, 1, 1));
-    record->SetRptContent(Variant(testing::StoredContent(label)));
-    record->SetIsChecked(false);
-    record->Save();
+    testing::SaveThroughSession(props, 2024, 5, testing::StoredContent(label));
 }
 
 class ServerStoppedTest : public ::testing::Test {
