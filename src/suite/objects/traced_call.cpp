@@ -13,6 +13,8 @@ std::string_view StoreFaultText(StoreFault fault) {
     switch (fault) {
         case StoreFault::kMissing: return "找不到数据存储：{}";
         case StoreFault::kBusy: return "数据存储正忙，请稍后再试。";
+        case StoreFault::kUnreachable: return "无法连接数据存储服务器 {0}：{1}";
+        case StoreFault::kConnectionLost: return "与数据存储服务器 {0} 的连接已中断：{1}";
     }
     return {};
 }

@@ -10,7 +10,6 @@
 
 #include <fmt/format.h>
 
-#include "suite/i18n/suite_text.h"
 #include "suite/store/store_error.h"
 
 namespace torvane::suite {
@@ -304,8 +303,7 @@ std::unique_ptr<PostgresDatabase> PostgresDatabase::Open(const StoreLocation& lo
     if (!connection) RaiseSuiteError(suite_errc::kStoreFailed, "out of memory for a connection to the store server");
     auto database = std::make_unique<PostgresDatabase>(Key{}, connection, location.shown);
     if (PQstatus(connection) != CONNECTION_OK)
-        RaiseSuiteError(suite_errc::kStoreFailed, fmt::format(fmt::runtime(SuiteText("无法连接数据存储服务器 {0}：{1}")),
-                                                              location.shown, FirstLine(PQerrorMessage(connection))));
+        throw StoreError(StoreFault::kUnreachable, {location.shown, FirstLine(PQerrorMessage(connection))});
     // The store's texts are UTF-8 whatever the server's own locale; a database of another encoding would
     // garble every Chinese name.
     const char* encoding = PQparameterStatus(connection, "server_encoding");
@@ -325,8 +323,7 @@ bool PostgresDatabase::Healthy() const {
 
 void PostgresDatabase::FailConnection() const {
     applied_.reset();
-    RaiseSuiteError(suite_errc::kStoreFailed, fmt::format(fmt::runtime(SuiteText("与数据存储服务器 {0} 的连接已中断：{1}")),
-                                                          Location(), FirstLine(PQerrorMessage(connection_))));
+    throw StoreError(StoreFault::kConnectionLost, {Location(), FirstLine(PQerrorMessage(connection_))});
 }
 
 PGresult* PostgresDatabase::Check(PGresult* result) {

@@ -13,6 +13,10 @@ std::string Diagnostic(StoreFault fault, const std::vector<std::string>& argumen
     switch (fault) {
         case StoreFault::kMissing: return fmt::format("no store at {}", arguments.empty() ? "" : arguments[0]);
         case StoreFault::kBusy: return "the store is busy";
+        case StoreFault::kUnreachable:
+        case StoreFault::kConnectionLost:
+            return fmt::format("{} {}: {}", fault == StoreFault::kUnreachable ? "cannot reach" : "lost the connection to",
+                               arguments.size() > 0 ? arguments[0] : "", arguments.size() > 1 ? arguments[1] : "");
     }
     return "store fault";
 }

@@ -30,8 +30,10 @@ inline constexpr const char* kStoreSource = "Torvane.Store";
 // arguments, and the business objects put it into the process's language where they turn failures into
 // ComErrors (suite/objects/traced_call.h). Its description is the store's own diagnostic, for logs and tests.
 enum class StoreFault {
-    kMissing,  // no store at the path; argument: the path
-    kBusy,     // another process held the store for longer than the busy timeout
+    kMissing,         // no store at the path; argument: the path (or the server location, as messages show it)
+    kBusy,            // another process held the store for longer than the busy timeout
+    kUnreachable,     // the store's server cannot be reached; arguments: the location, libpq's reason
+    kConnectionLost,  // the connection to the store's server broke; arguments: the location, the reason
 };
 
 class StoreError : public ComError {

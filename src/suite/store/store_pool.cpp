@@ -4,7 +4,6 @@
 
 #include <fmt/format.h>
 
-#include "suite/i18n/suite_text.h"
 #include "suite/store/postgres_database.h"
 #include "suite/store/schema.h"
 #include "suite/store/settings.h"
@@ -50,8 +49,7 @@ std::unique_ptr<Database> Connect(const std::string& text, Opening opening) {
             // An embedded store has one program at a time on one machine, which may as well migrate it.
             if (database->Kind() == Engine::Sqlite) MigrateSchema(*database);
             else if (database->SchemaVersion() == 0)
-                RaiseSuiteError(suite_errc::kStoreFailed,
-                                fmt::format(fmt::runtime(SuiteText("找不到数据存储：{}")), database->Location()));
+                throw StoreError(StoreFault::kMissing, {database->Location()});
             else RequireCurrentSchema(*database);
             break;
         case Opening::Create:
@@ -63,8 +61,7 @@ std::unique_ptr<Database> Connect(const std::string& text, Opening opening) {
             break;
         case Opening::Migrate:
             if (database->SchemaVersion() == 0)
-                RaiseSuiteError(suite_errc::kStoreFailed,
-                                fmt::format(fmt::runtime(SuiteText("找不到数据存储：{}")), database->Location()));
+                throw StoreError(StoreFault::kMissing, {database->Location()});
             break;
         case Opening::Bare: return database;
     }
