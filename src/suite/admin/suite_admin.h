@@ -1,7 +1,8 @@
 // The administration of a store for the host's suite commands: create a store, add companies, users,
 // grants, currencies, templates, profile values, item data and relations, change settings, and run the
-// parent's side of the exchange. Administration works on the store file directly: whoever may write the file
-// administers the suite. Passwords come from a file or a stream, never from a command line.
+// parent's side of the exchange. Administration works on the store directly, in the scope of the whole suite:
+// whoever may write the store file, or connect as the server store's role, administers the suite. Passwords
+// come from a file or a stream, never from a command line.
 #pragma once
 
 #include <cstdint>
