@@ -7,7 +7,6 @@
 
 #include "floor/component_state.h"
 #include "localisation/resource_strings.h"
-#include "support/pg_cluster.h"
 #include "platform/automation/component_registry.h"
 #include "platform/automation/date_functions.h"
 #include "suite/admin/suite_admin.h"
@@ -23,6 +22,7 @@
 #include "suite/store/settings.h"
 #include "suite/store/store_pool.h"
 #include "suite/trace/call_trace.h"
+#include "support/pg_cluster.h"
 #include "workbook/page_properties.h"
 
 namespace torvane::testing {
