@@ -1,6 +1,7 @@
 #include "dataservices/cycles.h"
 
 #include "localisation/resource_strings.h"
+#include "platform/services/message_service.h"
 
 namespace torvane {
 
@@ -14,6 +15,12 @@ std::string CycleName(int32_t cycle) {
         default: return {};
     }
 }
+
+bool IsPossiblePeriod(int32_t year, int32_t month) {
+    return year >= kFirstReportYear && year <= kLastReportYear && month >= 1 && month <= 12;
+}
+
+void RefuseImpossiblePeriod() { MessageService().ShowMessage(LoadResString("请指定1990至2100年之间的年度和1至12之间的月份！")); }
 
 std::optional<PeriodMonths> PeriodMonthRange(int32_t cycle, int32_t period) {
     switch (cycle) {

@@ -1,5 +1,7 @@
 #include "host/admin_commands.h"
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -10,7 +12,9 @@
 #include "host/function_cells.h"
 #include "host/host_error.h"
 #include "host/host_session.h"
+#include "host/host_text.h"
 #include "host/password_input.h"
+#include "host/store_views.h"
 #include "platform/automation/date_functions.h"
 #include "suite/admin/demo_suite.h"
 #include "suite/admin/suite_admin.h"
@@ -31,6 +35,7 @@ namespace admin = suite::admin;
 
 struct Admin {
     const std::string store;
+    const bool storeGiven;  // by --suite or $TORVANE_SUITE: the next commands must find it too
     const CommandArgs& args;
     Output& output;
 };
@@ -40,8 +45,11 @@ void Done(Admin& a) { a.output.Result(Variant(true)); }
 std::string CompanyParent(const std::string& store, const std::string& company) {
     suite::StoreLease lease = suite::OpenStore(store);
     const auto found = suite::FindCompany(*lease, company);
-    if (!found) throw HostError(fmt::format("there is no company {} in the store", company));
-    if (found->parentNumber.empty()) throw HostError(fmt::format("company {} has no parent company", company));
+    if (!found)
+        throw HostError(HostText("单位 {0} 不存在：请先用 torvane suite add-company {0} 名称 添加它。", company),
+                        failure::kNotFound);
+    if (found->parentNumber.empty())
+        throw HostError(HostText("单位 {0} 没有上级单位：请用 --from 指定发送模板的单位。", company), failure::kBadInput);
     return found->parentNumber;
 }
 
@@ -64,17 +72,31 @@ struct SeedingFolder {
     fs::path path;
 };
 
+// What to do next, as commands to type: a hint for the person at a terminal, which a script that reads the
+// output does not get.
+void Next(Admin& a, std::initializer_list<std::string> commands) {
+    if (a.output.Json() || ::isatty(STDOUT_FILENO) == 0) return;
+    auto say = [&](const std::string& command) { a.output.Item("next", "next", command, command); };
+    if (a.storeGiven) say("export TORVANE_SUITE='" + ShownStore(a.store) + "'");
+    for (const auto& command : commands) say(command);
+}
+
 void ReportDemo(Admin& a, const admin::DemoSuite& demo, const fs::path& passwords) {
     a.output.Field("store", ShownStore(a.store));
     a.output.Field("company", fmt::format("{} (parent {})", demo.memberNum, demo.parentNum));
     a.output.Field("users", fmt::format("{} (every right), {} (view only)", demo.keeper.name, demo.viewer.name));
     a.output.Field("passwords", passwords.string());
+    const std::string login =
+        fmt::format("awk '$1 == \"{}\" {{print $2}}' {} | torvane login --user {}", demo.keeper.name,
+                    passwords.filename().string(), demo.keeper.name);
+    Next(a, {login, "printf 'tick M01\\nclick cmdOK\\n' | torvane fill", "torvane list"});
     Done(a);
 }
 
 void RequireFree(const fs::path& path) {
     std::error_code error;
-    if (fs::exists(path, error)) throw HostError(fmt::format("there is a file at {} already", path.string()));
+    if (fs::exists(path, error))
+        throw HostError(HostText("{0} 处已经有文件：请先把它移走。", path.string()), failure::kExists);
 }
 
 // The demo is seeded in a folder of its own beside the store and moved into place, so that the store
@@ -110,6 +132,13 @@ void Init(Admin& a) {
     if (a.args.demo) return suite::IsServerLocation(a.store) ? InitDemoOnServer(a) : InitDemo(a);
     admin::CreateSuiteStore(a.store);
     a.output.Field("store", ShownStore(a.store));
+    Next(a, {"torvane suite add-company 00 集团总部",
+             "torvane suite add-company 01 华东分公司 --parent 00",
+             "torvane suite add-currency 1 RMB 人民币",
+             "torvane suite add-template M01 资产负债表 --cycle 1 --content m01.xlsx",
+             "torvane suite add-user clerk --company 01        # the password from standard input",
+             "torvane suite grant clerk all",
+             "torvane login --user clerk"});
     Done(a);
 }
 
@@ -167,7 +196,8 @@ void AddTemplate(Admin& a) {
 
 void SetProfile(Admin& a) {
     const auto companies = a.args.company.empty() ? Companies(a.store) : std::vector<std::string>{a.args.company};
-    if (companies.empty()) throw HostError("the store has no company yet");
+    if (companies.empty())
+        throw HostError(HostText("数据存储中还没有单位：请先用 torvane suite add-company 添加单位。"), failure::kNotFound);
     for (const auto& company : companies) admin::SetProfileValue(a.store, company, a.args.key, a.args.value);
     Done(a);
 }
@@ -179,9 +209,9 @@ void AddItem(Admin& a) {
     row.currencyNum = a.args.currency;
     if (!a.args.day.empty()) {
         row.day = ParseDateText(a.args.day);
-        if (!row.day) throw HostError(fmt::format("--day {} is no date (yyyy-mm-dd)", a.args.day));
+        if (!row.day) throw HostError(HostText("--day {0} 不是日期（yyyy-mm-dd）。", a.args.day), failure::kBadInput);
     } else if (!a.args.year || !a.args.period) {
-        throw HostError("add-item needs --year and --period, or --day for daily item data");
+        throw HostError(HostText("add-item 需要 --year 和 --period；日报的项目数据需要 --day。"), failure::kBadInput);
     } else {
         row.year = *a.args.year;
         row.period = *a.args.period;
@@ -276,6 +306,7 @@ const std::map<std::string, Handler, std::less<>>& Handlers() {
              admin::SetSetting(a.store, a.args.key, a.args.value);
              Done(a);
          }},
+        {"list", [](Admin& a) { ListStore(a.store, a.args.key, a.output); }},
     };
     return handlers;
 }
@@ -285,7 +316,7 @@ const std::map<std::string, Handler, std::less<>>& Handlers() {
 void RunSuiteCommand(const std::string& command, const GlobalOptions& options, const CommandArgs& args, Output& output) {
     const auto handler = Handlers().find(command);
     if (handler == Handlers().end()) throw HostError("no such suite command: " + command);
-    Admin admin{StorePath(options.suite), args, output};
+    Admin admin{StorePath(options.suite), options.suiteGiven, args, output};
     handler->second(admin);
 }
 

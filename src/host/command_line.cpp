@@ -1,8 +1,17 @@
 #include "host/command_line.h"
 
+#include <algorithm>
+#include <set>
 #include <sstream>
 
 #include <CLI/CLI.hpp>
+#include <fmt/format.h>
+
+#include "host/help_texts.h"
+
+#ifndef TORVANE_VERSION
+#define TORVANE_VERSION "0"
+#endif
 
 namespace torvane::host {
 namespace {
@@ -112,6 +121,11 @@ void DefineSuiteCommands(CLI::App& app, CommandArgs& args) {
     setting->add_option("KEY", args.key, "InboxDirectory, OutboxDirectory, SessionLifetimeMinutes or BusyTimeoutMs")
         ->required();
     setting->add_option("VALUE", args.value, "value")->required();
+
+    CLI::App* list = Subcommand(*suite, "list", "show what the store holds");
+    list->add_option("WHAT", args.key, "companies, users, currencies or templates")
+        ->required()
+        ->check(CLI::IsMember({"companies", "users", "currencies", "templates"}));
 }
 
 void DefineCommands(CLI::App& app, CommandArgs& args) {
@@ -128,15 +142,155 @@ void DefineCommands(CLI::App& app, CommandArgs& args) {
             "a workbook of the workspace");
 
     Subcommand(app, "list", "show the workbooks open in the workspace");
-    AddFile(Subcommand(app, "close", "take a workbook out of the workspace"), args, "a workbook of the workspace");
+    CLI::App* close = Subcommand(app, "close", "take a workbook out of the workspace; refused while it has unsaved changes");
+    AddFile(close, args, "a workbook of the workspace");
+    close->add_flag("--discard", args.discard, "close it all the same: its unsaved changes are lost");
     CLI::App* setCell = Subcommand(app, "set-cell", "enter a value or formula into a cell of an opened workbook");
     AddFile(setCell, args, "a workbook of the workspace");
     setCell->add_option("CELL", args.words, "B3 or Sheet1!B3, then the value (a leading = makes a formula)")
         ->required()
         ->expected(2);
 
+    Subcommand(app, "periods", "show the periods that the session's company has stored, by template and currency");
+    CLI::App* show = Subcommand(app, "show", "show the cells of a workbook: value, formula and format");
+    AddFile(show, args, "a workbook of the workspace");
+    show->add_option("RANGE", args.value, "the cells to show: B3, A1:C9, Sheet1!A1:C9 or a sheet's name (default: every cell)");
+    CLI::App* exportCsv = Subcommand(app, "export", "write every sheet of a workbook as a CSV file (UTF-8)");
+    AddFile(exportCsv, args, "a workbook of the workspace");
+    exportCsv->add_option("--csv", args.directory, "the folder that gets one SHEET.csv a sheet")->required();
+
     DefineSuiteCommands(app, args);
     Subcommand(app, "demo", "run the road of a typical request on a demo suite in a temporary folder");
+    Subcommand(app, "help", "help on a topic: actions (the action language of the dialogs) or a command")
+        ->add_option("TOPIC", args.words, "actions, or a command such as fill or suite add-company");
+}
+
+std::vector<CLI::App*> Commands(CLI::App& app) {
+    return app.get_subcommands([](CLI::App*) { return true; });
+}
+
+std::vector<std::string> CommandNames(CLI::App& app) {
+    std::vector<std::string> names;
+    for (const CLI::App* command : Commands(app)) names.push_back(command->get_name());
+    return names;
+}
+
+CLI::App* FindCommand(CLI::App& app, const std::string& name) {
+    for (CLI::App* command : Commands(app))
+        if (command->get_name() == name) return command;
+    return nullptr;
+}
+
+// The edit distance of two words (ASCII), for the suggestion of a mistyped command.
+size_t Distance(const std::string& a, const std::string& b) {
+    std::vector<size_t> row(b.size() + 1);
+    for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    for (size_t i = 1; i <= a.size(); ++i) {
+        size_t diagonal = row[0];
+        row[0] = i;
+        for (size_t j = 1; j <= b.size(); ++j) {
+            const size_t above = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
+// The known name nearest to a mistyped one, when one is near enough to be meant; empty otherwise.
+std::string Nearest(const std::string& word, const std::vector<std::string>& names) {
+    std::string best;
+    size_t bestDistance = std::max<size_t>(2, word.size() / 3) + 1;
+    for (const auto& name : names) {
+        const size_t distance = name.starts_with(word) || word.starts_with(name) ? 1 : Distance(word, name);
+        if (distance < bestDistance) {
+            best = name;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+// The global options that take a value, which the search for the command word skips with their values.
+bool TakesValue(const CLI::App& app, const std::string& word) {
+    if (!word.starts_with("--") || word.find('=') != std::string::npos) return false;
+    const CLI::Option* option = app.get_option_no_throw(word);
+    return option && option->get_expected_max() > 0;
+}
+
+// The first word at or after start that is no option (or an option's value) of the app; args.size() when none.
+size_t CommandWord(const CLI::App& app, const std::vector<std::string>& args, size_t start) {
+    for (size_t i = start; i < args.size(); ++i) {
+        if (!args[i].starts_with("-")) return i;
+        if (TakesValue(app, args[i])) ++i;
+    }
+    return args.size();
+}
+
+// A command word that names no command: "unknown command" with the nearest one, before CLI11 would take
+// it for a stray argument and ask for a subcommand.
+std::optional<std::string> UnknownCommand(CLI::App& app, const std::vector<std::string>& args) {
+    const size_t at = CommandWord(app, args, 0);
+    if (at == args.size()) return std::nullopt;
+    auto known = [](CLI::App& parent, const std::string& word) { return FindCommand(parent, word) != nullptr; };
+    auto unknown = [](const std::string& what, const std::string& word, const std::vector<std::string>& names,
+                      const std::string& listed) {
+        const std::string nearest = Nearest(word, names);
+        std::string text = fmt::format("unknown {} \"{}\"", what, word);
+        if (!nearest.empty()) text += fmt::format("; did you mean \"{}\"?", nearest);
+        return text + fmt::format("\nRun {} --help for the commands.\n", listed);
+    };
+    if (!known(app, args[at])) return unknown("command", args[at], CommandNames(app), "torvane");
+    if (args[at] != "suite") return std::nullopt;
+    CLI::App& suite = *FindCommand(app, "suite");
+    const size_t sub = CommandWord(app, args, at + 1);
+    if (sub == args.size() || known(suite, args[sub])) return std::nullopt;
+    return unknown("suite command", args[sub], CommandNames(suite), "torvane suite");
+}
+
+// The global options, for the help of every command, whose own help lists only its own options.
+std::string GlobalOptionsHelp(const CLI::App& app) {
+    std::string text = "Global options (before or after the command):\n";
+    for (const CLI::Option* option : app.get_options()) {
+        const std::string name = option->get_name(false, true);
+        if (name == "--help" || name == "-h,--help") continue;
+        // The type's name without the list of values that a check adds to it.
+        const std::string type = option->get_type_name().substr(0, option->get_type_name().find(':'));
+        const std::string shown = option->get_expected_max() > 0 ? name + " " + type : name;
+        text += fmt::format("  {:<18}{}\n", shown, option->get_description());
+    }
+    return text;
+}
+
+// Every command's help ends with an example and the global options.
+void AddFooters(CLI::App& app, const std::string& globalOptions, const std::string& path = {}) {
+    for (CLI::App* command : Commands(app)) {
+        const std::string name = path.empty() ? command->get_name() : path + " " + command->get_name();
+        std::string footer;
+        const std::string_view example = CommandExample(name);
+        if (!example.empty()) {
+            footer += "Example:\n";
+            std::istringstream lines{std::string(example)};
+            for (std::string line; std::getline(lines, line);) footer += "  " + line + "\n";
+            footer += "\n";
+        }
+        command->footer(footer + globalOptions);
+        AddFooters(*command, globalOptions, name);
+    }
+}
+
+// torvane help [TOPIC]: the action language, a command's help, or the help of the whole command.
+std::string HelpOn(CLI::App& app, const std::vector<std::string>& topic) {
+    if (topic.size() == 1 && topic[0] == "actions") return std::string(ActionLanguageHelp());
+    CLI::App* at = &app;
+    std::string path;
+    for (const auto& word : topic) {
+        CLI::App* next = FindCommand(*at, word);
+        if (!next) throw CLI::ValidationError("TOPIC", "no help on \"" + word + "\": try actions or a command");
+        path += (path.empty() ? "" : " ") + at->get_name();
+        at = next;
+    }
+    return at->help(path);
 }
 
 // The path of selected subcommands below the app: "fill", "suite add-company".
@@ -167,10 +321,25 @@ std::optional<UiChoice> ParseUiChoice(const std::string& text) {
     return std::nullopt;
 }
 
+std::string UserDataFolder(const Environment& environment) {
+    // A data home that is no absolute path is to be ignored.
+    if (environment.dataHome.starts_with("/")) return environment.dataHome + "/torvane";
+    if (!environment.home.empty()) return environment.home + "/.local/share/torvane";
+    return {};
+}
+
+std::string DefaultWorkspace(const Environment& environment) {
+    if (environment.workspaceVariable && !environment.workspaceVariable->empty()) return *environment.workspaceVariable;
+    const std::string data = UserDataFolder(environment);
+    return data.empty() ? std::string("workspace") : data + "/workspace";
+}
+
 ParseOutcome ParseCommandLine(const std::vector<std::string>& args, const Environment& environment) {
     Invocation invocation;
     GlobalOptions& options = invocation.options;
     std::string suite, ui;
+    options.workspace = DefaultWorkspace(environment);
+    options.dataFolder = UserDataFolder(environment);
 
     CLI::App app{"torvane plays the spreadsheet host of the submission report component: it logs in, calls the\n"
                  "component's methods against the embedded suite, and keeps the opened workbooks in a workspace.",
@@ -179,19 +348,41 @@ ParseOutcome ParseCommandLine(const std::vector<std::string>& args, const Enviro
     app.fallthrough();
     app.add_option("--suite", suite,
                    "the store: a file, postgresql://... or service=NAME (default: $TORVANE_SUITE, else "
-                   "./torvane-suite.db)");
-    app.add_option("--workspace", options.workspace, "the folder of open workbooks (default: ./workspace)");
-    app.add_option("--ui", ui, "script:FILE, tty or qt (default: qt at a desktop, tty at a terminal, else a script from standard input)");
-    app.add_option("--lang", options.language, "language: CHS, CHT or EN")->check(CLI::IsMember(kLanguages));
-    app.add_option("--trace", options.trace, "write every call into the suite to FILE, one JSON object a line");
+                   "./torvane-suite.db)")
+        ->type_name("STORE");
+    app.add_option("--workspace", options.workspace,
+                   "the folder of open workbooks (default: $TORVANE_WORKSPACE, else ~/.local/share/torvane/workspace)")
+        ->type_name("DIR");
+    app.add_option("--ui", ui, "script:FILE, tty or qt (default: qt at a desktop, tty at a terminal, else a script from standard input)")
+        ->type_name("UI");
+    app.add_option("--lang", options.language, "language: CHS, CHT or EN (default: the login's)")
+        ->check(CLI::IsMember(kLanguages))
+        ->type_name("LANG");
+    app.add_option("--trace", options.trace, "write every call into the suite to FILE, one JSON object a line")
+        ->type_name("FILE");
     app.add_flag("--json", options.json, "results as one JSON object instead of lines");
+    app.add_flag("--exit-code", options.exitCode, "exit with 1 also when the method answered a failure or a refusal");
+    app.set_version_flag("--version", std::string("torvane ") + TORVANE_VERSION);
     DefineCommands(app, invocation.args);
+    AddFooters(app, GlobalOptionsHelp(app));
+    app.footer("torvane help COMMAND (or torvane COMMAND --help) shows a command's help with an example;\n"
+               "torvane help actions the action language of the dialogs. README.md has a quick start.");
 
     std::vector<std::string> reversed(args.rbegin(), args.rend());
     ParseOutcome outcome;
+    outcome.json = std::find(args.begin(), args.end(), "--json") != args.end();
+    if (const auto unknown = UnknownCommand(app, args)) {
+        outcome.exitCode = 2;
+        outcome.err = *unknown;
+        return outcome;
+    }
     std::ostringstream out, err;
     try {
         app.parse(reversed);
+        if (SelectedCommand(app) == "help") {
+            outcome.out = HelpOn(app, invocation.args.words);
+            return outcome;
+        }
         std::optional<UiChoice> choice;
         if (!ui.empty() && !(choice = ParseUiChoice(ui)))
             throw CLI::ValidationError("--ui", "takes script:FILE, tty or qt, not " + ui);

@@ -20,11 +20,13 @@ struct UiChoice {
 struct GlobalOptions {
     std::string suite;            // the store file
     bool suiteGiven = false;      // by --suite or $TORVANE_SUITE rather than the default
-    std::string workspace = "workspace";
+    std::string workspace;        // the folder of open workbooks
+    std::string dataFolder;       // the user's own data folder of torvane; empty when it cannot be told
     UiChoice ui;
     std::string language;         // empty: the session's
     std::string trace;            // empty: no trace
     bool json = false;
+    bool exitCode = false;        // exit 1 also when the method answered a failure or a refusal
 };
 
 // The arguments of one command; each command fills the fields it takes.
@@ -41,8 +43,9 @@ struct CommandArgs {
     std::optional<int32_t> id;         // add-currency ID
     int32_t cycle = 0;                 // add-template --cycle
     std::string key, value;            // set-profile, set-setting
-    std::string directory;             // publish-templates --dir
+    std::string directory;             // publish-templates --dir; export --csv
     std::string from, to;              // copy FROM TO
+    bool discard = false;              // close --discard
     // add-item
     std::string item, currency;
     std::optional<int32_t> year, period;
@@ -65,13 +68,25 @@ struct Environment {
     std::optional<std::string> suiteVariable;  // $TORVANE_SUITE
     bool stdinIsTerminal = false;
     bool desktopAvailable = false;  // the build has windows and a window system's display is there
+    std::optional<std::string> workspaceVariable;  // $TORVANE_WORKSPACE
+    std::string dataHome;                          // $XDG_DATA_HOME
+    std::string home;                              // $HOME
 };
 
 struct ParseOutcome {
     std::optional<Invocation> invocation;  // set when a command is to run
-    int exitCode = 0;                      // otherwise: 0 after --help, 2 for wrong usage
+    int exitCode = 0;                      // otherwise: 0 after --help, --version or help, 2 for wrong usage
     std::string out, err;                  // the help text or the usage error
+    bool json = false;                     // --json was asked for: a usage error goes out as JSON too
 };
+
+// The user's own data folder of torvane: $XDG_DATA_HOME/torvane, else ~/.local/share/torvane; empty when
+// neither can be told.
+[[nodiscard]] std::string UserDataFolder(const Environment& environment);
+// The workspace when --workspace names none: $TORVANE_WORKSPACE, else the workspace in the user's own data
+// folder, so that the same person finds the same open workbooks from every folder, as the session is the
+// same from every folder.
+[[nodiscard]] std::string DefaultWorkspace(const Environment& environment);
 
 [[nodiscard]] ParseOutcome ParseCommandLine(const std::vector<std::string>& args, const Environment& environment);
 

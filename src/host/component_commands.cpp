@@ -10,6 +10,7 @@
 #include "host/host_error.h"
 #include "platform/automation/component_registry.h"
 #include "platform/suite/prog_ids.h"
+#include "suite/objects/findings.h"
 #include "suite/sheet/xlsx/xlsx_reader.h"
 #include "suite/sheet/xlsx/xlsx_writer.h"
 
@@ -29,7 +30,7 @@ using OpeningMethod = Variant (CsRpt::*)(Variant&, std::string&);
 
 // The opening methods hand back the content of the workbook that the person opened, which goes into the
 // workspace under a name that tells what it holds.
-void Opening(Call& call, OpeningMethod method) {
+Variant Opening(Call& call, OpeningMethod method) {
     Variant openReports = call.workspace.OpenReportList();
     std::string viewInfo;
     const Variant result = (call.rpt.*method)(openReports, viewInfo);
@@ -43,10 +44,17 @@ void Opening(Call& call, OpeningMethod method) {
         call.output.Field("opened", call.workspace.Add(result.BytesValue(), properties).string());
         call.output.Field("title", viewInfo);
     }
-    call.output.Result(result);
+    return result;
 }
 
-void CallBooleanMethod(Call& call, bool (CsRpt::*method)()) { call.output.Result(Variant((call.rpt.*method)())); }
+Variant CallBooleanMethod(Call& call, bool (CsRpt::*method)()) { return Variant((call.rpt.*method)()); }
+
+// The data package that handing in wrote is named, so that it can be sent on.
+Variant HandIn(Call& call) {
+    const Variant result = CallBooleanMethod(call, &CsRpt::CsHandinData);
+    for (const auto& package : suite::Findings().packagesWritten) call.output.Field("package", package.string());
+    return result;
+}
 
 // What is wrong with properties that could not be read, for a message: " (__RptType__ holds =1)".
 std::string PropertyProblems(const ReportProperties& properties) {
@@ -72,45 +80,51 @@ OpenedBook ReadOpened(Call& call) {
     if (!opened.properties.Kind())
         throw HostError(fmt::format("{} holds no report properties{}: only a workbook that torvane fill, view or "
                                     "modify-template opened can be used here",
-                                    opened.path.string(), PropertyProblems(opened.properties)));
+                                    opened.path.string(), PropertyProblems(opened.properties)),
+                        failure::kWorkbook);
     return opened;
 }
 
 template <class T>
 T Require(const std::optional<T>& value, const OpenedBook& opened, const char* property) {
     if (!value)
-        throw HostError(fmt::format("{} lacks the property {}{}", opened.path.string(), property,
-                                    PropertyProblems(opened.properties)));
+        throw HostError(fmt::format("{} lacks the property {}{}", opened.path.string(), property, PropertyProblems(opened.properties)),
+                        failure::kWorkbook);
     return *value;
 }
 
-void Save(Call& call) {
+// A workbook that was stored is what close compares it with from now on.
+Variant Save(Call& call) {
     OpenedBook opened = ReadOpened(call);
     const ReportProperties& p = opened.properties;
     const int32_t kind = *p.Kind();
+    bool saved = false;
     if (kind == kKindTemplate) {
         int32_t templateId = Require(p.TemplateId(), opened, "__CsRptGroupID__");
         // SaveRptSample turns the host's variable into the stored form; the workbook file stays as it is.
         Variant content(opened.content);
-        call.output.Result(Variant(call.rpt.SaveRptSample(templateId, content)));
+        saved = call.rpt.SaveRptSample(templateId, content);
     } else if (kind == kKindFill) {
-        const bool saved = call.rpt.SaveRptData(
+        saved = call.rpt.SaveRptData(
             Require(p.TemplateId(), opened, "__CsRptGroupID__"), p.CompanyNum(),
             Require(p.CurrencyId(), opened, "__CsCurrencyID__"), Require(p.Year(), opened, "__RptYear__"),
             Require(p.Period(), opened, "__CsPeriod__"), Require(p.Day(), opened, "__RptBeginDate__"),
             Variant(opened.content));
-        call.output.Result(Variant(saved));
     } else if (kind == kKindView) {
         throw HostError(fmt::format("{} was opened for viewing and cannot be saved; open the period with torvane fill "
                                     "to change its data",
-                                    opened.path.string()));
+                                    opened.path.string()),
+                        failure::kWorkbook);
     } else {
-        throw HostError(fmt::format("{} holds a report of kind {}, which cannot be saved", opened.path.string(), kind));
+        throw HostError(fmt::format("{} holds a report of kind {}, which cannot be saved", opened.path.string(), kind),
+                        failure::kWorkbook);
     }
+    if (saved) call.workspace.MarkSaved(opened.path, opened.content);
+    return Variant(saved);
 }
 
 // The workbook's own period, company and currency go with every call of the batch.
-void EvaluateFunctions(Call& call, std::string_view function) {
+Variant EvaluateFunctions(Call& call, std::string_view function) {
     OpenedBook opened = ReadOpened(call);
     const ReportProperties& p = opened.properties;
     const std::optional<Date> day = p.Day();
@@ -134,31 +148,32 @@ void EvaluateFunctions(Call& call, std::string_view function) {
                                     error.Description(), error.Number()));
     }
     call.workspace.Replace(opened.path, suite::WriteXlsx(opened.book));
-    for (const auto& cell : outcome.cells) call.output.Field("value", cell.place + " = " + CellText(cell.value));
-    call.output.Result(Variant(outcome.result));
+    call.output.List("cells");
+    for (const auto& cell : outcome.cells) call.output.Cell(cell.sheet, cell.cell, cell.value);
+    return Variant(outcome.result);
 }
 
-using Handler = std::function<void(Call&)>;
+using Handler = std::function<Variant(Call&)>;
 
 const std::map<std::string, Handler, std::less<>>& Handlers() {
     static const std::map<std::string, Handler, std::less<>> handlers = {
-        {"fill", [](Call& c) { Opening(c, &CsRpt::CsFillData); }},
-        {"view", [](Call& c) { Opening(c, &CsRpt::ViewCsRpt); }},
-        {"modify-template", [](Call& c) { Opening(c, &CsRpt::CsRevFormula); }},
-        {"delete-templates", [](Call& c) { CallBooleanMethod(c, &CsRpt::DelModult); }},
+        {"fill", [](Call& c) { return Opening(c, &CsRpt::CsFillData); }},
+        {"view", [](Call& c) { return Opening(c, &CsRpt::ViewCsRpt); }},
+        {"modify-template", [](Call& c) { return Opening(c, &CsRpt::CsRevFormula); }},
+        {"delete-templates", [](Call& c) { return CallBooleanMethod(c, &CsRpt::DelModult); }},
         {"delete-data",
          [](Call& c) {
              Variant openReports = c.workspace.OpenReportList();
-             c.output.Result(Variant(c.rpt.CsDelRpt(openReports)));
+             return Variant(c.rpt.CsDelRpt(openReports));
          }},
-        {"audit", [](Call& c) { CallBooleanMethod(c, &CsRpt::RptCsInAudit); }},
-        {"check", [](Call& c) { CallBooleanMethod(c, &CsRpt::RptCsCheckAll); }},
-        {"outside-audit", [](Call& c) { CallBooleanMethod(c, &CsRpt::RptCsOutAudit); }},
-        {"hand-in", [](Call& c) { CallBooleanMethod(c, &CsRpt::CsHandinData); }},
-        {"receive", [](Call& c) { CallBooleanMethod(c, &CsRpt::CsRevModule); }},
+        {"audit", [](Call& c) { return CallBooleanMethod(c, &CsRpt::RptCsInAudit); }},
+        {"check", [](Call& c) { return CallBooleanMethod(c, &CsRpt::RptCsCheckAll); }},
+        {"outside-audit", [](Call& c) { return CallBooleanMethod(c, &CsRpt::RptCsOutAudit); }},
+        {"hand-in", HandIn},
+        {"receive", [](Call& c) { return CallBooleanMethod(c, &CsRpt::CsRevModule); }},
         {"save", Save},
-        {"ref-f", [](Call& c) { EvaluateFunctions(c, kCsRefF); }},
-        {"item", [](Call& c) { EvaluateFunctions(c, kItem); }},
+        {"ref-f", [](Call& c) { return EvaluateFunctions(c, kCsRefF); }},
+        {"item", [](Call& c) { return EvaluateFunctions(c, kItem); }},
     };
     return handlers;
 }
@@ -167,13 +182,16 @@ const std::map<std::string, Handler, std::less<>>& Handlers() {
 
 bool IsComponentCommand(const std::string& command) { return Handlers().contains(command); }
 
-void RunComponentCommand(const std::string& command, const CommandArgs& args, Workspace& workspace, Output& output) {
+Variant RunComponentCommand(const std::string& command, const CommandArgs& args, Workspace& workspace, Output& output) {
     const auto handler = Handlers().find(command);
     if (handler == Handlers().end()) throw HostError("no such command: " + command);
+    suite::ResetFindings();
     // The host reaches the component as any automation host does, by its program identifier.
     const auto rpt = CreateObject<CsRpt>(progid::kCsRpt);
     Call call{*rpt, args, workspace, output};
-    handler->second(call);
+    const Variant result = handler->second(call);
+    output.Result(result);
+    return result;
 }
 
 }  // namespace torvane::host

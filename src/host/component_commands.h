@@ -13,7 +13,7 @@ namespace torvane::host {
 
 [[nodiscard]] bool IsComponentCommand(const std::string& command);
 
-// Creates CsRpt by its program identifier and runs the command's method.
-void RunComponentCommand(const std::string& command, const CommandArgs& args, Workspace& workspace, Output& output);
+// Creates CsRpt by its program identifier, runs the command's method and tells its result, which it returns.
+Variant RunComponentCommand(const std::string& command, const CommandArgs& args, Workspace& workspace, Output& output);
 
 }  // namespace torvane::host

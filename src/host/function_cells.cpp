@@ -1,5 +1,6 @@
 #include "host/function_cells.h"
 
+#include <algorithm>
 #include <map>
 #include <optional>
 
@@ -11,6 +12,7 @@
 #include "suite/sheet/formula/formula_parser.h"
 #include "suite/sheet/model/number_text.h"
 #include "suite/sheet/formula/recalculation.h"
+#include "suite/objects/findings.h"
 
 namespace torvane::host {
 namespace {
@@ -18,6 +20,9 @@ namespace {
 using suite::Cell;
 using suite::CellRef;
 using suite::Workbook;
+
+// The rows of one batch: few enough that a workbook of many calls shows its progress.
+constexpr size_t kBatchRows = 200;
 
 // How many arguments each function reads (CS_REF_F positions 0 to 7, ITEM 0 to 6).
 size_t ArgumentCount(std::string_view function) { return function == kCsRefF ? 8 : 7; }
@@ -119,23 +124,40 @@ FunctionOutcome EvaluateFunctionCells(Workbook& book, std::string_view function,
         (void)evaluator.Evaluate(at.cell->formula, at.sheet);
     }
 
-    VariantArray params = VariantArray::Matrix(0, static_cast<int32_t>(calls.size()) - 1, 0, 2);
-    for (size_t i = 0; i < calls.size(); ++i) params(static_cast<int32_t>(i), 0) = Variant(VariantArray::Vector(calls[i]));
-    Variant batch(std::move(params));
-    FunctionOutcome outcome;
-    outcome.result = call(batch);
-
     // A row answers with its error text when it has one, otherwise with its value.
-    const VariantArray& answered = batch.ArrayValue();
-    for (const auto& [key, row] : rowOfCall) {
-        const Variant& error = answered(static_cast<int32_t>(row), 2);
-        answers[key] = error.IsEmpty() ? answered(static_cast<int32_t>(row), 1) : error;
-    }
+    std::vector<Variant> answerOfCall(calls.size());
+    FunctionOutcome outcome;
+    outcome.result = 1;
+    const std::string what(function);
+    size_t first = 0;
+    do {
+        const size_t count = std::min(kBatchRows, calls.size() - first);
+        VariantArray params = VariantArray::Matrix(0, static_cast<int32_t>(count) - 1, 0, 2);
+        for (size_t i = 0; i < count; ++i)
+            params(static_cast<int32_t>(i), 0) = Variant(VariantArray::Vector(calls[first + i]));
+        Variant batch(std::move(params));
+        const int32_t answer = call(batch);
+        const VariantArray& answered = batch.ArrayValue();
+        for (size_t i = 0; i < count; ++i) {
+            const Variant& error = answered(static_cast<int32_t>(i), 2);
+            answerOfCall[first + i] = error.IsEmpty() ? answered(static_cast<int32_t>(i), 1) : error;
+        }
+        if (answer == 0) {
+            outcome.result = 0;
+            const Variant failure = count > 0 ? answered(0, 2) : Variant();
+            if (!failure.IsEmpty()) std::fill(answerOfCall.begin(), answerOfCall.end(), failure);
+            break;
+        }
+        first += count;
+        suite::ReportProgress(what, first, calls.size());
+    } while (first < calls.size());
+
+    for (const auto& [key, row] : rowOfCall) answers[key] = answerOfCall[row];
     Recalculate(book, answers);
 
     for (const FormulaCell& at : FormulaCells(book))
         if (CallsFunction(*at.cell, function))
-            outcome.cells.push_back({PlaceText(book, at.sheet, at.ref.Text()), at.cell->value});
+            outcome.cells.push_back({book.SheetAt(at.sheet).Name(), at.ref.Text(), at.cell->value});
     return outcome;
 }
 

@@ -24,7 +24,8 @@ inline constexpr std::string_view kItem = "ITEM";
 using BatchCall = std::function<int32_t(Variant& params)>;
 
 struct CellValue {
-    std::string place;  // Sheet!B3
+    std::string sheet;
+    std::string cell;  // B3
     Variant value;
 };
 
@@ -33,8 +34,11 @@ struct FunctionOutcome {
     std::vector<CellValue> cells;    // every cell that calls the function, with its new value
 };
 
-// Evaluates every call of the function (kCsRefF or kItem) in one batch. A call gets the arguments that its
-// formula gives, and blanks for the ones it leaves out, up to the number the function reads.
+// Evaluates every call of the function (kCsRefF or kItem). A call gets the arguments that its formula gives,
+// and blanks for the ones it leaves out, up to the number the function reads. The calls go to the component
+// in batches of a few hundred rows, and the suite's progress sink hears after each how far it is; since every
+// row is answered on its own, the batches answer as one would, and a batch that fails (answers 0) is, as a
+// whole batch's failure is, the answer of every call.
 [[nodiscard]] FunctionOutcome EvaluateFunctionCells(suite::Workbook& book, std::string_view function, const BatchCall& call);
 
 // Recalculates the workbook as a host does after an entry; the two functions keep the values that their

@@ -12,11 +12,17 @@
 #include "host/demo.h"
 #include "host/host_error.h"
 #include "host/host_session.h"
+#include "host/install_layout.h"
+#include "host/progress_line.h"
+#include "host/store_views.h"
 #include "host/ui_setup.h"
+#include "host/workbook_views.h"
 #include "host/workspace.h"
 #include "host/workspace_commands.h"
 #include "suite/objects/property_store.h"
 #include "suite/objects/traced_call.h"
+#include "suite/store/store_error.h"
+#include "suite/store/store_pool.h"
 #include "suite/trace/call_trace.h"
 
 namespace torvane::host {
@@ -28,15 +34,22 @@ void OpenTrace(const GlobalOptions& options) {
     if (!suite::CallTrace::Enabled()) throw HostError("cannot write the trace " + options.trace);
 }
 
-// Returns whether the command did what it was asked; only the demo can run and still fail a step.
+// The language of the suite's and the host's texts: --lang, else the login's, else the built-in one. A
+// command that publishes the session publishes its language again.
+void PublishLanguage(const GlobalOptions& options) {
+    const std::string language = options.language.empty() ? SessionLanguage() : options.language;
+    if (!language.empty()) suite::PublishProcessProperty(suite::kLanguageProperty, language);
+}
+
+// Runs the command; returns whether it did what it was asked: the demo can run and still fail a step, and
+// with --exit-code a method that answered a failure or a refusal counts as failed.
 bool Dispatch(const Invocation& invocation, Output& output, int& argc, char** argv) {
     const GlobalOptions& options = invocation.options;
     const std::string& command = invocation.command;
     const CommandArgs& args = invocation.args;
     Workspace workspace(options.workspace);
 
-    // The suite's own texts (a refused package, a missing store) follow --lang also where no session is.
-    if (!options.language.empty()) suite::PublishProcessProperty(suite::kLanguageProperty, options.language);
+    PublishLanguage(options);
     if (command == "demo") return RunDemo(options, output);
     if (command == "login") Login(options, args.user, output);
     else if (command == "logout") Logout(output);
@@ -44,21 +57,28 @@ bool Dispatch(const Invocation& invocation, Output& output, int& argc, char** ar
     else if (command == "list") ListWorkbooks(workspace, output);
     else if (command == "close") CloseWorkbook(workspace, args, output);
     else if (command == "set-cell") SetCell(workspace, args, output);
-    else if (IsComponentCommand(command)) {
+    else if (command == "show") ShowCells(workspace, args, output);
+    else if (command == "export") ExportCsv(workspace, args, output);
+    else if (command == "periods") {
+        RegisterHostComponents();
+        ListPeriods(options, output);
+    } else if (IsComponentCommand(command)) {
         RegisterHostComponents();
         OpenTrace(options);
         PublishSession(options);
-        const InstalledUi ui(options.ui, output, argc, argv);
-        RunComponentCommand(command, args, workspace, output);
+        const InstalledUi ui(options.ui, options.dataFolder, output, argc, argv);
+        const Variant result = RunComponentCommand(command, args, workspace, output);
+        return !options.exitCode || !AnsweredFailure(command, result, ui.Told(), suite::Findings());
     } else {
         throw HostError("no such command: " + command);
     }
     return true;
 }
 
-void Report(Output& output, const std::string& text) {
+// The failure for the person on standard error, and in the JSON object under its code.
+void Report(Output& output, std::string_view code, const std::string& text) {
     std::cerr << "torvane: " << text << '\n' << std::flush;
-    output.Error(text);
+    output.Failure(code, text);
 }
 
 // The suite's errors carry a description for the person; a bare run-time error is told by its number.
@@ -67,23 +87,56 @@ std::string Described(const ComError& error) {
     return fmt::format("error {}: {}", error.Number(), StandardDescription(error.Number()));
 }
 
+std::string_view CodeOf(const ComError& error) {
+    switch (error.Number()) {
+        case suite::suite_errc::kSessionInvalid: return failure::kSession;
+        case suite::suite_errc::kNotFound: return failure::kNotFound;
+        case suite::suite_errc::kAlreadyExists: return failure::kExists;
+        case suite::suite_errc::kBadInput: return failure::kBadInput;
+        case suite::suite_errc::kStoreBusy: return failure::kBusy;
+        case suite::suite_errc::kExchangeRefused: return failure::kRefused;
+        case suite::suite_errc::kStoreFailed:
+        case suite::suite_errc::kFilterRefused: return failure::kStore;
+        default: return failure::kFailed;
+    }
+}
+
+Environment ProcessEnvironment() {
+    const auto variable = [](const char* name) -> std::optional<std::string> {
+        const char* value = std::getenv(name);
+        if (!value || !*value) return std::nullopt;
+        return std::string(value);
+    };
+    Environment environment;
+    environment.suiteVariable = variable("TORVANE_SUITE");
+    environment.workspaceVariable = variable("TORVANE_WORKSPACE");
+    environment.dataHome = variable("XDG_DATA_HOME").value_or("");
+    environment.home = variable("HOME").value_or("");
+    environment.stdinIsTerminal = ::isatty(STDIN_FILENO) != 0;
+#ifdef TORVANE_HAVE_QT
+    environment.desktopAvailable = variable("DISPLAY") || variable("WAYLAND_DISPLAY");
+#endif
+    return environment;
+}
+
 }  // namespace
 
 int RunInvocation(const Invocation& invocation, int& argc, char** argv) {
     Output output(invocation.options.json, std::cout);
+    const ProgressLine progress(std::cerr, ::isatty(STDERR_FILENO) != 0);
     int status = kExitRan;
     try {
         if (!Dispatch(invocation, output, argc, argv)) status = kExitFailed;
     } catch (const HostError& error) {
-        Report(output, error.what());
+        Report(output, error.Code(), error.what());
         status = kExitFailed;
     } catch (const ComError& error) {
         // The suite's administration and login reach the store without a business object between: what the
         // store raised as a code is put into words here.
-        Report(output, Described(suite::TranslatedError(error)));
+        Report(output, CodeOf(error), Described(suite::TranslatedError(error)));
         status = kExitFailed;
     } catch (const std::exception& error) {
-        Report(output, error.what());
+        Report(output, failure::kFailed, error.what());
         status = kExitFailed;
     }
     output.Finish();
@@ -91,21 +144,28 @@ int RunInvocation(const Invocation& invocation, int& argc, char** argv) {
 }
 
 int Main(int argc, char** argv) {
+    UseInstalledData();
     std::vector<std::string> args(argv + 1, argv + argc);
-    Environment environment;
-    if (const char* suite = std::getenv("TORVANE_SUITE"); suite && *suite) environment.suiteVariable = suite;
-    environment.stdinIsTerminal = ::isatty(STDIN_FILENO) != 0;
-#ifdef TORVANE_HAVE_QT
-    const auto set = [](const char* name) { return std::getenv(name) && *std::getenv(name); };
-    environment.desktopAvailable = set("DISPLAY") || set("WAYLAND_DISPLAY");
-#endif
-    const ParseOutcome parsed = ParseCommandLine(args, environment);
+    const ParseOutcome parsed = ParseCommandLine(args, ProcessEnvironment());
     if (!parsed.invocation) {
         std::cout << parsed.out << std::flush;
         std::cerr << parsed.err << std::flush;
+        if (parsed.exitCode != kExitRan && parsed.json) {
+            Output output(true, std::cout);
+            output.Failure(failure::kUsage, parsed.err.substr(0, parsed.err.find('\n')));
+            output.Finish();
+        }
         return parsed.exitCode;
     }
-    return RunInvocation(*parsed.invocation, argc, argv);
+    const int status = RunInvocation(*parsed.invocation, argc, argv);
+    if (WindowsWereShown()) {
+        std::cout.flush();
+        std::cerr.flush();
+        suite::CallTrace::Open("");
+        suite::ResetStorePool();
+        std::_Exit(status);
+    }
+    return status;
 }
 
 }  // namespace torvane::host

@@ -92,14 +92,26 @@ void Logout(Output& output) {
     output.Result(Variant(propsString.has_value()));
 }
 
+std::string SessionLanguage() {
+    try {
+        const auto propsString = LoadSession();
+        const auto parsed = propsString ? suite::ParseSessionString(*propsString) : std::nullopt;
+        return parsed ? parsed->language : std::string();
+    } catch (const std::exception&) {
+        // A session file that cannot be trusted is told when a command needs the session.
+        return {};
+    }
+}
+
 suite::SessionInfo PublishSession(const GlobalOptions& options) {
     const auto propsString = LoadSession();
-    if (!propsString) throw HostError("you are not logged in: torvane login --user NAME");
+    if (!propsString) throw HostError("you are not logged in: torvane login --user NAME", failure::kSession);
     auto parsed = suite::ParseSessionString(*propsString);
-    if (!parsed) throw HostError(SessionFilePath().string() + " holds no session; log in again");
+    if (!parsed) throw HostError(SessionFilePath().string() + " holds no session; log in again", failure::kSession);
     if (options.suiteGiven && !SameStore(StorePath(options.suite), parsed->store))
         throw HostError(fmt::format("your session is for the store {}, not for {}; log in to {} first",
-                                    ShownStore(parsed->store), ShownStore(options.suite), ShownStore(options.suite)));
+                                    ShownStore(parsed->store), ShownStore(options.suite), ShownStore(options.suite)),
+                        failure::kSession);
     if (!options.language.empty()) parsed->language = options.language;
     const std::string published = suite::MakeSessionString(*parsed);
     suite::PublishProcessProperty(suite::kPropsStringProperty, published);

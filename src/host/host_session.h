@@ -24,6 +24,9 @@ void RegisterHostComponents();
 void Login(const GlobalOptions& options, const std::string& user, Output& output);
 void Logout(Output& output);
 
+// The language of the login that the session file holds; empty when there is none or it cannot be read.
+[[nodiscard]] std::string SessionLanguage();
+
 // Publishes the session of the session file for this process; fails with a message for the person when
 // there is none, when it belongs to another store than --suite names, or when the store refuses it.
 suite::SessionInfo PublishSession(const GlobalOptions& options);

@@ -2,27 +2,40 @@
 
 #include <fmt/format.h>
 
+#include "host/function_cells.h"
 #include "platform/automation/conversions.h"
 
 namespace torvane::host {
 
 Output::Output(bool json, std::ostream& out) : json_(json), out_(out) {}
 
-void Output::Put(std::string_view key, nlohmann::json value) {
-    const std::string name(key);
-    if (!object_.contains(name)) {
-        object_[name] = std::move(value);
-        return;
-    }
-    if (lists_.insert(name).second) object_[name] = nlohmann::json::array({object_[name]});
-    object_[name].push_back(std::move(value));
-}
-
 void Output::Field(std::string_view key, const std::string& text) { Field(key, text, text); }
 
 void Output::Field(std::string_view key, const std::string& text, nlohmann::json value) {
-    if (json_) Put(key, std::move(value));
+    if (json_) object_[std::string(key)] = std::move(value);
     else out_ << key << ": " << text << '\n' << std::flush;
+}
+
+void Output::Item(std::string_view listKey, std::string_view lineKey, const std::string& text, nlohmann::json value) {
+    if (!json_) {
+        out_ << lineKey << ": " << text << '\n' << std::flush;
+        return;
+    }
+    List(listKey);
+    object_[std::string(listKey)].push_back(std::move(value));
+}
+
+void Output::Line(const std::string& text) {
+    if (!json_) out_ << text << '\n' << std::flush;
+}
+
+void Output::List(std::string_view listKey) {
+    if (json_ && !object_.contains(listKey)) object_[std::string(listKey)] = nlohmann::json::array();
+}
+
+void Output::Cell(const std::string& sheet, const std::string& cell, const Variant& value) {
+    Item("cells", "value", sheet + "!" + cell + " = " + CellText(value),
+         nlohmann::json{{"sheet", sheet}, {"cell", cell}, {"value", CellJson(value)}});
 }
 
 void Output::Result(const Variant& value) { Field("result", ResultText(value), ResultJson(value)); }
@@ -32,12 +45,14 @@ void Output::Transcript(const std::string& line) {
         out_ << line << '\n' << std::flush;
         return;
     }
-    if (!object_.contains("transcript")) object_["transcript"] = nlohmann::json::array();
+    List("transcript");
     object_["transcript"].push_back(line);
 }
 
-void Output::Error(const std::string& text) {
-    if (json_) object_["error"] = text;
+void Output::Failure(std::string_view code, const std::string& message) {
+    if (!json_) return;
+    object_.erase("result");
+    object_["error"] = nlohmann::json{{"code", code}, {"message", message}};
 }
 
 void Output::Finish() {
@@ -68,6 +83,18 @@ nlohmann::json ResultJson(const Variant& value) {
         case VarType::String: return value.StringValue();
         case VarType::Bytes: return nlohmann::json{{"bytes", value.BytesValue().size()}};
         default: return ResultText(value);
+    }
+}
+
+nlohmann::json CellJson(const Variant& value) {
+    switch (value.Type()) {
+        case VarType::Empty:
+        case VarType::Null: return nullptr;
+        case VarType::Integer:
+        case VarType::Long:
+        case VarType::Double:
+        case VarType::Boolean: return ResultJson(value);
+        default: return CellText(value);
     }
 }
 

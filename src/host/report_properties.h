@@ -54,4 +54,9 @@ private:
 // What the kind stands for: "template", "fill", "view".
 [[nodiscard]] std::string KindName(std::optional<int32_t> kind);
 
+// A report's period as people write it: 2024-05-17 (daily), 2024-05, 2024-Q2, 2024-H1, 2024 (yearly);
+// "2024 P13" for a cycle that is no cycle, "P5" without a year, empty when nothing is known.
+[[nodiscard]] std::string PeriodLabel(std::optional<int32_t> cycle, std::optional<int32_t> year,
+                                      std::optional<int32_t> period, std::optional<Date> day);
+
 }  // namespace torvane::host

@@ -59,24 +59,8 @@ std::string WorkbookTitle(const ReportProperties& properties) {
     const auto kind = properties.Kind();
     if (kind == kKindTemplate) return name + " template";
 
-    std::string period;
-    const auto cycle = properties.Cycle();
-    const auto year = properties.Year();
-    const auto number = properties.Period();
-    if (cycle == 0) {
-        if (const auto day = properties.Day()) {
-            const CivilDate c = day->Civil();
-            period = fmt::format("{:04}-{:02}-{:02}", c.year, c.month, c.day);
-        }
-    } else if (year && number) {
-        if (cycle == 1) period = fmt::format("{}-{:02}", *year, *number);
-        else if (cycle == 3) period = fmt::format("{}-Q{}", *year, *number);
-        else if (cycle == 6) period = fmt::format("{}-H{}", *year, *number);
-        else if (cycle == 12) period = fmt::format("{}", *year);
-        else period = fmt::format("{} P{}", *year, *number);
-    } else if (number) {
-        period = fmt::format("P{}", *number);
-    }
+    const std::string period =
+        PeriodLabel(properties.Cycle(), properties.Year(), properties.Period(), properties.Day());
     std::string title = name;
     for (const std::string& part : {period, properties.CurrencyNumber()})
         if (!part.empty()) title += " " + part;

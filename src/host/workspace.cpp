@@ -11,6 +11,7 @@
 #include <random>
 
 #include <fmt/format.h>
+#include <sodium.h>
 
 #include "host/host_error.h"
 #include "host/safe_name.h"
@@ -52,6 +53,25 @@ bool WriteNew(const fs::path& path, const Bytes& content) {
     return true;
 }
 
+// The mark of a workbook: a hidden file beside it, which the listing of the workbooks passes over.
+fs::path MarkOf(const fs::path& path) { return path.parent_path() / ("." + path.filename().string() + ".saved"); }
+
+std::string Digest(const Bytes& content) {
+    unsigned char hash[crypto_generichash_BYTES];
+    crypto_generichash(hash, sizeof hash, content.data(), content.size(), nullptr, 0);
+    std::string hex(2 * sizeof hash + 1, '\0');
+    sodium_bin2hex(hex.data(), hex.size(), hash, sizeof hash);
+    hex.pop_back();
+    return hex;
+}
+
+std::string ReadMark(const fs::path& path) {
+    std::ifstream in(MarkOf(path));
+    std::string digest;
+    in >> digest;
+    return digest;
+}
+
 }  // namespace
 
 Workspace::Workspace(fs::path folder) : folder_(std::move(folder)) {}
@@ -62,9 +82,11 @@ std::vector<OpenWorkbook> Workspace::Workbooks() const {
     if (!fs::is_directory(folder_, error)) return books;
     for (const auto& entry : fs::directory_iterator(folder_, error)) {
         if (!IsWorkbookName(entry.path()) || !entry.is_regular_file(error) || entry.is_symlink(error)) continue;
-        OpenWorkbook book{entry.path(), {}, {}};
+        OpenWorkbook book{entry.path(), {}, {}, true};
         try {
-            book.properties = ReportProperties::Read(suite::ReadXlsx(ReadFileBytes(entry.path())));
+            const Bytes content = ReadFileBytes(entry.path());
+            book.unsaved = ReadMark(entry.path()) != Digest(content);
+            book.properties = ReportProperties::Read(suite::ReadXlsx(content));
         } catch (const ComError& failure) {
             book.problem = failure.Description();
         } catch (const HostError& failure) {
@@ -109,7 +131,10 @@ fs::path Workspace::Add(const Bytes& content, const ReportProperties& properties
     const std::string stem = SafeFileStem(WorkbookTitle(properties));
     for (int n = 1; n < 1000; ++n) {
         const fs::path path = folder_ / (n == 1 ? stem + kExtension : fmt::format("{} ({}){}", stem, n, kExtension));
-        if (WriteNew(path, content)) return path;
+        if (WriteNew(path, content)) {
+            MarkSaved(path, content);
+            return path;
+        }
     }
     throw HostError(fmt::format("the workspace {} holds too many workbooks named {}", folder_.string(), stem));
 }
@@ -123,7 +148,8 @@ fs::path Workspace::Resolve(const std::string& file) const {
     const fs::path folder = fs::weakly_canonical(folder_, error);
     if (!fs::is_regular_file(status) || !IsWorkbookName(candidate) || inFolder != folder)
         throw HostError(fmt::format("{} is not one of the workbooks open in {} (torvane list shows them)", file,
-                                    folder_.string()));
+                                    folder_.string()),
+                        failure::kWorkbook);
     return folder_ / candidate.filename();
 }
 
@@ -143,7 +169,15 @@ void Workspace::Remove(const fs::path& path) const {
     std::error_code error;
     if (!fs::remove(path, error) || error)
         throw HostError(fmt::format("cannot remove {}: {}", path.string(), error ? error.message() : "it is not there"));
+    fs::remove(MarkOf(path), error);
 }
+
+void Workspace::MarkSaved(const fs::path& path, const Bytes& content) const {
+    const std::string digest = Digest(content) + "\n";
+    Replace(MarkOf(path), Bytes(digest.begin(), digest.end()));
+}
+
+bool Workspace::HasUnsavedChanges(const fs::path& path) const { return ReadMark(path) != Digest(ReadFileBytes(path)); }
 
 Bytes ReadFileBytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -159,7 +193,8 @@ suite::Workbook WorkbookOf(const fs::path& path, const Bytes& content) {
     try {
         return suite::ReadXlsx(content);
     } catch (const ComError& error) {
-        throw HostError(fmt::format("{} is no workbook that can be read: {}", path.string(), error.Description()));
+        throw HostError(fmt::format("{} is no workbook that can be read: {}", path.string(), error.Description()),
+                        failure::kWorkbook);
     }
 }
 

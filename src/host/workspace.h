@@ -1,6 +1,8 @@
 // The workspace: the folder of the workbooks that the host has open, one .xlsx file each. The open-report
 // list that the host hands the component is built from the properties of these files, so what the folder
-// holds is what is open; closing a workbook takes its file away.
+// holds is what is open; closing a workbook takes its file away. Beside each workbook a hidden mark keeps
+// the digest of its content as it was opened or last saved, so that a workbook with changes that were
+// never stored is told from one whose closing loses nothing.
 #pragma once
 
 #include <filesystem>
@@ -17,6 +19,7 @@ struct OpenWorkbook {
     std::filesystem::path path;
     ReportProperties properties;
     std::string problem;  // why the file cannot be read as a workbook; empty when it can
+    bool unsaved = false;  // its content differs from what was opened or last saved
 };
 
 class Workspace {
@@ -30,14 +33,22 @@ public:
     [[nodiscard]] Variant OpenReportList() const;
 
     // Writes a newly opened workbook under a name made from its properties; a name that is taken gets a
-    // number, so that no open workbook is ever overwritten. Returns the new file's path.
+    // number, so that no open workbook is ever overwritten. Returns the new file's path. The content counts
+    // as saved: it is what was opened.
     [[nodiscard]] std::filesystem::path Add(const Bytes& content, const ReportProperties& properties);
     // The workbook of the workspace that FILE names (its file name, or a path to it); fails for anything
     // that is not a workbook file inside the folder.
     [[nodiscard]] std::filesystem::path Resolve(const std::string& file) const;
     // Replaces a workbook's content at once: readers see the old or the new file, never half of one.
     void Replace(const std::filesystem::path& path, const Bytes& content) const;
+    // Takes the workbook and its mark away.
     void Remove(const std::filesystem::path& path) const;
+
+    // Records content as the workbook's saved content.
+    void MarkSaved(const std::filesystem::path& path, const Bytes& content) const;
+    // Whether the workbook differs from what was opened or last saved; true also when that is not known (a
+    // file put into the folder by other means).
+    [[nodiscard]] bool HasUnsavedChanges(const std::filesystem::path& path) const;
 
 private:
     std::filesystem::path folder_;

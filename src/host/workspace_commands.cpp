@@ -4,6 +4,7 @@
 
 #include "host/function_cells.h"
 #include "host/host_error.h"
+#include "host/host_text.h"
 #include "suite/sheet/model/cell_ref.h"
 #include "suite/sheet/model/number_text.h"
 #include "suite/sheet/xlsx/xlsx_writer.h"
@@ -16,18 +17,20 @@ std::string Describe(const OpenWorkbook& book) {
     if (!book.problem.empty()) return fmt::format("{}: cannot be read: {}", file, book.problem);
     const ReportProperties& p = book.properties;
     const auto kind = p.Kind();
-    if (!kind) return file + ": holds no report properties";
-    if (kind == kKindTemplate) return fmt::format("{}: template {} opened for modification", file, p.TemplateName());
+    const std::string unsaved = book.unsaved ? " (unsaved changes)" : "";
+    if (!kind) return file + ": holds no report properties" + unsaved;
+    if (kind == kKindTemplate)
+        return fmt::format("{}: template {} opened for modification{}", file, p.TemplateName(), unsaved);
     std::string period;
     if (p.Cycle() == 0 && p.Day()) period = "day " + CellText(Variant(*p.Day()));
     else if (p.Year() && p.Period()) period = fmt::format("{} period {}", *p.Year(), *p.Period());
-    return fmt::format("{}: {} opened for {}, {}, currency {}", file, p.TemplateName(),
+    return fmt::format("{}: {} opened for {}, {}, currency {}{}", file, p.TemplateName(),
                        kind == kKindFill ? "filling" : kind == kKindView ? "viewing" : KindName(kind), period,
-                       p.CurrencyNumber());
+                       p.CurrencyNumber(), unsaved);
 }
 
 nlohmann::json DescribeJson(const OpenWorkbook& book) {
-    nlohmann::json entry{{"file", book.path.filename().string()}};
+    nlohmann::json entry{{"file", book.path.filename().string()}, {"unsaved", book.unsaved}};
     if (!book.problem.empty()) entry["problem"] = book.problem;
     const ReportProperties& p = book.properties;
     if (!p.Kind()) return entry;
@@ -66,12 +69,28 @@ CellPlace ParsePlace(const suite::Workbook& book, const std::string& text) {
 
 void ListWorkbooks(const Workspace& workspace, Output& output) {
     const auto books = workspace.Workbooks();
-    for (const auto& book : books) output.Field("workbook", Describe(book), DescribeJson(book));
+    output.List("workbooks");
+    for (const auto& book : books) output.Item("workbooks", "workbook", Describe(book), DescribeJson(book));
     output.Result(Variant(static_cast<int32_t>(books.size())));
 }
 
 void CloseWorkbook(const Workspace& workspace, const CommandArgs& args, Output& output) {
     const auto path = workspace.Resolve(args.file);
+    if (!args.discard && workspace.HasUnsavedChanges(path)) {
+        ReportProperties properties;
+        try {
+            properties = ReportProperties::Read(ReadWorkbookFile(path));
+        } catch (const HostError&) {
+            // A file that is no workbook has nothing to save; the message for every other kind holds.
+        }
+        if (properties.Kind() == kKindView)
+            throw HostError(HostText("{0} 打开查询后有过修改，查询打开的报表不能保存：torvane close --discard 放弃这些修改并关闭它。",
+                                     path.string()),
+                            failure::kUnsaved);
+        throw HostError(HostText("{0} 有尚未保存的修改，没有关闭：torvane save 保存这些修改，torvane close --discard 放弃这些修改并关闭它。",
+                                 path.string()),
+                        failure::kUnsaved);
+    }
     workspace.Remove(path);
     output.Field("closed", path.string());
     output.Result(Variant(true));
@@ -92,7 +111,8 @@ void SetCell(const Workspace& workspace, const CommandArgs& args, Output& output
     }
     RecalculateKeepingFunctions(book);
     workspace.Replace(path, suite::WriteXlsx(book));
-    output.Field("value", PlaceText(book, place.sheet, place.ref.Text()) + " = " + CellText(sheet.Value(place.ref)));
+    output.List("cells");
+    output.Cell(sheet.Name(), place.ref.Text(), sheet.Value(place.ref));
     output.Result(Variant(true));
 }
 

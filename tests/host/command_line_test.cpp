@@ -10,6 +10,14 @@ ParseOutcome Parse(std::vector<std::string> args, Environment environment = {}) 
     return ParseCommandLine(args, environment);
 }
 
+// Standard input at a terminal or not, and a display there or not.
+Environment At(bool terminal, bool desktop = false) {
+    Environment environment;
+    environment.stdinIsTerminal = terminal;
+    environment.desktopAvailable = desktop;
+    return environment;
+}
+
 TEST(CommandLineTest, GlobalOptionsStandBeforeOrAfterTheCommand) {
     struct Case {
         std::vector<std::string> args;
@@ -18,14 +26,16 @@ TEST(CommandLineTest, GlobalOptionsStandBeforeOrAfterTheCommand) {
         bool json;
     };
     const Case cases[] = {
-        {{"fill"}, "fill", "./torvane-suite.db", "workspace", "", "", false},
+        {{"fill"}, "fill", "./torvane-suite.db", "/home/a/.local/share/torvane/workspace", "", "", false},
         {{"--suite", "a.db", "--workspace", "w", "fill"}, "fill", "a.db", "w", "", "", false},
-        {{"view", "--suite", "a.db", "--lang", "EN", "--json"}, "view", "a.db", "workspace", "EN", "", true},
-        {{"--trace", "t.jsonl", "suite", "init", "--demo"}, "suite init", "./torvane-suite.db", "workspace", "", "t.jsonl", false},
-        {{"demo", "--lang", "CHT"}, "demo", "./torvane-suite.db", "workspace", "CHT", "", false},
+        {{"view", "--suite", "a.db", "--lang", "EN", "--json"}, "view", "a.db", "/home/a/.local/share/torvane/workspace", "EN", "", true},
+        {{"--trace", "t.jsonl", "suite", "init", "--demo"}, "suite init", "./torvane-suite.db", "/home/a/.local/share/torvane/workspace", "", "t.jsonl", false},
+        {{"demo", "--lang", "CHT"}, "demo", "./torvane-suite.db", "/home/a/.local/share/torvane/workspace", "CHT", "", false},
     };
+    Environment home;
+    home.home = "/home/a";
     for (const auto& c : cases) {
-        const auto outcome = Parse(c.args);
+        const auto outcome = Parse(c.args, home);
         ASSERT_TRUE(outcome.invocation) << c.args.front() << ": " << outcome.err;
         const Invocation& invocation = *outcome.invocation;
         EXPECT_EQ(invocation.command, c.command);
@@ -38,21 +48,38 @@ TEST(CommandLineTest, GlobalOptionsStandBeforeOrAfterTheCommand) {
 }
 
 TEST(CommandLineTest, TheStoreComesFromTheOptionThenTheEnvironmentThenTheDefault) {
-    const Environment fromEnvironment{std::string("/srv/suite.db"), false};
+    Environment fromEnvironment;
+    fromEnvironment.suiteVariable = "/srv/suite.db";
     EXPECT_EQ(Parse({"fill"}, fromEnvironment).invocation->options.suite, "/srv/suite.db");
     EXPECT_TRUE(Parse({"fill"}, fromEnvironment).invocation->options.suiteGiven);
     EXPECT_EQ(Parse({"--suite", "b.db", "fill"}, fromEnvironment).invocation->options.suite, "b.db");
     EXPECT_FALSE(Parse({"fill"}).invocation->options.suiteGiven);
 }
 
+// The person's own workspace, the same from every folder; a data home that is no absolute path is ignored.
+TEST(CommandLineTest, TheWorkspaceIsTheUsersOwnUnlessTheOptionOrTheEnvironmentNamesOne) {
+    Environment environment;
+    EXPECT_EQ(DefaultWorkspace(environment), "workspace");
+    environment.home = "/home/a";
+    EXPECT_EQ(DefaultWorkspace(environment), "/home/a/.local/share/torvane/workspace");
+    environment.dataHome = "relative/data";
+    EXPECT_EQ(DefaultWorkspace(environment), "/home/a/.local/share/torvane/workspace");
+    environment.dataHome = "/data";
+    EXPECT_EQ(DefaultWorkspace(environment), "/data/torvane/workspace");
+    environment.workspaceVariable = "books";
+    EXPECT_EQ(DefaultWorkspace(environment), "books");
+    EXPECT_EQ(Parse({"list"}, environment).invocation->options.workspace, "books");
+    EXPECT_EQ(Parse({"--workspace", "w", "list"}, environment).invocation->options.workspace, "w");
+}
+
 TEST(CommandLineTest, TheUiIsTheTerminalOnATerminalAndAScriptFromStandardInputOtherwise) {
-    EXPECT_EQ(Parse({"fill"}, {std::nullopt, true}).invocation->options.ui.kind, UiKind::Tty);
-    EXPECT_EQ(Parse({"fill"}, {std::nullopt, true, true}).invocation->options.ui.kind, UiKind::Qt);
-    EXPECT_EQ(Parse({"fill"}, {std::nullopt, false, true}).invocation->options.ui.kind, UiKind::Script);
-    const UiChoice piped = Parse({"fill"}, {std::nullopt, false}).invocation->options.ui;
+    EXPECT_EQ(Parse({"fill"}, At(true)).invocation->options.ui.kind, UiKind::Tty);
+    EXPECT_EQ(Parse({"fill"}, At(true, true)).invocation->options.ui.kind, UiKind::Qt);
+    EXPECT_EQ(Parse({"fill"}, At(false, true)).invocation->options.ui.kind, UiKind::Script);
+    const UiChoice piped = Parse({"fill"}, At(false)).invocation->options.ui;
     EXPECT_EQ(piped.kind, UiKind::Script);
     EXPECT_EQ(piped.scriptFile, "");
-    const UiChoice file = Parse({"--ui", "script:actions.txt", "fill"}, {std::nullopt, true}).invocation->options.ui;
+    const UiChoice file = Parse({"--ui", "script:actions.txt", "fill"}, At(true)).invocation->options.ui;
     EXPECT_EQ(file.kind, UiKind::Script);
     EXPECT_EQ(file.scriptFile, "actions.txt");
     EXPECT_EQ(Parse({"--ui", "qt", "fill"}).invocation->options.ui.kind, UiKind::Qt);
@@ -114,6 +141,31 @@ TEST(CommandLineTest, WrongUsageExitsWithTwoAndSaysWhatIsWrong) {
     }
 }
 
+// A word that names no command is told as such, with the nearest command when one is near enough; a global
+// option and its value before it are passed over.
+TEST(CommandLineTest, AnUnknownCommandIsNamedWithTheNearestOne) {
+    const struct {
+        std::vector<std::string> args;
+        std::string err;
+    } cases[] = {
+        {{"fil"}, "unknown command \"fil\"; did you mean \"fill\"?"},
+        {{"--suite", "fill", "--json", "vew"}, "unknown command \"vew\"; did you mean \"view\"?"},
+        {{"--lang=EN", "hand-on"}, "unknown command \"hand-on\"; did you mean \"hand-in\"?"},
+        {{"frobnicate"}, "unknown command \"frobnicate\""},
+        {{"suite", "--lang", "EN", "lala"}, "unknown suite command \"lala\""},
+        {{"suite", "add-curency"}, "unknown suite command \"add-curency\"; did you mean \"add-currency\"?"},
+    };
+    for (const auto& c : cases) {
+        const auto outcome = Parse(c.args);
+        EXPECT_FALSE(outcome.invocation);
+        EXPECT_EQ(outcome.exitCode, 2);
+        EXPECT_EQ(outcome.err.substr(0, outcome.err.find('\n')), c.err);
+    }
+    EXPECT_TRUE(Parse({"--json", "fil"}).json);
+    EXPECT_TRUE(Parse({"--exit-code", "audit"}).invocation->options.exitCode);
+    EXPECT_FALSE(Parse({"audit"}).invocation->options.exitCode);
+}
+
 TEST(CommandLineTest, HelpIsThereOnEveryLevel) {
     for (const auto& words : std::vector<std::vector<std::string>>{
              {"--help"}, {"fill", "--help"}, {"suite", "--help"}, {"suite", "add-item", "--help"}}) {
@@ -123,6 +175,17 @@ TEST(CommandLineTest, HelpIsThereOnEveryLevel) {
         EXPECT_NE(outcome.out.find("Usage"), std::string::npos) << words.front();
     }
     EXPECT_NE(Parse({"suite", "add-item", "--help"}).out.find("--year-begin-accu"), std::string::npos);
+
+    // Every command shows an example and the global options; help gives the action language.
+    const std::string close = Parse({"close", "--help"}).out;
+    EXPECT_NE(close.find("Example:\n  torvane close"), std::string::npos) << close;
+    EXPECT_NE(close.find("--workspace DIR"), std::string::npos) << close;
+    EXPECT_NE(Parse({"help", "actions"}).out.find("tick CODE"), std::string::npos);
+    EXPECT_EQ(Parse({"help", "suite", "grant"}).out, Parse({"suite", "grant", "--help"}).out);
+    EXPECT_EQ(Parse({"help", "nothing"}).exitCode, 2);
+    const auto version = Parse({"--version"});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_TRUE(version.out.starts_with("torvane ")) << version.out;
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "host/function_cells.h"
+#include "platform/automation/conversions.h"
+#include "suite/objects/findings.h"
 
 namespace torvane::host {
 namespace {
@@ -57,7 +59,8 @@ TEST(FunctionCellsTest, EveryCallGoesInOneBatchAndTheAnswersIntoTheCells) {
     EXPECT_EQ(sheet.Formula(suite::CellRef{1, 2}), "=CS_REF_F(\"利润表,Q01\",\"\",\"B6\",\"利润表\",0,-1,0,\"\")");
 
     ASSERT_EQ(outcome.cells.size(), 3u);
-    EXPECT_EQ(outcome.cells[0].place, "资产负债表!B1");
+    EXPECT_EQ(outcome.cells[0].sheet, "资产负债表");
+    EXPECT_EQ(outcome.cells[0].cell, "B1");
     EXPECT_EQ(CellText(outcome.cells[1].value), "#没有2008年5月制作的Q01！");
 }
 
@@ -81,6 +84,49 @@ TEST(FunctionCellsTest, TheOtherFunctionKeepsItsAnswersAndAFailedBatchWritesItsE
     EXPECT_EQ(sheet.Value("C1"), Variant("Type mismatch"));
     EXPECT_EQ(sheet.Value("B1"), Variant(10.0)) << "the CS_REF_F cell keeps its value";
     EXPECT_EQ(sheet.Value("B2"), Variant(1.0));
+}
+
+// Many calls go in batches, each row answered as in one batch; the suite's progress sink hears after each.
+TEST(FunctionCellsTest, ManyCallsGoInBatchesThatAnswerAsOneWouldAndTellTheirProgress) {
+    Workbook book;
+    suite::Sheet& sheet = book.AddSheet("Sheet1");
+    constexpr int kCalls = 450;
+    for (int row = 1; row <= kCalls; ++row)
+        sheet.SetFormula(suite::CellRef{row, 1}, "=ITEM(\"" + std::to_string(row) + "\")");
+    std::vector<std::pair<size_t, size_t>> progress;
+    suite::SetProgressSink([&](const std::string& what, size_t done, size_t total) {
+        EXPECT_EQ(what, "ITEM");
+        progress.emplace_back(done, total);
+    });
+    std::vector<int32_t> batchRows;
+    const FunctionOutcome outcome = EvaluateFunctionCells(book, kItem, [&](Variant& params) {
+        VariantArray& rows = params.MutableArray();
+        batchRows.push_back(rows.UBound(1) + 1);
+        for (int32_t i = rows.LBound(1); i <= rows.UBound(1); ++i)
+            rows(i, 1) = Variant(CDbl(rows(i, 0).ArrayValue()(0)) * 2);
+        return 1;
+    });
+    suite::SetProgressSink(nullptr);
+    EXPECT_EQ(batchRows, (std::vector<int32_t>{200, 200, 50}));
+    EXPECT_EQ(progress, (std::vector<std::pair<size_t, size_t>>{{200, 450}, {400, 450}, {450, 450}}));
+    EXPECT_EQ(outcome.result, 1);
+    ASSERT_EQ(outcome.cells.size(), size_t{kCalls});
+    EXPECT_EQ(book.SheetAt(0).Value("A1"), Variant(2.0));
+    EXPECT_EQ(book.SheetAt(0).Value("A450"), Variant(900.0));
+
+    // A batch that fails is the answer of every call, also of those that an earlier batch answered.
+    int batch = 0;
+    const FunctionOutcome failed = EvaluateFunctionCells(book, kItem, [&](Variant& params) {
+        VariantArray& rows = params.MutableArray();
+        const bool fails = ++batch == 2;
+        for (int32_t i = rows.LBound(1); i <= rows.UBound(1); ++i)
+            rows(i, fails ? 2 : 1) = fails ? Variant("Type mismatch") : Variant(1.0);
+        return fails ? 0 : 1;
+    });
+    EXPECT_EQ(batch, 2) << "no batch goes after the one that failed";
+    EXPECT_EQ(failed.result, 0);
+    EXPECT_EQ(book.SheetAt(0).Value("A1"), Variant("Type mismatch"));
+    EXPECT_EQ(book.SheetAt(0).Value("A450"), Variant("Type mismatch"));
 }
 
 TEST(FunctionCellsTest, AWorkbookWithoutCallsMakesAnEmptyBatch) {

@@ -14,12 +14,38 @@ TEST(OutputTest, AJsonObjectIsWrittenAlsoForTextsThatAreNoUtf8) {
     std::ostringstream out;
     Output output(true, out);
     output.Field("workbook", "caf\xe9.xlsx");
-    output.Error("cannot read caf\xe9.xlsx");
     output.Result(Variant(1));
+    output.Failure("workbook", "cannot read caf\xe9.xlsx");
     ASSERT_NO_THROW(output.Finish());
     const auto object = nlohmann::json::parse(out.str());
     EXPECT_EQ(object.at("workbook"), "caf\xef\xbf\xbd.xlsx");
-    EXPECT_EQ(object.at("result"), 1);
+    EXPECT_EQ(object.at("error").at("message"), "cannot read caf\xef\xbf\xbd.xlsx");
+    EXPECT_FALSE(object.contains("result")) << "a failure stands in place of the result";
+}
+
+// Every command gives one shape: lists are arrays from no entry on, cells are objects, a transcript line of
+// several lines stays one entry with its line breaks.
+TEST(OutputTest, ListsAreAlwaysArraysAndCellsAreObjects) {
+    std::ostringstream out;
+    Output output(true, out);
+    output.List("workbooks");
+    output.Cell("资产负债表", "B3", Variant(150000.0));
+    output.Cell("资产负债表", "B9", Variant("#NAME?"));
+    output.Transcript("message: one\ntwo");
+    output.Result(Variant(true));
+    output.Finish();
+    const auto object = nlohmann::json::parse(out.str());
+    EXPECT_EQ(object.at("workbooks"), nlohmann::json::array());
+    EXPECT_EQ(object.at("cells"), nlohmann::json::parse(R"([{"sheet":"资产负债表","cell":"B3","value":150000.0},
+                                                            {"sheet":"资产负债表","cell":"B9","value":"#NAME?"}])"));
+    EXPECT_EQ(object.at("transcript"), nlohmann::json::array({"message: one\ntwo"}));
+    EXPECT_EQ(object.at("result"), true);
+
+    std::ostringstream lines;
+    Output text(false, lines);
+    text.Cell("资产负债表", "B3", Variant(150000.0));
+    text.Result(Variant(true));
+    EXPECT_EQ(lines.str(), "value: 资产负债表!B3 = 150000\nresult: True\n");
 }
 
 }  // namespace

@@ -46,7 +46,8 @@ protected:
     Outcome Torvane(const std::string& arguments, const std::string& input = {}) {
         std::ofstream(folder / "input.txt") << input;
         const std::string command = fmt::format(
-            "cd '{0}' && HOME='{0}' XDG_CONFIG_HOME='{0}/config' TORVANE_SUITE='{1}' '{2}' {3} < input.txt 2>&1",
+            "cd '{0}' && HOME='{0}' XDG_CONFIG_HOME='{0}/config' XDG_DATA_HOME='{0}/data' TORVANE_WORKSPACE=workspace "
+            "TORVANE_SUITE='{1}' '{2}' {3} < input.txt 2>&1",
             folder.string(), location, TORVANE_BINARY, arguments);
         Outcome outcome;
         FILE* pipe = popen(command.c_str(), "r");

@@ -3,6 +3,7 @@
 #include <string_view>
 #include <vector>
 
+#include "dataservices/cycles.h"
 #include "dialogs/common/design_captions.h"
 #include "dialogs/common/period_key_filter.h"
 #include "dialogs/common/suite_control.h"
@@ -71,7 +72,7 @@ frmRptList::frmRptList()
     for (Label* label : {&lblCurrency, &lblYear, &lblMonth, &lblCheck}) label->SetAutoSize(true);
     txtYear.SetMaxLength(4);
     txtMonth.SetMaxLength(2);
-    VSYear.SetRange(1990, 2100);
+    VSYear.SetRange(kFirstReportYear, kLastReportYear);
     VSMonth.SetRange(1, 12);
     DTP.SetFormat(DatePicker::DateFormat::Custom, "dd");
     dtpCheck.SetFormat(DatePicker::DateFormat::ShortDate);

@@ -65,6 +65,8 @@ void frmRptList::OpenCheckedReport() {
                 reportData ? PeriodOfReport(t.FCycleID, [&] { return WholeNumberIn(txtYear); },
                                             [&] { return WholeNumberIn(txtMonth); })
                            : ReportPeriod{};
+            if (reportData && t.FCycleID != cycle::kDaily && !IsPossiblePeriod(year, WholeNumberIn(txtMonth)))
+                return RefuseImpossiblePeriod();
             const bool alreadyOpen =
                 modifyTemplate
                     ? IsTemplateOpen(report_kind::kTemplate, t.FRptGroupName)

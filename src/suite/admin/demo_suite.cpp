@@ -97,11 +97,15 @@ Workbook DemoTemplate(std::string_view number) {
         if (*line.formula) sheet.SetFormula(CellRef{row, 2}, line.formula, Variant(0.0));
         ++row;
     }
-    // Audit rules travel with the template as hidden names of its sheet, the description as the comment.
+    // Audit rules travel with the template as hidden names of its sheet, the description as the comment and,
+    // since LibreOffice Calc keeps neither the hidden flag nor the comment, as the text of the rule's IF form.
     book.SetDisableNameProtect(true);
     int n = 0;
     for (const auto& rule : design.rules)
-        book.DefineName(NameScope::OfSheet(0), DefinedName(fmt::format("__Audit{}", ++n), rule.condition, true, rule.description));
+        book.DefineName(NameScope::OfSheet(0),
+                        DefinedName(fmt::format("__Audit{}", ++n),
+                                    fmt::format("=IF({},TRUE,\"{}\")", std::string_view(rule.condition).substr(1), rule.description),
+                                    true, rule.description));
     book.SetDisableNameProtect(false);
     return book;
 }

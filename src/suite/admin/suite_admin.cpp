@@ -6,6 +6,8 @@
 
 #include <fmt/format.h>
 
+#include "suite/i18n/suite_text.h"
+#include "suite/objects/companies.h"
 #include "suite/objects/passwords.h"
 #include "suite/store/iso_date.h"
 #include "suite/store/settings.h"
@@ -15,15 +17,24 @@
 namespace torvane::suite::admin {
 namespace {
 
+// Every refusal says in the person's language what is wrong and what to do; the store is asked first, so
+// that no constraint of its schema ever speaks to the person in its own words.
+template <class... Args>
+[[noreturn]] void RefuseChange(int32_t number, std::string_view pattern, const Args&... args) {
+    RaiseSuiteError(number, fmt::format(fmt::runtime(SuiteText(pattern)), args...));
+}
+
 int64_t UserId(Database& database, const std::string& userName) {
     auto query = database.Prepare("SELECT FUserID FROM users WHERE FName = ?1");
     query.Bind(1, userName);
-    if (!query.Next()) RaiseSuiteError(suite_errc::kNotFound, fmt::format("there is no user named {}", userName));
+    if (!query.Next())
+        RefuseChange(suite_errc::kNotFound, "没有名为 {0} 的用户：torvane suite list users 列出所有用户。", userName);
     return query.Int(0);
 }
 
-void RequireText(const std::string& value, std::string_view what) {
-    if (value.empty()) RaiseSuiteError(suite_errc::kBadInput, fmt::format("{} may not be empty", what));
+void RequireCompany(Database& database, const std::string& number) {
+    if (!FindCompany(database, number))
+        RefuseChange(suite_errc::kNotFound, "单位 {0} 不存在：请先用 torvane suite add-company {0} 名称 添加它。", number);
 }
 
 void BindAmount(Query& query, int index, const std::optional<double>& amount) {
@@ -39,7 +50,7 @@ int32_t RightCode(std::string_view nameOrCode) {
     int32_t code = 0;
     const auto [end, ec] = std::from_chars(nameOrCode.data(), nameOrCode.data() + nameOrCode.size(), code);
     if (ec != std::errc() || end != nameOrCode.data() + nameOrCode.size() || nameOrCode.empty())
-        RaiseSuiteError(suite_errc::kBadInput, fmt::format("\"{}\" is no right (a name such as view, or a code)", nameOrCode));
+        RefuseChange(suite_errc::kBadInput, "“{0}”不是权限：请给出权限名（如 view、fill-data）、权限代码或 all。", nameOrCode);
     return code;
 }
 
@@ -47,26 +58,38 @@ void CreateSuiteStore(const std::string& storePath) { [[maybe_unused]] StoreLeas
 
 void AddCompany(const std::string& storePath, const std::string& number, const std::string& name,
                 const std::string& parentNumber) {
-    RequireText(number, "a company number");
-    RequireText(name, "a company name");
+    if (number.empty() || name.empty()) RefuseChange(suite_errc::kBadInput, "单位需要编号和名称。");
+    if (parentNumber == number) RefuseChange(suite_errc::kBadInput, "单位 {0} 不能是它自己的上级单位。", number);
     StoreLease store = OpenStore(storePath);
-    auto query = store->Prepare("INSERT INTO companies(FNumber, FName, FParentNum) VALUES(?1, ?2, ?3)");
-    query.Bind(1, number).Bind(2, name);
-    if (parentNumber.empty()) query.BindNull(3);
-    else query.Bind(3, parentNumber);
-    query.Run();
+    store->Transaction([&] {
+        if (FindCompany(*store, number))
+            RefuseChange(suite_errc::kAlreadyExists, "单位 {0} 已经存在：torvane suite list companies 列出所有单位。", number);
+        if (!parentNumber.empty() && !FindCompany(*store, parentNumber))
+            RefuseChange(suite_errc::kNotFound, "上级单位 {0} 不存在：请先用 torvane suite add-company {0} 名称 添加它。", parentNumber);
+        auto query = store->Prepare("INSERT INTO companies(FNumber, FName, FParentNum) VALUES(?1, ?2, ?3)");
+        query.Bind(1, number).Bind(2, name);
+        if (parentNumber.empty()) query.BindNull(3);
+        else query.Bind(3, parentNumber);
+        query.Run();
+    });
 }
 
 void AddUser(const std::string& storePath, const std::string& userName, const std::string& companyNum,
              const std::string& password) {
-    RequireText(userName, "a user name");
+    if (userName.empty()) RefuseChange(suite_errc::kBadInput, "用户需要名称。");
     const std::string hash = HashPassword(password);
     StoreLease store = OpenStore(storePath);
-    store->Prepare("INSERT INTO users(FName, FPasswordHash, FCompanyNum) VALUES(?1, ?2, ?3)")
-        .Bind(1, userName)
-        .Bind(2, hash)
-        .Bind(3, companyNum)
-        .Run();
+    store->Transaction([&] {
+        auto existing = store->Prepare("SELECT FName FROM users WHERE FName = ?1");
+        existing.Bind(1, userName);
+        if (existing.Next()) RefuseChange(suite_errc::kAlreadyExists, "用户 {0} 已经存在。", existing.Text(0));
+        RequireCompany(*store, companyNum);
+        store->Prepare("INSERT INTO users(FName, FPasswordHash, FCompanyNum) VALUES(?1, ?2, ?3)")
+            .Bind(1, userName)
+            .Bind(2, hash)
+            .Bind(3, companyNum)
+            .Run();
+    });
 }
 
 void SetPassword(const std::string& storePath, const std::string& userName, const std::string& password) {
@@ -82,7 +105,7 @@ void SetPassword(const std::string& storePath, const std::string& userName, cons
 
 void SetUserLanguage(const std::string& storePath, const std::string& userName, const std::string& language) {
     if (language.find(';') != std::string::npos || language.find('=') != std::string::npos)
-        RaiseSuiteError(suite_errc::kBadInput, "a language code may not hold \";\" or \"=\"");
+        RefuseChange(suite_errc::kBadInput, "语言代码不能包含“;”或“=”。");
     StoreLease store = OpenStore(storePath);
     store->Prepare("UPDATE users SET FLanguage = ?2 WHERE FUserID = ?1").Bind(1, UserId(*store, userName)).Bind(2, language).Run();
 }
@@ -112,20 +135,26 @@ void Revoke(const std::string& storePath, const std::string& userName, int32_t r
 
 int32_t AddCurrency(const std::string& storePath, const std::string& number, const std::string& name,
                     std::optional<int32_t> id) {
-    RequireText(number, "a currency number");
-    RequireText(name, "a currency name");
+    if (number.empty() || name.empty()) RefuseChange(suite_errc::kBadInput, "币别需要编号和名称。");
     StoreLease store = OpenStore(storePath);
-    // Without an id the currency takes the next one after the highest, on both engines alike.
-    auto query = store->Prepare(
-        "INSERT INTO currencies(FCurrencyID, FNumber, FName) "
-        "VALUES(coalesce(?1, (SELECT coalesce(max(FCurrencyID), 0) + 1 FROM currencies)), ?2, ?3) RETURNING FCurrencyID");
-    if (id) query.Bind(1, *id);
-    else query.BindNull(1);
-    query.Bind(2, number).Bind(3, name);
-    if (!query.Next()) RaiseSuiteError(suite_errc::kStoreFailed, "the currency was not stored");
-    const auto stored = static_cast<int32_t>(query.Int(0));
-    query.Run();
-    return stored;
+    return store->Transaction([&] {
+        if (CurrencyIdByNumber(*store, number) != 0)
+            RefuseChange(suite_errc::kAlreadyExists, "币别 {0} 已经存在：torvane suite list currencies 列出所有币别。", number);
+        if (id)
+            if (const auto taken = FindCurrency(*store, *id))
+                RefuseChange(suite_errc::kAlreadyExists, "币别代码 {0} 已经用于币别 {1}。", *id, taken->number);
+        // Without an id the currency takes the next one after the highest, on both engines alike.
+        auto query = store->Prepare(
+            "INSERT INTO currencies(FCurrencyID, FNumber, FName) "
+            "VALUES(coalesce(?1, (SELECT coalesce(max(FCurrencyID), 0) + 1 FROM currencies)), ?2, ?3) RETURNING FCurrencyID");
+        if (id) query.Bind(1, *id);
+        else query.BindNull(1);
+        query.Bind(2, number).Bind(3, name);
+        if (!query.Next()) RefuseChange(suite_errc::kStoreFailed, "币别没有存入数据存储。");
+        const auto stored = static_cast<int32_t>(query.Int(0));
+        query.Run();
+        return stored;
+    });
 }
 
 int32_t AddTemplate(const std::string& storePath, const TemplateInfo& info, const Bytes& storedContent) {
@@ -135,8 +164,9 @@ int32_t AddTemplate(const std::string& storePath, const TemplateInfo& info, cons
 
 void SetProfileValue(const std::string& storePath, const std::string& companyNum, const std::string& key,
                      const std::string& value) {
-    RequireText(key, "a profile key");
+    if (key.empty()) RefuseChange(suite_errc::kBadInput, "配置项需要名称。");
     StoreLease store = OpenStore(storePath);
+    RequireCompany(*store, companyNum);
     store->Prepare("INSERT INTO profile(FCompanyNum, FKey, FValue) VALUES(?1, ?2, ?3) "
                    "ON CONFLICT(FCompanyNum, FKey) DO UPDATE SET FValue = excluded.FValue")
         .Bind(1, companyNum)
@@ -146,8 +176,11 @@ void SetProfileValue(const std::string& storePath, const std::string& companyNum
 }
 
 void SetItemData(const std::string& storePath, const ItemDataRow& row) {
-    RequireText(row.itemNum, "an item number");
+    if (row.itemNum.empty()) RefuseChange(suite_errc::kBadInput, "项目数据需要项目编号。");
     StoreLease store = OpenStore(storePath);
+    RequireCompany(*store, row.companyNum);
+    if (CurrencyIdByNumber(*store, row.currencyNum) == 0)
+        RefuseChange(suite_errc::kNotFound, "币别 {0} 不存在：请先用 torvane suite add-currency 添加它。", row.currencyNum);
     auto query = store->Prepare(
         "INSERT INTO item_data(FCompanyNum, FItemNum, FCurrencyNum, FDataClass, FYear, FPeriod, FDay, "
         "FYearBeginAmount, FYearBeginAccuAmount, FAmount, FAccuAmount) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11) "
@@ -174,7 +207,8 @@ void AddRelation(const std::string& storePath, const RelationInfo& relation) {
     StoreLease store = OpenStore(storePath);
     for (const auto* number : {&relation.leftReport, &relation.rightReport})
         if (TemplateIdByNumber(*store, *number) == 0)
-            RaiseSuiteError(suite_errc::kNotFound, fmt::format("relation {}: there is no template {}", relation.number, *number));
+            RefuseChange(suite_errc::kNotFound, "报表间关系 {0}：报表模板 {1} 不存在，torvane suite list templates 列出所有模板。",
+                         relation.number, *number);
     store->Prepare("INSERT INTO relations(FNumber, FName, FLeftRptNum, FLeftSheet, FLeftCell, FOperator, "
                    "FRightRptNum, FRightSheet, FRightCell, FTolerance) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10) "
                    "ON CONFLICT(FNumber) DO UPDATE SET FName = excluded.FName, FLeftRptNum = excluded.FLeftRptNum, "
@@ -214,13 +248,13 @@ std::string ReadPassword(std::istream& in) {
     std::string line;
     std::getline(in, line);
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.empty()) RaiseSuiteError(suite_errc::kBadInput, "no password was given");
+    if (line.empty()) RefuseChange(suite_errc::kBadInput, "没有给出密码。");
     return line;
 }
 
 std::string ReadPasswordFile(const std::filesystem::path& path) {
     std::ifstream in(path);
-    if (!in) RaiseSuiteError(suite_errc::kNotFound, fmt::format("cannot read the password file {}", path.string()));
+    if (!in) RefuseChange(suite_errc::kNotFound, "无法读取密码文件 {0}。", path.string());
     return ReadPassword(in);
 }
 

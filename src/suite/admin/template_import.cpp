@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "suite/admin/suite_admin.h"
+#include "suite/i18n/suite_text.h"
 #include "suite/sheet/stored/stored_form.h"
 #include "suite/sheet/xlsx/xlsx_reader.h"
 #include "suite/store/store_error.h"
@@ -21,8 +22,11 @@ constexpr std::uintmax_t kLargestWorkbook = 256u << 20;
 int32_t ImportTemplateXlsx(const std::string& storePath, const TemplateInfo& info, const std::filesystem::path& xlsxPath) {
     std::error_code error;
     const auto size = std::filesystem::file_size(xlsxPath, error);
-    if (error) RaiseSuiteError(suite_errc::kNotFound, fmt::format("cannot read the workbook {}", xlsxPath.string()));
-    if (size > kLargestWorkbook) RaiseSuiteError(suite_errc::kBadInput, fmt::format("{} is too large for a template", xlsxPath.string()));
+    if (error)
+        RaiseSuiteError(suite_errc::kNotFound, fmt::format(fmt::runtime(SuiteText("无法读取工作簿 {0}。")), xlsxPath.string()));
+    if (size > kLargestWorkbook)
+        RaiseSuiteError(suite_errc::kBadInput,
+                        fmt::format(fmt::runtime(SuiteText("{0} 太大，不能作为报表模板。")), xlsxPath.string()));
     std::ifstream in(xlsxPath, std::ios::binary);
     const Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     try {

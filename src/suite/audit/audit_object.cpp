@@ -5,6 +5,7 @@
 #include "platform/services/message_service.h"
 #include "platform/suite/prog_ids.h"
 #include "suite/audit/audit_rules.h"
+#include "suite/objects/findings.h"
 #include "suite/objects/traced_call.h"
 #include "suite/controls/spreadsheet_control.h"
 
@@ -22,9 +23,10 @@ bool AuditObject::DoAudit(const std::shared_ptr<ZQSpread120>& spreadsheet, const
             std::vector<RuleFailure> failures;
             for (const AuditRule& rule : FindAuditRules(control->Document()))
                 if (auto failure = CheckRule(*control, rule)) failures.push_back(std::move(*failure));
-            if (!failures.empty())
-                MessageService().ShowMessage(DescribeFailures(templateName, currencyName, control->Document(), failures));
-            return failures.empty();
+            if (failures.empty()) return true;
+            ++Findings().failedAudits;
+            MessageService().ShowMessage(DescribeFailures(templateName, currencyName, control->Document(), failures));
+            return false;
         },
         spreadsheet, templateName, currencyName);
 }

@@ -7,6 +7,7 @@
 #include "suite/i18n/suite_text.h"
 #include "suite/sheet/model/error_values.h"
 #include "suite/sheet/formula/formula_lexer.h"
+#include "suite/sheet/formula/formula_parser.h"
 #include "suite/sheet/formula/formula_values.h"
 
 namespace torvane::suite {
@@ -14,11 +15,23 @@ namespace {
 
 constexpr std::string_view kRulePrefix = "__AUDIT";
 
-bool IsAuditRule(const DefinedName& name) { return name.hidden && FoldName(name.name).starts_with(kRulePrefix); }
+bool IsAuditRule(const DefinedName& name) { return FoldName(name.name).starts_with(kRulePrefix); }
 
+// The comment says what the rule wants; without one (Calc drops it) the text of the rule's IF form does.
 void CollectRules(const NameTable& names, std::optional<size_t> sheet, std::vector<AuditRule>& rules) {
-    for (const DefinedName& name : names)
-        if (IsAuditRule(name)) rules.push_back({name.name, name.value, name.comment, sheet});
+    for (const DefinedName& name : names) {
+        if (!IsAuditRule(name)) continue;
+        const auto form = ReadRuleForm(name.value);
+        if (!form) {
+            rules.push_back({name.name, name.value, name.comment, sheet, false});
+            continue;
+        }
+        rules.push_back({name.name, form->condition, name.comment.empty() ? form->description : name.comment, sheet, true});
+    }
+}
+
+bool IsOperator(const Token& token, std::string_view text) {
+    return token.kind == TokenKind::Operator && token.text == text;
 }
 
 bool Holds(const Variant& value) {
@@ -74,7 +87,38 @@ std::optional<ConditionSides> SplitComparison(const std::string& condition) {
     return ConditionSides{body.substr(0, split->position), split->text, body.substr(after)};
 }
 
+std::optional<RuleForm> ReadRuleForm(const std::string& formula) {
+    const std::string body = WithoutEquals(formula);
+    try {
+        (void)FormulaParser::Parse("=" + body);
+    } catch (const FormulaLexError&) {
+        return std::nullopt;
+    } catch (const FormulaParseError&) {
+        return std::nullopt;
+    }
+    const RuleForm plain{"=" + body, {}};
+    const std::vector<Token> tokens = FormulaLexer::Tokenize(body);
+    // IF ( condition , value , "text" ) End: the commas and the closing parenthesis at the depth of the IF.
+    if (tokens.size() < 8 || tokens[0].kind != TokenKind::Word || FoldName(tokens[0].text) != "IF" ||
+        !IsOperator(tokens[1], "("))
+        return plain;
+    std::vector<size_t> commas;
+    size_t close = 0;
+    int depth = 0;
+    for (size_t i = 1; i < tokens.size() && close == 0; ++i) {
+        if (IsOperator(tokens[i], "(")) ++depth;
+        if (IsOperator(tokens[i], ")") && --depth == 0) close = i;
+        if (depth == 1 && IsOperator(tokens[i], ",")) commas.push_back(i);
+    }
+    if (commas.size() != 2 || close != tokens.size() - 2 || commas[1] + 2 != close ||
+        tokens[commas[1] + 1].kind != TokenKind::Text || commas[0] == 2)
+        return plain;
+    const size_t from = tokens[2].position, to = tokens[commas[0]].position;
+    return RuleForm{"=" + body.substr(from, to - from), tokens[commas[1] + 1].text};
+}
+
 std::optional<RuleFailure> CheckRule(SpreadsheetControl& control, const AuditRule& rule) {
+    if (!rule.readable) return RuleFailure{rule, Variant(), std::nullopt, std::nullopt};
     const int32_t sheet = rule.sheet ? static_cast<int32_t>(*rule.sheet) + 1 : 1;
     Variant value = control.EvaluateOnSheet(rule.condition, sheet);
     if (Holds(value)) return std::nullopt;
@@ -97,7 +141,10 @@ std::string DescribeFailures(const std::string& templateName, const std::string&
                                                                                 : SuiteText("整个工作簿");
         const std::string condition = WithoutEquals(rule.condition);
         text.append("\n");
-        if (failure.left && failure.right)
+        if (!rule.readable)
+            text.append(fmt::format(fmt::runtime(SuiteText("{0}（{1}）：这条规则无法读取（{2}），按未通过处理。")), what,
+                                    where, condition));
+        else if (failure.left && failure.right)
             text.append(fmt::format(fmt::runtime(SuiteText("{0}（{1}）：{2} 不成立（{3} 与 {4}）。")), what, where,
                                     condition, Shown(*failure.left), Shown(*failure.right)));
         else

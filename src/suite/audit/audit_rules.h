@@ -1,7 +1,9 @@
-// The audit rules that travel with a template: hidden defined names whose name begins with __Audit, whose
-// formula is a condition that the filled report must meet, and whose comment says what the rule wants. A
-// rule of a sheet is evaluated on that sheet; a rule of the workbook on the first sheet, so its references
-// name their sheets. A rule holds when its condition gives TRUE or a number other than 0.
+// The audit rules that travel with a template: defined names whose name begins with __Audit (hidden or not:
+// LibreOffice Calc drops the hidden flag when it saves), whose formula is a condition that the filled report
+// must meet. What the rule wants is said by the name's comment, or, in the form that Calc keeps (it drops
+// the comments of names too), by the text of =IF(condition, TRUE, "what the rule wants"). A rule of a sheet
+// is evaluated on that sheet; a rule of the workbook on the first sheet, so its references name their sheets.
+// A rule holds when its condition gives TRUE or a number other than 0; one that cannot be read fails.
 #pragma once
 
 #include <cstddef>
@@ -17,10 +19,19 @@ namespace torvane::suite {
 
 struct AuditRule {
     std::string name;
-    std::string condition;  // the name's formula, "=B6=SUM(B3:B5)"
+    std::string condition;  // "=B6=SUM(B3:B5)": the name's formula, or the condition of its IF form
     std::string description;
     std::optional<size_t> sheet;  // the sheet of the rule's scope (from 0); none for the workbook
+    bool readable = true;         // false for a formula that is no formula: the rule fails, saying so
 };
+
+// The condition and the description of a rule's formula: the condition of =IF(condition, ..., "text") with
+// that text, or the formula itself without one; nothing for a text that is no formula.
+struct RuleForm {
+    std::string condition;
+    std::string description;
+};
+[[nodiscard]] std::optional<RuleForm> ReadRuleForm(const std::string& formula);
 
 struct RuleFailure {
     AuditRule rule;

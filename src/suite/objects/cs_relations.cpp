@@ -3,6 +3,7 @@
 #include "platform/automation/conversions.h"
 #include "platform/services/message_service.h"
 #include "platform/suite/prog_ids.h"
+#include "suite/objects/findings.h"
 #include "suite/objects/sessions.h"
 #include "suite/objects/traced_call.h"
 #include "suite/store/store_error.h"
@@ -53,7 +54,10 @@ RelationInfo RelationFromDict(const Variant& dict) {
 
 void CheckResultObject::Show() {
     TracedCall(progid::kCsWin, "RptObjects.RelationSet.Check.Show",
-               [&] { MessageService().ShowMessage(DescribeOutcomes(outcomes_)); });
+               [&] {
+                   if (!AllHold()) ++Findings().failedRelationChecks;
+                   MessageService().ShowMessage(DescribeOutcomes(outcomes_));
+               });
 }
 
 bool CheckResultObject::AllHold() const {

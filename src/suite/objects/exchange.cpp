@@ -8,6 +8,7 @@
 #include "suite/i18n/suite_text.h"
 #include "suite/objects/companies.h"
 #include "suite/objects/exchange_package.h"
+#include "suite/objects/findings.h"
 #include "suite/objects/report_data.h"
 #include "suite/objects/template_catalogue.h"
 #include "suite/objects/traced_call.h"
@@ -57,7 +58,11 @@ void MoveToReceived(const fs::path& package, ExchangeOutcome& outcome) {
 // and answers the number of items it took.
 template <class Check, class Import>
 void TakePackages(const fs::path& inbox, ExchangeOutcome& outcome, Check check, Import import) {
-    for (const auto& path : WaitingPackages(inbox)) {
+    const std::vector<fs::path> waiting = WaitingPackages(inbox);
+    const std::string progress = SuiteText("接收交换包");
+    for (size_t done = 0; done < waiting.size(); ++done) {
+        ReportProgress(progress, done, waiting.size());
+        const fs::path& path = waiting[done];
         const std::string file = path.filename().string();
         try {
             const ExchangePackage package = ReadPackage(path);
@@ -74,6 +79,7 @@ void TakePackages(const fs::path& inbox, ExchangeOutcome& outcome, Check check, 
         }
         MoveToReceived(path, outcome);
     }
+    ReportProgress(progress, waiting.size(), waiting.size());
 }
 
 // The summary of an inbox: what was taken, that nothing was waiting, or that everything waiting was refused.
@@ -142,8 +148,9 @@ ExchangeOutcome MakeDataPackage(Database& database, const std::string& companyNu
     for (auto& report : ListReportsOfCompany(database, company.number, true)) {
         const auto info = FindTemplate(database, report.rptGroupId);
         const auto currency = FindCurrency(database, report.currencyId);
-        // Data kept from deleted templates stays at home: the parent has no template to file it under.
-        if (!info || !currency) continue;
+        // Data kept from deleted templates stays at home: the parent has no template to file it under; so does
+        // data of a period that cannot be, which an older store may hold and no parent would take.
+        if (!info || !currency || !IsStorablePeriod(info->cycle, report.year, report.period)) continue;
         package.reports.push_back({info->number, info->name, info->cycle, currency->number, report.year, report.period,
                                    report.day, std::move(report.content)});
     }
@@ -176,7 +183,8 @@ ExchangeOutcome MakeTemplatePackage(Database& database, const std::string& sende
                                      static_cast<int32_t>(query.Int(3)), query.Int(4) != 0, query.Blob(5)});
     }
     if (package.templates.size() < numbers.size())
-        RaiseSuiteError(suite_errc::kNotFound, "some of the templates named have no content in the store");
+        RaiseSuiteError(suite_errc::kNotFound,
+                        SuiteText("所指定的报表模板有的不在数据存储中：torvane suite list templates 列出所有模板。"));
     ExchangeOutcome outcome;
     outcome.written = NewPackagePath(directory, "templates", senderNum, receiverNum);
     WritePackage(outcome.written, package);

@@ -2,6 +2,7 @@
 
 #include <sodium.h>
 
+#include "suite/i18n/suite_text.h"
 #include "suite/store/store_error.h"
 
 namespace torvane::suite {
@@ -13,7 +14,7 @@ void RequireSodium() {
 
 std::string HashPassword(std::string_view password) {
     RequireSodium();
-    if (password.empty()) RaiseSuiteError(suite_errc::kBadInput, "a password may not be empty");
+    if (password.empty()) RaiseSuiteError(suite_errc::kBadInput, SuiteText("密码不能为空。"));
     char hash[crypto_pwhash_STRBYTES];
     if (crypto_pwhash_str(hash, password.data(), password.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
                           crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)

@@ -110,14 +110,15 @@ void CheckRelationInfo(const RelationInfo& relation) {
     static const char* const kOperators[] = {"=", "<>", "<", ">", "<=", ">="};
     bool known = false;
     for (const char* op : kOperators) known = known || relation.op == op;
-    if (relation.number.empty() || relation.name.empty())
-        RaiseSuiteError(suite_errc::kBadInput, "a relation needs a number and a name");
-    if (!known) RaiseSuiteError(suite_errc::kBadInput, fmt::format("relation {}: \"{}\" is no comparison", relation.number, relation.op));
+    const auto refuseRelation = [&](std::string_view pattern) {
+        RaiseSuiteError(suite_errc::kBadInput, fmt::format(fmt::runtime(SuiteText(pattern)), relation.number, relation.op));
+    };
+    if (relation.number.empty() || relation.name.empty()) refuseRelation("报表间关系需要编号和名称。");
+    if (!known) refuseRelation("报表间关系 {0}：“{1}”不是比较运算符（=、<>、<、>、<=、>=）。");
     if (relation.leftReport.empty() || relation.rightReport.empty() || relation.leftCell.empty() ||
         relation.rightCell.empty())
-        RaiseSuiteError(suite_errc::kBadInput, fmt::format("relation {} needs a report and a cell on each side", relation.number));
-    if (!(relation.tolerance >= 0))
-        RaiseSuiteError(suite_errc::kBadInput, fmt::format("relation {}: the tolerance may not be negative", relation.number));
+        refuseRelation("报表间关系 {0} 的两边都需要报表模板和单元格。");
+    if (!(relation.tolerance >= 0)) refuseRelation("报表间关系 {0}：允许误差不能为负数。");
 }
 
 std::vector<RelationOutcome> CheckRelations(Database& database, const std::vector<CompanyInfo>& companies,

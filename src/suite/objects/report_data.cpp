@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "platform/automation/date_functions.h"
+#include "suite/i18n/suite_text.h"
 #include "suite/objects/stored_content.h"
 #include "suite/objects/template_catalogue.h"
 #include "suite/store/iso_date.h"
@@ -71,9 +72,14 @@ int64_t SaveReport(Database& database, const StoredReport& report) {
     CheckStoredContent(report.content);
     if (report.companyNum.empty()) RaiseSuiteError(suite_errc::kBadInput, "stored report data needs a company number");
     return database.Transaction([&] {
-        if (!FindTemplate(database, report.rptGroupId))
+        const auto info = FindTemplate(database, report.rptGroupId);
+        if (!info)
             RaiseSuiteError(suite_errc::kNotFound,
                             fmt::format("there is no template with the id {} to store report data for", report.rptGroupId));
+        // Nothing of a period that cannot be is ever stored, whoever asks: the dialogs refuse it, and so do
+        // the session object and the import of a data package.
+        if (!IsStorablePeriod(info->cycle, report.year, report.period))
+            RaiseSuiteError(suite_errc::kBadInput, SuiteText("请指定1990至2100年之间的年度和1至12之间的月份！"));
         auto query = database.Prepare(
             "INSERT INTO report_data(FRptGroupID, FRptType, FCompanyNum, FCurrencyID, FYear, FPeriod, FDay, FIsChecked, "
             "FSaved, FRptContent) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10) "

@@ -38,8 +38,8 @@ struct StoredReport {
 [[nodiscard]] std::optional<StoredReport> FindReportOfPeriod(Database& database, int32_t rptGroupId,
                                                              int32_t currencyId, const std::string& companyNum,
                                                              int32_t year, int32_t period, Date day);
-// Stores the report, replacing one with the same key; the template must exist and the content be a
-// workbook. Returns the record's id.
+// Stores the report, replacing one with the same key; the template must exist, the period be storable for
+// its cycle and the content be a workbook. Returns the record's id.
 int64_t SaveReport(Database& database, const StoredReport& report);
 // Removes the record; fails when it is not there.
 void DeleteReport(Database& database, int64_t rptId);

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "platform/automation/date_functions.h"
+#include "suite/i18n/suite_text.h"
 #include "suite/objects/stored_content.h"
 #include "suite/store/iso_date.h"
 #include "suite/store/store_error.h"
@@ -78,12 +79,11 @@ void SaveTemplateContent(Database& database, const TemplateContent& content) {
 }
 
 void CheckTemplateInfo(const TemplateInfo& info) {
-    if (info.number.empty() || info.name.empty())
-        RaiseSuiteError(suite_errc::kBadInput, "a template needs a number and a name");
+    if (info.number.empty() || info.name.empty()) RaiseSuiteError(suite_errc::kBadInput, SuiteText("报表模板需要编号和名称。"));
     if (info.cycle != 0 && info.cycle != 1 && info.cycle != 3 && info.cycle != 6 && info.cycle != 12)
         RaiseSuiteError(suite_errc::kBadInput,
-                        fmt::format("template {}: {} is no report cycle (0 daily, 1, 3, 6 or 12 months)", info.number,
-                                    info.cycle));
+                        fmt::format(fmt::runtime(SuiteText("报表模板 {0}：{1} 不是报表周期（0 日报，1、3、6 或 12 个月）。")),
+                                    info.number, info.cycle));
 }
 
 int32_t UpsertTemplate(Database& database, const TemplateInfo& info, const Bytes& content) {

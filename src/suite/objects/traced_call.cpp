@@ -15,6 +15,13 @@ std::string_view StoreFaultText(StoreFault fault) {
         case StoreFault::kBusy: return "数据存储正忙，请稍后再试。";
         case StoreFault::kUnreachable: return "无法连接数据存储服务器 {0}：{1}";
         case StoreFault::kConnectionLost: return "与数据存储服务器 {0} 的连接已中断：{1}";
+        case StoreFault::kRefused: return "数据存储 {0} 拒绝了这项修改：它与已存储的数据不符。";
+        case StoreFault::kFailed: return "数据存储 {0} 无法完成这项操作（错误代码 {1}）。";
+        case StoreFault::kTaken: return "{0} 处已经有文件：新的数据存储需要一个未被占用的文件名。";
+        case StoreFault::kBadPath: return "数据存储的路径不能包含“;”：{0}";
+        case StoreFault::kUnknownSetting:
+            return "没有名为 {0} 的设置（InboxDirectory、OutboxDirectory、SessionLifetimeMinutes、BusyTimeoutMs）。";
+        case StoreFault::kBadSetting: return "设置 {0} 须为正整数，而不是“{1}”。";
     }
     return {};
 }

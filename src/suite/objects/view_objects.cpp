@@ -6,6 +6,7 @@
 #include "platform/suite/prog_ids.h"
 #include "suite/objects/companies.h"
 #include "suite/objects/exchange.h"
+#include "suite/objects/findings.h"
 #include "suite/objects/relation_check.h"
 #include "suite/objects/report_data.h"
 #include "suite/objects/sessions.h"
@@ -48,6 +49,7 @@ Variant ViewExchangeObject::ReceiveModel(const std::string& systemName) {
         [&] {
             auto session = OpenThrough(session_, progid::kViewExchange);
             const ExchangeOutcome outcome = ReceiveTemplatePackages(session.Db(), session.CompanyNum());
+            if (!outcome.refusals.empty()) ++Findings().failedExchanges;
             MessageService().ShowMessage(outcome.Text());
             return Variant(outcome.refusals.empty());
         },
@@ -60,6 +62,8 @@ Variant ViewExchangeObject::MakeData(const std::string& systemName) {
         [&] {
             auto session = OpenThrough(session_, progid::kViewExchange);
             const ExchangeOutcome outcome = MakeDataPackage(session.Db(), session.CompanyNum());
+            if (outcome.written.empty()) ++Findings().failedExchanges;
+            else Findings().packagesWritten.push_back(outcome.written);
             MessageService().ShowMessage(outcome.Text());
             return Variant(!outcome.written.empty());
         },
@@ -82,6 +86,7 @@ Variant ViewRelationObject::Check() {
         MessageService().ShowMessage(DescribeOutcomes(outcomes));
         bool allHold = true;
         for (const auto& outcome : outcomes) allHold = allHold && outcome.kind == RelationOutcome::Kind::Holds;
+        if (!allHold) ++Findings().failedRelationChecks;
         return Variant(allHold);
     });
 }

@@ -344,9 +344,9 @@ PGresult* PostgresDatabase::Check(PGresult* result) {
     // A lock not granted within the busy timeout, or a wait cancelled by it.
     if (state == "55P03" || state == "57014") RaiseBusy();
     // Constraint violations, and rows that the company's row-level security keeps out.
-    if (state.starts_with("23") || state == "42501")
-        RaiseSuiteError(suite_errc::kBadInput, fmt::format("store {} refused the change: {}", Location(), message));
-    RaiseSuiteError(suite_errc::kStoreFailed, fmt::format("store {}: {}", Location(), message));
+    // The server's own words stay in the diagnostic, for logs and tests; the person reads the store's.
+    if (state.starts_with("23") || state == "42501") throw StoreError(StoreFault::kRefused, {Location(), state, message});
+    throw StoreError(StoreFault::kFailed, {Location(), state, message});
 }
 
 void PostgresDatabase::Run(const char* sql, std::initializer_list<const char*> values) {

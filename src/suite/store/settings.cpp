@@ -49,10 +49,10 @@ std::optional<std::string> ReadSetting(Database& database, std::string_view key)
 }
 
 void WriteSetting(Database& database, std::string_view key, std::string_view value) {
-    if (!IsKnownSetting(key)) RaiseSuiteError(suite_errc::kBadInput, fmt::format("there is no setting named {}", key));
+    if (!IsKnownSetting(key)) throw StoreError(StoreFault::kUnknownSetting, {std::string(key)});
     // Checked before it is written: a store whose busy timeout cannot be read would no longer open.
     if (IsNumberSetting(key) && !PositiveNumber(value))
-        RaiseSuiteError(suite_errc::kBadInput, fmt::format("setting {} takes a positive whole number, not \"{}\"", key, value));
+        throw StoreError(StoreFault::kBadSetting, {std::string(key), std::string(value)});
     auto query = database.Prepare(
         "INSERT INTO settings(FKey, FValue) VALUES(?1, ?2) ON CONFLICT(FKey) DO UPDATE SET FValue = excluded.FValue");
     query.Bind(1, key).Bind(2, value).Run();

@@ -161,10 +161,10 @@ int SqliteDatabase::Changes() const { return sqlite3_changes(handle_); }
 void SqliteDatabase::Fail(int code) const {
     const int primary = code & 0xff;
     if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) RaiseBusy();
+    // SQLite's own words stay in the diagnostic, for logs and tests; the person reads the store's.
     const char* detail = handle_ ? sqlite3_errmsg(handle_) : sqlite3_errstr(code);
-    if (primary == SQLITE_CONSTRAINT)
-        RaiseSuiteError(suite_errc::kBadInput, fmt::format("store {} refused the change: {}", FileName(Location()), detail));
-    RaiseSuiteError(suite_errc::kStoreFailed, fmt::format("store {}: {}", FileName(Location()), detail));
+    if (primary == SQLITE_CONSTRAINT) throw StoreError(StoreFault::kRefused, {FileName(Location()), "", detail});
+    throw StoreError(StoreFault::kFailed, {FileName(Location()), std::to_string(code), detail});
 }
 
 }  // namespace torvane::suite

@@ -6,13 +6,36 @@ namespace torvane::suite {
 namespace {
 
 int32_t NumberOf(StoreFault fault) {
-    return fault == StoreFault::kBusy ? suite_errc::kStoreBusy : suite_errc::kStoreFailed;
+    switch (fault) {
+        case StoreFault::kBusy: return suite_errc::kStoreBusy;
+        case StoreFault::kTaken: return suite_errc::kAlreadyExists;
+        case StoreFault::kRefused:
+        case StoreFault::kBadPath:
+        case StoreFault::kUnknownSetting:
+        case StoreFault::kBadSetting: return suite_errc::kBadInput;
+        default: return suite_errc::kStoreFailed;
+    }
+}
+
+std::string Argument(const std::vector<std::string>& arguments, size_t index) {
+    return index < arguments.size() ? arguments[index] : std::string();
 }
 
 std::string Diagnostic(StoreFault fault, const std::vector<std::string>& arguments) {
     switch (fault) {
         case StoreFault::kMissing: return fmt::format("no store at {}", arguments.empty() ? "" : arguments[0]);
         case StoreFault::kBusy: return "the store is busy";
+        case StoreFault::kRefused:
+        case StoreFault::kFailed:
+            return fmt::format("store {} {}: {}", Argument(arguments, 0),
+                               fault == StoreFault::kRefused ? "refused the change" : "failed", Argument(arguments, 2));
+        case StoreFault::kTaken:
+            return fmt::format("there is a file at {} already; a new store needs a free name", Argument(arguments, 0));
+        case StoreFault::kBadPath: return fmt::format("a store path may not hold \";\": {}", Argument(arguments, 0));
+        case StoreFault::kUnknownSetting: return fmt::format("there is no setting named {}", Argument(arguments, 0));
+        case StoreFault::kBadSetting:
+            return fmt::format("setting {} takes a positive whole number, not \"{}\"", Argument(arguments, 0),
+                               Argument(arguments, 1));
         case StoreFault::kUnreachable:
         case StoreFault::kConnectionLost:
             return fmt::format("{} {}: {}", fault == StoreFault::kUnreachable ? "cannot reach" : "lost the connection to",

@@ -19,6 +19,7 @@ inline constexpr int32_t kSessionInvalid = kObjectErrorBase + 516;
 inline constexpr int32_t kNotFound = kObjectErrorBase + 517;
 inline constexpr int32_t kBadInput = kObjectErrorBase + 518;
 inline constexpr int32_t kExchangeRefused = kObjectErrorBase + 519;
+inline constexpr int32_t kAlreadyExists = kObjectErrorBase + 520;
 }  // namespace suite_errc
 
 inline constexpr const char* kStoreSource = "Torvane.Store";
@@ -34,6 +35,12 @@ enum class StoreFault {
     kBusy,            // another process held the store for longer than the busy timeout
     kUnreachable,     // the store's server cannot be reached; arguments: the location, libpq's reason
     kConnectionLost,  // the connection to the store's server broke; arguments: the location, the reason
+    kRefused,         // the store refused a change that its schema does not allow; argument: the location
+    kFailed,          // any other failure of the store; arguments: the location, the engine's code
+    kTaken,           // a new store's path holds a file already; argument: the path
+    kBadPath,         // a store path that no store may have; argument: the path
+    kUnknownSetting,  // argument: the setting's key
+    kBadSetting,      // a value that the setting does not take; arguments: the key, the value
 };
 
 class StoreError : public ComError {

@@ -34,11 +34,8 @@ std::unique_ptr<Database> Connect(const std::string& text, Opening opening) {
         if (opening == Opening::Create || opening == Opening::Bare) {
             std::error_code unreadable;
             const bool exists = std::filesystem::exists(text, unreadable) || unreadable;
-            if (opening == Opening::Create && exists)
-                RaiseSuiteError(suite_errc::kBadInput,
-                                fmt::format("there is a file at {} already; a new store needs a free name", text));
-            if (text.find(';') != std::string::npos)
-                RaiseSuiteError(suite_errc::kBadInput, fmt::format("a store path may not hold \";\": {}", text));
+            if (opening == Opening::Create && exists) throw StoreError(StoreFault::kTaken, {text});
+            if (text.find(';') != std::string::npos) throw StoreError(StoreFault::kBadPath, {text});
         }
         const bool create = opening == Opening::Create || opening == Opening::Bare;
         database = SqliteDatabase::Open(text, create ? SqliteDatabase::Mode::Create : SqliteDatabase::Mode::OpenExisting,

@@ -28,6 +28,11 @@ public:
     // Shows the control's current state; the widget raises no signals meanwhile.
     void Refresh();
     [[nodiscard]] virtual QWidget& Widget() = 0;
+    [[nodiscard]] const Control& Shown() const { return control_; }
+    // Where the view puts the widget, before the window arranges the labels that their texts outgrow.
+    [[nodiscard]] QRect Placed() const { return Place(); }
+    // The width that the caption needs, for a label; 0 for every other control.
+    [[nodiscard]] virtual int CaptionWidth() const { return 0; }
 
 protected:
     ControlView(Control& control, Deliver deliver);

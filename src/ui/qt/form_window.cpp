@@ -159,8 +159,62 @@ void FormWindow::RefreshChanged() {
             // A control that cannot be read just now keeps showing what it showed.
         }
     }
+    ArrangeOutgrownLabels();
     // A control that moved may change how much of the form is the window's inside.
     ShowFormState();
+}
+
+// A label that its translation outgrows ("Currency:" where the design has room for "币别：") would be hidden
+// under the field that follows it on its line. The field moves to the right, taking the controls that join it
+// (a text box and its scroll bar) along; the gaps after it close down to a few pixels before they push the
+// next controls, and nothing passes the window's edge. The label then shows as much of its caption as fits.
+// Every place is worked out afresh from the design each time, so that a shorter caption gives the space back.
+void FormWindow::ArrangeOutgrownLabels() {
+    constexpr int kGap = 4;  // pixels kept between a label's text and its field, and between two controls
+    struct Item {
+        ControlView* view;
+        QRect place;
+    };
+    std::vector<Item> items;
+    for (const auto& view : views_)
+        if (view->Shown().Visible()) items.push_back({view.get(), view->Placed()});
+    std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.place.left() < b.place.left(); });
+    const auto sameLine = [](const QRect& a, const QRect& b) { return a.top() < b.bottom() && b.top() < a.bottom(); };
+    const int edge = InsideSize().width() - kGap;
+
+    for (Item& label : items) {
+        const int caption = label.view->CaptionWidth();
+        if (caption == 0) continue;
+        // What follows the label on its line, from its field on.
+        std::vector<Item*> line;
+        for (Item& item : items)
+            if (&item != &label && sameLine(item.place, label.place) && item.place.left() > label.place.center().x())
+                line.push_back(&item);
+        if (line.empty()) continue;
+        // The shift of each control when the field moves by first: a control that joins the one before it moves
+        // with it, one after a gap only by what the gap cannot take.
+        const auto shifts = [&](int first) {
+            std::vector<int> moved{first};
+            for (size_t k = 1; k < line.size(); ++k) {
+                const int gap = line[k]->place.left() - line[k - 1]->place.right() - 1;
+                moved.push_back(gap <= 1 ? moved.back() : std::max(0, moved.back() - (gap - kGap)));
+            }
+            return moved;
+        };
+        int first = label.place.left() + caption + kGap - line.front()->place.left();
+        if (first <= 0) continue;
+        std::vector<int> moved = shifts(first);
+        const auto overrun = [&] {
+            int right = 0;
+            for (size_t k = 0; k < line.size(); ++k) right = std::max(right, line[k]->place.right() + moved[k]);
+            return right - edge;
+        };
+        for (int over = overrun(); over > 0 && first > 0; over = overrun()) moved = shifts(first = std::max(0, first - over));
+        for (size_t k = 0; k < line.size(); ++k) line[k]->place.translate(moved[k], 0);
+        label.place.setWidth(std::min(caption, line.front()->place.left() - label.place.left()));
+    }
+    for (const Item& item : items)
+        if (item.view->Widget().geometry() != item.place) item.view->Widget().setGeometry(item.place);
 }
 
 void FormWindow::ShowFormState() {

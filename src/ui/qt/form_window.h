@@ -49,6 +49,7 @@ private:
     void ChangedForm();
     void ScheduleRefresh();
     void RefreshChanged();
+    void ArrangeOutgrownLabels();
     void ShowFormState();
     [[nodiscard]] QSize InsideSize() const;
 

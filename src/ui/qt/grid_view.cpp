@@ -102,7 +102,18 @@ public:
         });
     }
 
+    // The width of the last column as the grid sets it.
+    void SetLastColumnWidth(int width) {
+        lastWidth_ = width;
+        FitLastColumn();
+    }
+
 protected:
+    void updateGeometries() override {
+        QTableView::updateGeometries();
+        FitLastColumn();
+    }
+
     void mousePressEvent(QMouseEvent* event) override {
         setFocus(Qt::MouseFocusReason);
         const QModelIndex at = indexAt(event->position().toPoint());
@@ -145,8 +156,26 @@ protected:
     }
 
 private:
+    // The design's columns come to more than the grid's width (the last one reaches past its right edge), so
+    // the last column keeps to the room that is left, but never less than its header and its cells need.
+    void FitLastColumn() {
+        const int last = model() ? model()->columnCount() - 1 : -1;
+        if (last < 0 || lastWidth_ <= 0 || fitting_) return;
+        int others = 0;
+        for (int col = 0; col < last; ++col) others += columnWidth(col);
+        const int needs = std::max(horizontalHeader()->sectionSizeHint(last), sizeHintForColumn(last));
+        int width = lastWidth_;
+        if (others + width > viewport()->width()) width = std::max(viewport()->width() - others, needs);
+        if (width == columnWidth(last)) return;
+        fitting_ = true;
+        setColumnWidth(last, width);
+        fitting_ = false;
+    }
+
     ZQGrid& grid_;
     Deliver deliver_;
+    int lastWidth_ = 0;
+    bool fitting_ = false;
 };
 
 class GridView final : public ControlView {
@@ -163,8 +192,10 @@ private:
         model_.Sync();
         table_.verticalHeader()->setDefaultSectionSize(table_.fontMetrics().height() + 4);
         for (int32_t col = 1; col <= grid_.Cols(); ++col)
-            if (const float width = grid_.ColumnWidth(col); width > 0)
-                table_.setColumnWidth(col - 1, Pixels(static_cast<int32_t>(width)));
+            if (const float width = grid_.ColumnWidth(col); width > 0) {
+                if (col == grid_.Cols()) table_.SetLastColumnWidth(Pixels(static_cast<int32_t>(width)));
+                else table_.setColumnWidth(col - 1, Pixels(static_cast<int32_t>(width)));
+            }
         const int32_t current = grid_.CurrentRow();
         if (current >= kFirstDataRow && current <= grid_.Rows()) {
             const QModelIndex at = model_.index(current - kFirstDataRow, 0);

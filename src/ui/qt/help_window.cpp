@@ -3,7 +3,7 @@
 namespace torvane::ui {
 
 HelpWindow::HelpWindow(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       text_(this),
       buttons_(QDialogButtonBox::Close, this) {
     setObjectName(QStringLiteral("help"));

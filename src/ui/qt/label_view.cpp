@@ -16,6 +16,7 @@ public:
     }
 
     QWidget& Widget() override { return widget_; }
+    int CaptionWidth() const override { return widget_.sizeHint().width(); }
 
 private:
     void ShowContent() override { widget_.setText(ToQString(label_.Caption())); }

@@ -37,23 +37,44 @@ const std::map<std::string, std::string, std::less<>>& HelpTexts() {
 }
 constexpr std::string_view kGeneralHelp = "上报报表：填写、审核、上报和查询合并报表的上报数据。";
 
-// Qt wants one application object for the process, alive to its end. It is never destroyed: by the time
-// static objects are destroyed at exit, Qt's own global objects may be gone, and the end of the process
-// frees what the window system holds anyway.
+// Qt wants one application object at a time, made before the first window. It is not left to the static
+// objects' destruction at exit, when Qt's own global objects may be gone: CloseQtApplication ends it, or the
+// end of the process frees what the window system holds.
 struct QtApplication {
-    QtApplication(int& argc, char** argv) : app(argc, argv) {
-        // Qt's own texts (the buttons of the message boxes) in the language of the desktop.
-        if (qtTexts.load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
+    QtApplication(int& argc, char** argv) : app(argc, argv) {}
+
+    // Qt's own texts and the calendar's names in the user's language; nothing changes while it stays the same.
+    void UseLanguage(const std::string& language) {
+        if (language == shownLanguage) return;
+        shownLanguage = language;
+        const QLocale locale = language == "CHS"  ? QLocale(QLocale::Chinese, QLocale::SimplifiedHanScript, QLocale::China)
+                               : language == "CHT" ? QLocale(QLocale::Chinese, QLocale::TraditionalHanScript, QLocale::Taiwan)
+                               : language == "EN"  ? QLocale(QLocale::English, QLocale::UnitedStates)
+                                                   : QLocale::system();
+        QLocale::setDefault(locale);
+        QCoreApplication::removeTranslator(&qtTexts);
+        if (qtTexts.load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
             QCoreApplication::installTranslator(&qtTexts);
     }
+
     QApplication app;
     QTranslator qtTexts;
+    std::optional<std::string> shownLanguage;
 };
+
+std::unique_ptr<QtApplication>& Application() {
+    static std::unique_ptr<QtApplication>* application = new std::unique_ptr<QtApplication>();
+    return *application;
+}
 
 void EnsureApplication(int& argc, char** argv) {
     if (QCoreApplication::instance()) return;
-    (void)std::make_unique<QtApplication>(argc, argv).release();
+    Application() = std::make_unique<QtApplication>(argc, argv);
+}
+
+void UseLanguage(const std::string& language) {
+    if (Application()) Application()->UseLanguage(language);
 }
 
 std::optional<Qt::CursorShape> CursorOf(int16_t pointer) {
@@ -70,22 +91,31 @@ std::optional<Qt::CursorShape> CursorOf(int16_t pointer) {
 
 class QtUi final : public UiBackend {
 public:
-    explicit QtUi(Translate translate) : translate_(std::move(translate)) {}
+    QtUi(Translate translate, CurrentLanguage language)
+        : translate_(std::move(translate)), language_(std::move(language)) {}
 
     void RunModal(Form& form) override {
+        FollowLanguage();
         FormWindow window(form, Top());
         windows_.push_back(&window);
         window.Run();
         windows_.pop_back();
     }
 
-    void ShowMessage(const std::string& text) override { ShowMessageBox(Top(), Title(), ToQString(text)); }
+    void ShowMessage(const std::string& text) override {
+        FollowLanguage();
+        ShowMessageBox(Top(), Title(), ToQString(text));
+    }
 
     int16_t AskQuestion(const std::string& text, bool flag) override {
+        FollowLanguage();
         return AskQuestionBox(Top(), Title(), ToQString(text), flag);
     }
 
-    void ReportError(const ComError& error) override { ShowErrorBox(Top(), Title(), error); }
+    void ReportError(const ComError& error) override {
+        FollowLanguage();
+        ShowErrorBox(Top(), Title(), error);
+    }
 
     // The override cursor shows over every window of the application, as the screen-wide pointer does.
     void SetScreenPointer(int16_t pointer) override {
@@ -113,6 +143,14 @@ public:
 private:
     [[nodiscard]] QWidget* Top() const { return windows_.empty() ? nullptr : windows_.back(); }
 
+    // A language that cannot be told leaves Qt's texts as they are.
+    void FollowLanguage() const {
+        try {
+            if (language_) UseLanguage(language_());
+        } catch (const std::exception&) {
+        }
+    }
+
     [[nodiscard]] static std::string HelpFor(const Form* form) {
         if (form)
             if (auto it = HelpTexts().find(form->Name()); it != HelpTexts().end()) return it->second;
@@ -131,6 +169,7 @@ private:
     [[nodiscard]] QString Title() const { return ToQString(Translated(std::string(kTitle))); }
 
     Translate translate_;
+    CurrentLanguage language_;
     std::vector<FormWindow*> windows_;
     bool overriding_ = false;
 };
@@ -142,9 +181,17 @@ bool IsSet(const char* name) {
 
 }  // namespace
 
-std::shared_ptr<UiBackend> MakeQtUi(int& argc, char** argv, Translate translate) {
+std::shared_ptr<UiBackend> MakeQtUi(int& argc, char** argv, Translate translate, CurrentLanguage language) {
     EnsureApplication(argc, argv);
-    return std::make_shared<QtUi>(std::move(translate));
+    return std::make_shared<QtUi>(std::move(translate), std::move(language));
+}
+
+void CloseQtApplication() {
+    if (!Application()) return;
+    // Windows that went away are taken down on the window system now, not when the process ends.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    Application().reset();
 }
 
 bool QtDisplayAvailable() {

@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "platform/automation/date_functions.h"
+#include "platform/automation/text.h"
 #include "platform/controls/zq_grid.h"
 #include "platform/controls/zqs20.h"
 #include "platform/controls/zqspread120.h"
@@ -74,9 +75,13 @@ int32_t DataRow(const ZQGrid& grid, const std::string& word) {
     return row;
 }
 
+// The code as it stands, else in any letter case: a person types m01 for M01. Codes that differ only in case
+// are still told apart by typing them as they are.
 int32_t RowOfCode(const ZQGrid& grid, const std::string& code) {
     for (int32_t row = 2; row <= grid.Rows(); ++row)
         if (grid.CellText(row, 1) == code) return row;
+    for (int32_t row = 2; row <= grid.Rows(); ++row)
+        if (EqualsNoCase(grid.CellText(row, 1), code)) return row;
     throw ActionError(fmt::format("no row with code {}", Quoted(code)));
 }
 

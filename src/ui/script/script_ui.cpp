@@ -11,27 +11,35 @@
 
 namespace torvane::ui {
 
-ScriptUi::ScriptUi(std::istream& actions, std::ostream& transcript) : actions_(actions), transcript_(transcript) {}
+ScriptUi::ScriptUi(std::istream& actions, std::ostream& transcript)
+    : ScriptUi(
+          actions,
+          // Flushed at once: on a terminal the person reads each event before typing the next action.
+          [&transcript](const std::string& line) { transcript << line << '\n' << std::flush; }, LineBreaks::Escaped) {}
 
-void ScriptUi::Write(const std::string& line) {
-    // Flushed at once: on a terminal the person reads each event before typing the next action.
-    transcript_ << line << '\n' << std::flush;
+ScriptUi::ScriptUi(std::istream& actions, TranscriptSink transcript, LineBreaks lineBreaks)
+    : actions_(actions), transcript_(std::move(transcript)), lineBreaks_(lineBreaks) {}
+
+void ScriptUi::Write(const std::string& line) { transcript_(line); }
+
+std::string ScriptUi::Shown(const std::string& text) const {
+    return lineBreaks_ == LineBreaks::Kept ? text : OneLine(text);
 }
 
 void ScriptUi::RunModal(Form& form) {
-    Write("dialog: " + OneLine(form.Caption()));
+    Write("dialog: " + Shown(form.Caption()));
     std::string line;
     while (form.IsShown() && std::getline(actions_, line)) {
         ++lineNumber_;
         RunLine(form, line);
-        if (!form.IsShown()) Write("closed: " + OneLine(form.Caption()));
+        if (!form.IsShown()) Write("closed: " + Shown(form.Caption()));
     }
     if (!form.IsShown()) return;
     Write("closed: end of script");
     try {
         form.UserClose();
     } catch (const std::exception& error) {
-        Write(fmt::format("error: {}: closing the form failed: {}", lineNumber_, OneLine(error.what())));
+        Write(fmt::format("error: {}: closing the form failed: {}", lineNumber_, Shown(error.what())));
         form.Unload();
     }
 }
@@ -50,13 +58,13 @@ void ScriptUi::RunLine(Form& form, const std::string& line) {
         Write(fmt::format("error: {}: {}", lineNumber_, error.what()));
     } catch (const ComError& error) {
         Write(fmt::format("error: {}: the action raised error {}: {}", lineNumber_, error.Number(),
-                          OneLine(error.Description())));
+                          Shown(error.Description())));
     } catch (const std::exception& error) {
-        Write(fmt::format("error: {}: the action failed: {}", lineNumber_, OneLine(error.what())));
+        Write(fmt::format("error: {}: the action failed: {}", lineNumber_, Shown(error.what())));
     }
 }
 
-void ScriptUi::ShowMessage(const std::string& text) { Write("message: " + OneLine(text)); }
+void ScriptUi::ShowMessage(const std::string& text) { Write("message: " + Shown(text)); }
 
 int16_t ScriptUi::AskQuestion(const std::string& text, bool) {
     int16_t answer = 0;
@@ -67,12 +75,12 @@ int16_t ScriptUi::AskQuestion(const std::string& text, bool) {
     std::string shown = text;
     if (!shown.empty() && shown.back() == '\r') shown.pop_back();
     const std::string said = answer == -1 ? "yes" : answer == 0 ? "no" : std::to_string(answer);
-    Write(fmt::format("question: {} -> {}", OneLine(shown), said));
+    Write(fmt::format("question: {} -> {}", Shown(shown), said));
     return answer;
 }
 
 void ScriptUi::ReportError(const ComError& error) {
-    Write(fmt::format("error: {}: {}", error.Number(), OneLine(error.Description())));
+    Write(fmt::format("error: {}: {}", error.Number(), Shown(error.Description())));
 }
 
 void ScriptUi::SetScreenPointer(int16_t) {}

@@ -31,6 +31,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <istream>
 #include <ostream>
 #include <string>
@@ -41,8 +42,14 @@ namespace torvane::ui {
 
 class ScriptUi final : public UiBackend {
 public:
+    // Where the transcript goes, one call a line. With line breaks kept, a text of several lines is one call
+    // with its line breaks in it, for a caller that keeps each event whole (a JSON array of lines).
+    using TranscriptSink = std::function<void(const std::string& line)>;
+    enum class LineBreaks { Escaped, Kept };
+
     // Reads actions from actions and writes the transcript to transcript; both must outlive the backend.
     ScriptUi(std::istream& actions, std::ostream& transcript);
+    ScriptUi(std::istream& actions, TranscriptSink transcript, LineBreaks lineBreaks);
 
     void RunModal(Form& form) override;
     void ShowMessage(const std::string& text) override;
@@ -54,10 +61,13 @@ public:
 
 private:
     void Write(const std::string& line);
+    // A text as the transcript shows it: on one line, or as it stands when line breaks are kept.
+    [[nodiscard]] std::string Shown(const std::string& text) const;
     void RunLine(Form& form, const std::string& line);
 
     std::istream& actions_;
-    std::ostream& transcript_;
+    TranscriptSink transcript_;
+    LineBreaks lineBreaks_;
     int32_t lineNumber_ = 0;
     std::deque<int16_t> answers_;
 };

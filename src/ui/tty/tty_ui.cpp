@@ -10,6 +10,7 @@
 #include "ui/script/control_state.h"
 #include "ui/script/script_actions.h"
 #include "ui/tty/form_drawing.h"
+#include "ui/tty/text_width.h"
 
 namespace torvane::ui {
 namespace {
@@ -59,9 +60,24 @@ const char* TtyHelpText() {
            "  help                        this list";
 }
 
-TtyUi::TtyUi(std::istream& in, std::ostream& out) : in_(in), out_(out) {}
+TtyUi::TtyUi(std::istream& in, std::ostream& out) : TtyUi(StreamLineReader(in, out), out) {}
+
+TtyUi::TtyUi(std::unique_ptr<LineReader> reader, std::ostream& out) : reader_(std::move(reader)), out_(out) {}
 
 void TtyUi::Write(const std::string& line) { out_ << TerminalText(line) << '\n' << std::flush; }
+
+void TtyUi::WriteLines(const std::string& head, const std::string& text) {
+    const std::string indent(DisplayWidth(head), ' ');
+    size_t start = 0;
+    for (bool first = true;; first = false) {
+        size_t end = text.find('\n', start);
+        std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        Write((first ? head : indent) + line);
+        if (end == std::string::npos) return;
+        start = end + 1;
+    }
+}
 
 void TtyUi::Draw(const Form& form) {
     for (const auto& line : DrawForm(form)) Write(line);
@@ -69,10 +85,9 @@ void TtyUi::Draw(const Form& form) {
 
 void TtyUi::RunModal(Form& form) {
     Draw(form);
-    std::string line;
     while (form.IsShown()) {
-        out_ << "> " << std::flush;
-        if (!std::getline(in_, line)) {
+        const std::optional<std::string> line = reader_->Read("> ", true);
+        if (!line) {
             Write("");
             Write("closed: end of input");
             try {
@@ -83,7 +98,7 @@ void TtyUi::RunModal(Form& form) {
             if (form.IsShown()) form.Unload();
             return;
         }
-        if (RunLine(form, line) && form.IsShown()) Draw(form);
+        if (RunLine(form, *line) && form.IsShown()) Draw(form);
     }
     Write("closed: " + OneLine(form.Caption()));
 }
@@ -116,7 +131,7 @@ bool TtyUi::RunLine(Form& form, const std::string& line) {
     return false;
 }
 
-void TtyUi::ShowMessage(const std::string& text) { Write("message: " + OneLine(text)); }
+void TtyUi::ShowMessage(const std::string& text) { WriteLines("message: ", text); }
 
 int16_t TtyUi::AskQuestion(const std::string& text, bool) {
     std::string shown = text;
@@ -128,20 +143,19 @@ int16_t TtyUi::AskQuestion(const std::string& text, bool) {
         return answer;
     }
     for (;;) {
-        out_ << "question: " << TerminalText(OneLine(shown)) << " [yes/no] " << std::flush;
-        std::string line;
-        if (!std::getline(in_, line)) {
+        const std::optional<std::string> line = reader_->Read("question: " + TerminalText(OneLine(shown)) + " [yes/no] ", false);
+        if (!line) {
             Write("");
             return kNo;
         }
-        if (line == "y" || line == "yes") return kYes;
-        if (line == "n" || line == "no") return kNo;
+        if (*line == "y" || *line == "yes") return kYes;
+        if (*line == "n" || *line == "no") return kNo;
         Write("please answer yes or no");
     }
 }
 
 void TtyUi::ReportError(const ComError& error) {
-    Write(fmt::format("error: {}: {}", error.Number(), OneLine(error.Description())));
+    WriteLines(fmt::format("error: {}: ", error.Number()), error.Description());
 }
 
 void TtyUi::SetScreenPointer(int16_t) {}

@@ -9,10 +9,12 @@
 #include <cstdint>
 #include <deque>
 #include <istream>
+#include <memory>
 #include <ostream>
 #include <string>
 
 #include "platform/forms/ui_backend.h"
+#include "ui/tty/line_reader.h"
 
 namespace torvane::ui {
 
@@ -20,6 +22,8 @@ class TtyUi final : public UiBackend {
 public:
     // Reads from in and writes to out; both must outlive the backend.
     TtyUi(std::istream& in, std::ostream& out);
+    // Reads with reader (libedit at a terminal) and writes to out, which must outlive the backend.
+    TtyUi(std::unique_ptr<LineReader> reader, std::ostream& out);
 
     void RunModal(Form& form) override;
     void ShowMessage(const std::string& text) override;
@@ -34,8 +38,10 @@ private:
     // Applies one line typed at the prompt; true when the dialog should be drawn again.
     bool RunLine(Form& form, const std::string& line);
     void Write(const std::string& line);
+    // A text of several lines as lines: the first after head, the others below it, in line with the first.
+    void WriteLines(const std::string& head, const std::string& text);
 
-    std::istream& in_;
+    std::unique_ptr<LineReader> reader_;
     std::ostream& out_;
     std::deque<int16_t> answers_;
 };

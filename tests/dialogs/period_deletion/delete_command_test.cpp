@@ -39,6 +39,36 @@ TEST_F(PeriodDeletionTest, EachCycleIsDeletedForItsOwnPeriodOfTheChosenMonth) {
                                  }));
 }
 
+// A ticked report of another cycle than the daily one is not deleted for a month outside 1 to 12 or a year
+// outside the year box's range: one message, before the question, and nothing is deleted. A daily report
+// reads neither box.
+TEST_F(PeriodDeletionTest, AnImpossiblePeriodIsNotDeleted) {
+    const struct {
+        const char* year;
+        const char* month;
+    } periods[] = {{"2008", "13"}, {"2008", "0"}, {"1989", "5"}, {"2101", "5"}};
+    for (const auto& period : periods) {
+        ui->lines.clear();
+        Show([&] {
+            dialog->txtYear.SetText(period.year);
+            dialog->txtMonth.SetText(period.month);
+            dialog->cmdSelectAll.UserClick();
+            dialog->CmdDelete.UserClick();
+            EXPECT_EQ(Rows().size(), 3u);
+        });
+        EXPECT_EQ(ui->Transcript(), "dialog: 删除上报报表\nmessage: 请指定1990至2100年之间的年度和1至12之间的月份！\n"
+                                    "closed: end of script\n")
+            << period.year << "-" << period.month;
+    }
+    EXPECT_TRUE(DeletedIds().empty());
+    Show([&] {
+        dialog->txtMonth.SetText("13");
+        Tick(4);
+        DeleteConfirmed();
+    });
+    EXPECT_EQ(DeletedIds(), (std::vector<int32_t>{9}));
+}
+
 TEST_F(PeriodDeletionTest, ATickMadeJustBeforeTheClickCounts) {
     Show([&] {
         Tick(4);

@@ -85,11 +85,14 @@ TEST_F(OpenReportTest, ThePeriodPropertiesAndTitleFollowTheCycle) {
          {"book __CsPeriod__ = Long -100", "sheet 1 __RptYear__ = Integer -100", "sheet 1 __RptPeriod__ = Integer 0",
           "sheet 1 __RptEndPeriod__ = Integer 0"},
          "上报报表数据：资金日报,上报日期：2008-05-07,币别：RMB"},
-        {"set txtMonth 13\ntick 002\n", {"book __CsPeriod__ = Long 5"}, "上报报表数据：利润表,2008年5期,币别：RMB"},
-        {"set txtYear 2.5\ntick 001\n",  // a fraction rounds to the even neighbour
-         {"book __CsPeriod__ = Long 5", "sheet 1 __RptYear__ = Long 2", "sheet 1 __RptPeriod__ = Long 5",
-          "sheet 1 __RptEndPeriod__ = Long 5"},
-         "上报报表数据：资产负债表,2年5期,币别：RMB"},
+        {"set txtYear 1990\nset txtMonth 12\ntick 002\n",
+         {"book __CsPeriod__ = Long 4", "sheet 1 __RptYear__ = Long 1990", "sheet 1 __RptPeriod__ = Long 10",
+          "sheet 1 __RptEndPeriod__ = Long 12"},
+         "上报报表数据：利润表,1990年4期,币别：RMB"},
+        {"set txtYear 2100\nset txtMonth 1\ntick 004\n",
+         {"book __CsPeriod__ = Long 1", "sheet 1 __RptYear__ = Long 2100", "sheet 1 __RptPeriod__ = Long 1",
+          "sheet 1 __RptEndPeriod__ = Long 12"},
+         "上报报表数据：年度汇总表,2100年1期,币别：RMB"},
     };
     for (const auto& c : cases) {
         workbook->writes.clear();
@@ -98,6 +101,27 @@ TEST_F(OpenReportTest, ThePeriodPropertiesAndTitleFollowTheCycle) {
             << c.script;
         EXPECT_EQ(viewInfo, c.title) << c.script;
     }
+}
+
+// A month outside 1 to 12 or a year outside the year box's range is no period: the opening is refused with
+// one message before anything is looked up, and the dialog stays open for another choice.
+TEST_F(OpenReportTest, AnImpossiblePeriodIsRefusedAndNothingOpens) {
+    const std::string refusal = "message: 请指定1990至2100年之间的年度和1至12之间的月份！\n";
+    for (const char* period : {"set txtMonth 13\n", "set txtMonth 0\n", "set txtMonth 99\n", "set txtMonth -1\n",
+                               "set txtYear 0\n", "set txtYear 1989\n", "set txtYear 2101\n",
+                               "set txtYear 2.5\n" /* rounds to the even neighbour, 2 */})
+        for (const char* row : {"tick 001\n", "tick 002\n"}) {
+            workbook->writes.clear();
+            const std::string transcript = Run("CsFillData", std::string(period) + row + "click cmdOK\n");
+            EXPECT_EQ(transcript, "dialog: 填写上报数据\n" + refusal + "closed: end of script\n") << period << row;
+            EXPECT_TRUE(result.IsNull()) << period << row;
+            EXPECT_TRUE(Properties().empty()) << period << row;
+        }
+    EXPECT_TRUE(CallsTo("RptContentInfo", "IsExists").empty());
+    EXPECT_EQ(WaitCursorCount(), 0);
+    // A daily report reads neither box.
+    Run("CsFillData", "set txtMonth 13\nset txtYear 0\nset DTP 2008-05-07\ntick 005\nclick cmdOK\n");
+    EXPECT_EQ(viewInfo, "上报报表数据：资金日报,上报日期：2008-05-07,币别：RMB");
 }
 
 TEST_F(OpenReportTest, TheDayOfADailyReportIsItsBeginAndEndDate) {

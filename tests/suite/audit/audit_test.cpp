@@ -64,7 +64,6 @@ TEST_F(AuditTest, OneMessageListsEveryFailedRuleWithTheValuesItCompared) {
     Workbook& book = report->Document();
     book.SheetAt(1).SetValue("B3", Variant(149.0));
     AddRule(book, NameScope::OfSheet(1), "__AuditPositive", "=AND(B3>0,B3<100)", "");
-    AddRule(book, NameScope::OfSheet(1), "__AuditShown", "=FALSE()", "一条看得见的名字不是规则", false);
     AddRule(book, NameScope::OfSheet(1), "CheckTotal", "=FALSE()", "名字不以 __Audit 开头");
 
     EXPECT_FALSE(audit.DoAudit(report, "资产负债表", "人民币"));
@@ -73,6 +72,63 @@ TEST_F(AuditTest, OneMessageListsEveryFailedRuleWithTheValuesItCompared) {
               "报表 资产负债表（币别 人民币）表内审核发现 2 项错误：\n"
               "资产应等于负债（整个工作簿）：'资产'!B6='负债'!B3 不成立（150 与 149）。\n"
               "__AuditPositive（负债）：AND(B3>0,B3<100) 不成立（结果为 FALSE）。");
+}
+
+// What LibreOffice Calc keeps of a rule when it saves: the name without its hidden flag and without its
+// comment, its references to the own sheet named ("资产!B3"), TRUE as TRUE(). The rule is still one, and the
+// IF form keeps what it wants; a comment, where there is one, says it first.
+TEST_F(AuditTest, ARuleAsCalcKeepsItIsStillCheckedWithItsDescription) {
+    auto report = Report();
+    Workbook& book = report->Document();
+    book.SheetAt(0).SetValue("B3", Variant(-5.0));
+    AddRule(book, NameScope::OfSheet(0), "__Audit3", "=资产!B3>=0", "", false);
+    AddRule(book, NameScope::OfSheet(0), "__Audit4", "=IF(资产!B3>=0,TRUE(),\"货币资金不能为负数\")", "", false);
+    AddRule(book, NameScope::OfSheet(0), "__audit5", "=IF(B3>=0,TRUE,\"文字\")", "注释优先", true);
+    AddRule(book, NameScope::OfSheet(0), "__Audit6", "=IF(B3>=0,TRUE,\"不成立时\")&\"\"", "", false);
+
+    EXPECT_FALSE(audit.DoAudit(report, "资产负债表", "人民币"));
+    ASSERT_EQ(ui->messages.size(), 1u);
+    EXPECT_EQ(ui->messages[0],
+              "报表 资产负债表（币别 人民币）表内审核发现 5 项错误：\n"
+              "资产应等于负债（整个工作簿）：'资产'!B6='负债'!B3 不成立（45 与 150）。\n"
+              "__Audit3（资产）：资产!B3>=0 不成立（-5 与 0）。\n"
+              "货币资金不能为负数（资产）：资产!B3>=0 不成立（-5 与 0）。\n"
+              "注释优先（资产）：B3>=0 不成立（-5 与 0）。\n"
+              "__Audit6（资产）：IF(B3>=0,TRUE,\"不成立时\")&\"\" 不成立（结果为 不成立时）。");
+}
+
+// A rule whose formula cannot be read fails, saying so, and never passes.
+TEST_F(AuditTest, ARuleThatCannotBeReadFailsSayingSo) {
+    auto report = Report();
+    AddRule(report->Document(), NameScope::OfSheet(0), "__AuditTorn", "=B3>=(0", "货币资金不能为负数", false);
+    EXPECT_FALSE(audit.DoAudit(report, "资产负债表", "人民币"));
+    ASSERT_EQ(ui->messages.size(), 1u);
+    EXPECT_NE(ui->messages[0].find("货币资金不能为负数（资产）：这条规则无法读取（B3>=(0），按未通过处理。"), std::string::npos)
+        << ui->messages[0];
+}
+
+TEST(RuleFormTest, TheIfFormGivesItsConditionAndItsText) {
+    const struct {
+        const char* formula;
+        const char* condition;
+        const char* description;
+    } cases[] = {
+        {"=B3>=0", "=B3>=0", ""},
+        {"B3>=0", "=B3>=0", ""},
+        {"=IF(B3>=0,TRUE,\"货币资金不能为负数\")", "=B3>=0", "货币资金不能为负数"},
+        {"=if( SUM(B3:B5)=B6 , 1 , \"合计\"\"有误\"\"\" )", "=SUM(B3:B5)=B6 ", "合计\"有误\""},
+        {"=IF(B3>=0,TRUE,B9)", "=IF(B3>=0,TRUE,B9)", ""},
+        {"=IF(B3>=0,\"ok\")", "=IF(B3>=0,\"ok\")", ""},
+        {"=IF(A1,IF(A2,1,\"x\"),\"y\")", "=A1", "y"},
+        {"=IF(B3>=0,TRUE,\"x\")+1", "=IF(B3>=0,TRUE,\"x\")+1", ""},
+    };
+    for (const auto& c : cases) {
+        const auto form = ReadRuleForm(c.formula);
+        ASSERT_TRUE(form) << c.formula;
+        EXPECT_EQ(form->condition, c.condition) << c.formula;
+        EXPECT_EQ(form->description, c.description) << c.formula;
+    }
+    for (const char* torn : {"=B3>=(0", "", "=\"unclosed"}) EXPECT_FALSE(ReadRuleForm(torn)) << torn;
 }
 
 TEST_F(AuditTest, TheMessageIsInTheLanguageOfTheLogin) {

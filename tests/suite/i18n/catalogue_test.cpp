@@ -80,11 +80,14 @@ TEST(PoCatalogueTest, ABrokenCatalogueNamesItsLine) {
     }
 }
 
-// Every text literal that the component hands to LoadResString, without its surrounding blanks.
+// Every text literal that the component hands to LoadResString, and the suite and the host to SuiteText and
+// HostText, without its surrounding blanks.
 std::set<std::string> ComponentTexts() {
-    const std::regex call(R"re(LoadResString\(\s*"((?:[^"\\]|\\.)*)")re");
+    // The administration refuses through RefuseChange(number, "text", ...), a relation through refuseRelation("text").
+    const std::regex call(
+        R"re((?:LoadResString\(|SuiteText\(|HostText\(|RefuseChange\([^,"()]+,|refuseRelation\()\s*"((?:[^"\\]|\\.)*)")re");
     std::set<std::string> texts;
-    for (const char* folder : {"component", "dataservices", "workbook", "dialogs", "localisation"}) {
+    for (const char* folder : {"component", "dataservices", "workbook", "dialogs", "localisation", "suite", "host"}) {
         const fs::path root = fs::path(TORVANE_SOURCE_DIR) / "src" / folder;
         if (!fs::exists(root)) continue;
         for (const auto& entry : fs::recursive_directory_iterator(root)) {

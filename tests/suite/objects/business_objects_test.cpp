@@ -14,6 +14,7 @@
 #include "suite/objects/cs_win_object.h"
 #include "suite/objects/session_string.h"
 #include "suite/store/store_error.h"
+#include "suite/store/store_pool.h"
 #include "suite/suite_fixture.h"
 #include "suite/trace/call_trace.h"
 
@@ -109,6 +110,30 @@ TEST_P(BusinessObjectsTest, ABadRecordIsRefusedBeforeAnythingIsStored) {
     EXPECT_THROW(record->Save(), ComError);  // no such currency
     auto info = CreateObject<RptContentInfo>(progid::kRptContentInfo);
     EXPECT_FALSE(info->IsExists(keeperProps, ""));
+}
+
+// Nothing of a period that cannot be is stored, whoever asks: beyond a cycle's periods, outside the report
+// list's years, or a daily report that is not in the daily form, and the reverse.
+TEST_P(BusinessObjectsTest, AReportOfAnImpossiblePeriodIsNotStored) {
+    const struct {
+        int32_t id, year, period;
+    } cases[] = {{kMonthlyId, 2008, 13}, {kMonthlyId, 2008, 0},     {testing::kQuarterlyId, 2008, 5},
+                 {kMonthlyId, 0, 5},     {kMonthlyId, 1989, 5},     {kMonthlyId, 2101, 1},
+                 {kDailyId, 2008, 5},    {kMonthlyId, -100, -100}};
+    for (const auto& c : cases) {
+        try {
+            SaveReport(c.id, c.year, c.period, Date::FromCivil(2008, 11, 8), "impossible");
+            ADD_FAILURE() << c.id << " " << c.year << " " << c.period << " was stored";
+        } catch (const ComError& refused) {
+            EXPECT_EQ(refused.Number(), suite_errc::kBadInput);
+            EXPECT_EQ(refused.Description(), "请指定1990至2100年之间的年度和1至12之间的月份！");
+        }
+    }
+    auto count = OpenStore(store)->Prepare("SELECT COUNT(*) FROM report_data");
+    ASSERT_TRUE(count.Next());
+    EXPECT_EQ(count.Int(0), 0);
+    SaveReport(testing::kQuarterlyId, 2100, 4, Date::FromCivil(1900, 1, 1), "the last quarter");
+    SaveReport(kMonthlyId, 1990, 1, Date::FromCivil(1900, 1, 1), "the first month");
 }
 
 TEST_P(BusinessObjectsTest, ItemDataAnswersByPeriodOrByDay) {

@@ -147,6 +147,26 @@ TEST_P(ExchangeTest, StoredReportsGoUpInOnePackageThatTheParentImports) {
     EXPECT_EQ(query.Blob(3), testing::StoredContent("May of 01"));
 }
 
+// A store of an older program may hold a period that cannot be; it stays at home, since no parent takes it.
+TEST_P(ExchangeTest, DataOfAnImpossiblePeriodStaysAtHome) {
+    auto record = csWin->RptObjects()->RptContentSet()->CreateNew();
+    record->SetRptGroupID(testing::kMonthlyId);
+    record->SetCompanyNum("01");
+    record->SetCurrencyID(testing::kRmb);
+    record->SetYear(2008);
+    record->SetPeriod(5);
+    record->SetDay(Date::FromCivil(1900, 1, 1));
+    record->SetRptContent(Variant(testing::StoredContent("May of 01")));
+    record->Save();
+    OpenStore(store)->Execute("INSERT INTO report_data(FRptGroupID, FRptType, FCompanyNum, FCurrencyID, FYear, FPeriod, "
+                              "FDay, FSaved, FRptContent) SELECT FRptGroupID, FRptType, FCompanyNum, FCurrencyID, FYear, "
+                              "13, FDay, FSaved, FRptContent FROM report_data");
+
+    EXPECT_EQ(exchange->MakeData("bb"), Variant(true));
+    ASSERT_EQ(ui->messages.size(), 1u);
+    EXPECT_NE(ui->messages[0].find("已将 1 份上报数据写入"), std::string::npos) << ui->messages[0];
+}
+
 TEST_P(ExchangeTest, ACompanyWithoutParentHandsNothingUp) {
     admin::AddUser(store, "chief", "00", "chief-password");
     csWin->Login()->SetsDsn(Login(store, "chief", "chief-password", "CHS"));

@@ -41,6 +41,8 @@ TEST_F(StoreErrorsTest, TheBusinessObjectsTellThemInTheProcesssLanguage) {
         {"CHS", StoreError(StoreFault::kMissing, {"/x/a.db"}), "找不到数据存储：/x/a.db"},
         {"EN", StoreError(StoreFault::kMissing, {"/x/a.db"}), "There is no store at /x/a.db"},
         {"EN", StoreError(StoreFault::kBusy), "The store is busy; please try again in a moment."},
+        {"EN", StoreError(StoreFault::kTaken, {"/x/a.db"}), "There is a file at /x/a.db already; a new store needs a free name."},
+        {"CHS", StoreError(StoreFault::kBadSetting, {"BusyTimeoutMs", "-1"}), "设置 BusyTimeoutMs 须为正整数，而不是“-1”。"},
     };
     for (const auto& c : cases) {
         PublishProcessProperty(kLanguageProperty, std::string(c.language));
@@ -57,6 +59,26 @@ TEST_F(StoreErrorsTest, TheBusinessObjectsTellThemInTheProcesssLanguage) {
     // Errors that are no store fault keep their words.
     const ComError other(5, "as it was");
     EXPECT_EQ(TranslatedError(other).Description(), "as it was");
+}
+
+// A change that the schema does not allow is the store's refusal in its own words; the engine's words stay in
+// the diagnostic.
+TEST_F(StoreErrorsTest, AChangeTheSchemaRefusesIsNoRawDatabaseText) {
+    const std::string path = dir.File("store.db");
+    { [[maybe_unused]] StoreLease created = CreateStore(path); }
+    StoreLease store = OpenStore(path);
+    store->Prepare("INSERT INTO companies(FNumber, FName) VALUES('01', 'a')").Run();
+    try {
+        store->Prepare("INSERT INTO companies(FNumber, FName) VALUES('01', 'b')").Run();
+        ADD_FAILURE() << "a second company 01 was stored";
+    } catch (const StoreError& error) {
+        EXPECT_EQ(error.Fault(), StoreFault::kRefused);
+        EXPECT_EQ(error.Number(), suite_errc::kBadInput);
+        PublishProcessProperty(kLanguageProperty, std::string("EN"));
+        const std::string told = TranslatedError(error).Description();
+        EXPECT_EQ(told, "The store store.db refused the change: it does not fit the data stored.");
+        EXPECT_EQ(told.find("constraint"), std::string::npos);
+    }
 }
 
 }  // namespace

@@ -33,6 +33,9 @@ using testing::SaveThroughSession;
 
 constexpr int32_t kSharedYear = 2008;
 
+// The periods that each child writes alone: twelve a year, apart from the other child's and the shared one.
+int32_t OwnYear(int child, int round) { return 2010 + 10 * child + round / 12; }
+
 // A stored workbook of about that size, told apart by its label.
 Bytes Labelled(const std::string& label, size_t size) {
     Workbook book;
@@ -95,7 +98,7 @@ TEST_P(ConcurrencyTest, TwoProcessesSavingAtOnceLoseNothing) {
             for (int round = 0; round < kRounds; ++round) {
                 // Every round both write the shared key and one of their own.
                 SaveThroughSession(keeperProps, kSharedYear, 1, Labelled(fmt::format("child {} round {}", child, round), 4096));
-                SaveThroughSession(keeperProps, 3000 + child, round + 1, Labelled(fmt::format("own {} {}", child, round), 4096));
+                SaveThroughSession(keeperProps, OwnYear(child, round), round % 12 + 1, Labelled(fmt::format("own {} {}", child, round), 4096));
             }
         });
     }
@@ -106,7 +109,7 @@ TEST_P(ConcurrencyTest, TwoProcessesSavingAtOnceLoseNothing) {
 
     for (int child = 0; child < 2; ++child)
         for (int round = 0; round < kRounds; ++round)
-            EXPECT_EQ(ContentOf(3000 + child, round + 1), Labelled(fmt::format("own {} {}", child, round), 4096))
+            EXPECT_EQ(ContentOf(OwnYear(child, round), round % 12 + 1), Labelled(fmt::format("own {} {}", child, round), 4096))
                 << child << " " << round;
     const Bytes shared = ContentOf(kSharedYear, 1);
     EXPECT_TRUE(shared == Labelled(fmt::format("child 0 round {}", kRounds - 1), 4096) ||
@@ -124,7 +127,7 @@ TEST_P(ConcurrencyTest, AProcessKilledDuringASaveLeavesTheStoreWhole) {
         close(done[0]);
         for (int32_t n = 1;; ++n) {
             // Large content, so that a good part of the child's time is spent inside a save.
-            SaveThroughSession(keeperProps, 4000 + n / 12, n % 12 + 1, Labelled(fmt::format("save {}", n), 1 << 20));
+            SaveThroughSession(keeperProps, 2040 + n / 12, n % 12 + 1, Labelled(fmt::format("save {}", n), 1 << 20));
             if (write(done[1], &n, sizeof n) != sizeof n) return;
         }
     });
@@ -145,7 +148,7 @@ TEST_P(ConcurrencyTest, AProcessKilledDuringASaveLeavesTheStoreWhole) {
     }
     ASSERT_GE(finished.size(), 15u);
     for (int32_t saved : finished)
-        EXPECT_EQ(ContentOf(4000 + saved / 12, saved % 12 + 1), Labelled(fmt::format("save {}", saved), 1 << 20)) << saved;
+        EXPECT_EQ(ContentOf(2040 + saved / 12, saved % 12 + 1), Labelled(fmt::format("save {}", saved), 1 << 20)) << saved;
 }
 
 std::string Filter(int32_t year, int32_t period) {
@@ -172,7 +175,7 @@ TEST_P(ConcurrencyTest, ThirtyTwoProcessesSavingDeletingAndReadingLoseNothing) {
             // What this process left in its own reports, period by period; "" for a deleted one.
             std::map<int32_t, std::string> own;
             int busy = 0, rounds = 0;
-            const int32_t year = 5000 + child;
+            const int32_t year = 2050 + child;
             CsWinObject csWin;
             csWin.Login()->SetsDsn(keeperProps);
             for (int round = 0; std::chrono::steady_clock::now() < deadline; ++round, ++rounds) {
@@ -218,7 +221,7 @@ TEST_P(ConcurrencyTest, ThirtyTwoProcessesSavingDeletingAndReadingLoseNothing) {
         std::string word, number, round;
         while (in >> period >> word) {
             const std::string expected = word == "-" ? std::string() : word + " " + (in >> number >> round, number + " " + round);
-            const Bytes stored = ContentOf(5000 + child, period);
+            const Bytes stored = ContentOf(2050 + child, period);
             EXPECT_EQ(stored.empty() ? std::string() : testing::LabelOf(Variant(stored)), expected)
                 << "child " << child << " period " << period;
         }

@@ -9,6 +9,7 @@
 
 #include "component/cs_rpt.h"
 #include "dataservices/cycles.h"
+#include "localisation/language.h"
 #include "localisation/resource_strings.h"
 #include "platform/automation/date_functions.h"
 #include "suite/controls/grid.h"
@@ -38,7 +39,8 @@ std::shared_ptr<UiBackend> QtBackend() {
     static char name[] = "ui_qt_tests";
     static char* argv[] = {name, nullptr};
     static const std::shared_ptr<UiBackend> backend =
-        ui::MakeQtUi(argc, argv, [](const std::string& text) { return LoadResString(text); });
+        ui::MakeQtUi(
+            argc, argv, [](const std::string& text) { return LoadResString(text); }, [] { return GetCurrentLanguage(); });
     return backend;
 }
 

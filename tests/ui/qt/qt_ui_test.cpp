@@ -4,9 +4,13 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLocale>
 #include <QMessageBox>
+#include <QScreen>
+#include <QScrollArea>
 #include <QtTest/QTest>
 
+#include "localisation/resource_strings.h"
 #include "qt_fixture.h"
 
 namespace torvane::testing {
@@ -64,6 +68,63 @@ TEST_F(QtUiTest, AQuestionIsAnsweredByItsButtonsAndEscGivesTheSafeAnswer) {
         EXPECT_EQ(answer, c.expected) << c.flag << " " << c.answer.has_value();
         EXPECT_EQ(text, "您真的要删除所选上报报表的当期数据吗？");
         EXPECT_EQ(title, "Submission reports");
+    }
+}
+
+// A message longer than the screen (a relation check that lists dozens of problems) scrolls inside its box,
+// whose OK button stays in view; the box can be neither resized nor maximised.
+TEST_F(QtUiTest, ALongMessageScrollsInsideABoxThatFitsTheScreen) {
+    QString lines;
+    for (int i = 1; i <= 80; ++i) lines += QStringLiteral("利润表引用的资产合计应与资产负债表一致（单位 01，币别 RMB）：第 %1 行\n").arg(i);
+    While([&](QDialog& window) {
+        auto* box = qobject_cast<QMessageBox*>(&window);
+        ASSERT_NE(box, nullptr);
+        const QRect screen = box->screen()->availableGeometry();
+        EXPECT_LE(box->frameGeometry().height(), screen.height());
+        EXPECT_LE(box->frameGeometry().width(), screen.width());
+        EXPECT_NE(box->findChild<QScrollArea*>(QStringLiteral("messageScroll")), nullptr);
+        QAbstractButton* ok = box->button(QMessageBox::Ok);
+        ASSERT_NE(ok, nullptr);
+        EXPECT_TRUE(ok->isVisible());
+        EXPECT_TRUE(box->rect().contains(QRect(ok->mapTo(box, QPoint(0, 0)), ok->size())));
+        EXPECT_EQ(box->minimumSize(), box->maximumSize());
+        EXPECT_FALSE(box->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+        EXPECT_TRUE(box->windowFlags().testFlag(Qt::CustomizeWindowHint));
+        Click(*ok);
+    });
+    QtBackend()->ShowMessage(lines.toStdString());
+
+    // A short message keeps the plain box.
+    While([&](QDialog& window) {
+        EXPECT_EQ(window.findChild<QScrollArea*>(QStringLiteral("messageScroll")), nullptr);
+        Click(*qobject_cast<QMessageBox*>(&window)->button(QMessageBox::Ok));
+    });
+    QtBackend()->ShowMessage("请选择要打开的上报报表！");
+}
+
+// Qt's own texts, the buttons of a box and the calendar's names, follow the session's language.
+TEST_F(QtUiTest, QtsOwnTextsAreInTheSessionsLanguage) {
+    const struct {
+        const char* language;
+        const char* yes;
+        const char* no;
+        const char* may;
+    } cases[] = {{"CHS", "是", "否", "五月"}, {"CHT", "是", "否", "5月"}, {"EN", "Yes", "No", "May"}};
+    for (const auto& c : cases) {
+        RegisterFake<FakeLangInfo>(progid::kLangInfo)->language = c.language;
+        ResetLocalisation();
+        std::string yes, no;
+        While([&](QDialog& window) {
+            auto* box = qobject_cast<QMessageBox*>(&window);
+            ASSERT_NE(box, nullptr);
+            yes = box->button(QMessageBox::Yes)->text().toStdString();
+            no = box->button(QMessageBox::No)->text().toStdString();
+            Click(*box->button(QMessageBox::No));
+        });
+        (void)QtBackend()->AskQuestion("您真的要删除所选的上报报表模板吗？", false);
+        EXPECT_NE(yes.find(c.yes), std::string::npos) << c.language << ": " << yes;
+        EXPECT_NE(no.find(c.no), std::string::npos) << c.language << ": " << no;
+        EXPECT_EQ(QLocale().monthName(5).toStdString(), c.may) << c.language;
     }
 }
 

@@ -44,6 +44,8 @@ TEST_P(ReportListWindowTest, EachModeShowsItsControlsAndCutsOffWhatItShortens) {
         EXPECT_EQ(window.findChild<QWidget*>("ZQS"), nullptr);
         EXPECT_EQ(window.findChild<QWidget*>("ZQS12"), nullptr);
         EXPECT_FALSE(window.windowFlags().testFlag(Qt::WindowCloseButtonHint));
+        EXPECT_FALSE(window.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+        EXPECT_EQ(window.minimumSize(), window.maximumSize()) << "a fixed single border";
         EXPECT_EQ(window.width(), ui::Pixels(8805));
         const QRect grid = Find<QWidget>(window, "ZQGrid").geometry();
         EXPECT_LE(grid.bottom(), window.height());

@@ -9,8 +9,10 @@
 
 #include <QAbstractButton>
 #include <QGlyphRun>
+#include <QHeaderView>
 #include <QImage>
 #include <QLabel>
+#include <QTableView>
 #include <QTextLayout>
 
 #include "qt_fixture.h"
@@ -89,6 +91,37 @@ TEST_P(ScreenshotTest, CaptionsRenderInTheLanguagesFont) {
         EXPECT_TRUE(HasEveryGlyph(grid.model()->index(0, 1).data().toString(), grid.font()));
     });
     (void)Run(shot.method);
+}
+
+// Every label shows its whole caption, under no other control, whatever its translation ("Currency:" where
+// the design has room for "币别："); the header of the grid's last column shows within the grid.
+TEST_P(ScreenshotTest, NoCaptionIsCutAndTheLastHeaderShows) {
+    While([&](QDialog& window) {
+        std::vector<QWidget*> shown;
+        for (auto* widget : window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (widget->isVisible()) shown.push_back(widget);
+        for (auto* label : window.findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+            if (!label->isVisible()) continue;
+            const std::string caption = label->text().toStdString();
+            EXPECT_GE(label->width(), label->sizeHint().width()) << caption;
+            EXPECT_LE(label->geometry().right(), window.width()) << caption;
+            // The line through the middle of the caption meets no other control (a CJK caption may stand a
+            // pixel taller than its design, over the grid below it, without losing a stroke).
+            const QRect line(label->x(), label->geometry().center().y(), label->sizeHint().width(), 1);
+            for (QWidget* other : shown) {
+                if (other == label) continue;
+                EXPECT_FALSE(line.intersects(other->geometry())) << caption << " lies under " << other->objectName().toStdString();
+            }
+        }
+        auto& grid = Find<QTableView>(window, "ZQGrid");
+        const QHeaderView& header = *grid.horizontalHeader();
+        const int last = header.count() - 1;
+        const QString title = grid.model()->headerData(last, Qt::Horizontal).toString();
+        const int middle = header.sectionViewportPosition(last) + header.sectionSize(last) / 2;
+        EXPECT_LE(middle + header.fontMetrics().horizontalAdvance(title) / 2, grid.viewport()->width())
+            << title.toStdString();
+    });
+    (void)Run(GetParam().method);
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, ScreenshotTest,

@@ -146,6 +146,25 @@ TEST(TtyUiTest, ControlCharactersOfATextReachTheTerminalOnlyAsMarks) {
     EXPECT_EQ(out.str(), "message: 报表^[]0;x^G \xEF\xBF\xBD" "2J^?\n");
 }
 
+// A message or an error of several lines prints as lines, each under the first; a code is found in any
+// letter case.
+TEST(TtyUiTest, AMessageOfSeveralLinesPrintsAsLinesAndACodeIsFoundInAnyCase) {
+    std::istringstream in;
+    std::ostringstream out;
+    TtyUi ui(in, out);
+    ui.ShowMessage("报表间关系检查发现 2 项问题：\r\n利润表：缺少报表 M01 的数据。\n资产负债表：不成立。");
+    ui.ReportError(ComError(5, "第一行\n第二行"));
+    EXPECT_EQ(out.str(), "message: 报表间关系检查发现 2 项问题：\n"
+                         "         利润表：缺少报表 M01 的数据。\n"
+                         "         资产负债表：不成立。\n"
+                         "error: 5: 第一行\n"
+                         "          第二行\n");
+
+    SampleForm form;
+    const std::string text = ShowAtTerminal(form, "tick m01\nclick cmdOK\n");
+    EXPECT_NE(text.find("message: opened M01"), std::string::npos) << text;
+}
+
 TEST(TtyUiTest, TheEndOfInputClosesTheDialog) {
     SampleForm form;
     const std::string text = ShowAtTerminal(form, "");
