@@ -149,15 +149,7 @@ TEST_P(ExchangeTest, StoredReportsGoUpInOnePackageThatTheParentImports) {
 
 // A store of an older program may hold a period that cannot be; it stays at home, since no parent takes it.
 TEST_P(ExchangeTest, DataOfAnImpossiblePeriodStaysAtHome) {
-    auto record = csWin->RptObjects()->RptContentSet()->CreateNew();
-    record->SetRptGroupID(testing::kMonthlyId);
-    record->SetCompanyNum("01");
-    record->SetCurrencyID(testing::kRmb);
-    record->SetYear(2008);
-    record->SetPeriod(5);
-    record->SetDay(Date::FromCivil(1900, 1, 1));
-    record->SetRptContent(Variant(testing::StoredContent("May of 01")));
-    record->Save();
+    testing::SaveThroughSession(keeperProps, 2008, 5, testing::StoredContent("May of 01"));
     OpenStore(store)->Execute("INSERT INTO report_data(FRptGroupID, FRptType, FCompanyNum, FCurrencyID, FYear, FPeriod, "
                               "FDay, FSaved, FRptContent) SELECT FRptGroupID, FRptType, FCompanyNum, FCurrencyID, FYear, "
                               "13, FDay, FSaved, FRptContent FROM report_data");
