@@ -39,6 +39,7 @@ struct BenchStore {
         suite::admin::AddCompany(path, "01", "华东分公司");
         for (int c = 1; c <= kCurrencies; ++c) suite::admin::AddCurrency(path, fmt::format("C{}", c), "币别", c);
         suite::admin::AddUser(path, "bench", "01", "bench-password");
+        suite::admin::Grant(path, "bench", suite::right::kView.code);
         props = suite::Login(path, "bench", "bench-password", "CHS");
     }
     ~BenchStore() {
@@ -49,11 +50,18 @@ struct BenchStore {
     void AddTemplates(int count) {
         auto store = suite::OpenStore(path);
         store->Transaction([&] {
-            for (int t = 1; t <= count; ++t)
-                store->Prepare("INSERT INTO templates(FRptGroupNum, FRptGroupName, FCycleID, FUptDate) VALUES(?1, ?2, 1, '2008-01-01')")
-                    .Bind(1, fmt::format("T{}", 100000 + t))
-                    .Bind(2, fmt::format("模板 {}", t))
+            for (int t = 1; t <= count; ++t) {
+                store->Prepare("INSERT INTO templates(FRptGroupID, FRptGroupNum) VALUES(?1, ?2)")
+                    .Bind(1, t)
+                    .Bind(2, fmt::format("T{}", 100000 + t))
                     .Run();
+                store->Prepare("INSERT INTO catalogue(FCompanyNum, FRptGroupID, FRptGroupNum, FRptGroupName, FCycleID, "
+                               "FUptDate) VALUES('01', ?1, ?2, ?3, 1, '2008-01-01')")
+                    .Bind(1, t)
+                    .Bind(2, fmt::format("T{}", 100000 + t))
+                    .Bind(3, fmt::format("模板 {}", t))
+                    .Run();
+            }
         });
     }
 

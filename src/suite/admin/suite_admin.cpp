@@ -157,9 +157,25 @@ int32_t AddCurrency(const std::string& storePath, const std::string& number, con
     });
 }
 
-int32_t AddTemplate(const std::string& storePath, const TemplateInfo& info, const Bytes& storedContent) {
+int32_t AddTemplate(const std::string& storePath, const TemplateInfo& info, const Bytes& storedContent,
+                    const std::vector<std::string>& companies) {
     StoreLease store = OpenStore(storePath);
-    return UpsertTemplate(*store, info, storedContent);
+    std::vector<std::string> targets = companies;
+    if (targets.empty()) {
+        auto query = store->Prepare("SELECT FNumber FROM companies ORDER BY FNumber");
+        while (query.Next()) targets.push_back(query.Text(0));
+        if (targets.empty())
+            RaiseSuiteError(suite_errc::kBadInput, "the store has no company yet, whose catalogue could take the template");
+    }
+    return store->Transaction([&] {
+        int32_t id = 0;
+        for (const auto& company : targets) {
+            if (!FindCompany(*store, company))
+                RaiseSuiteError(suite_errc::kNotFound, fmt::format("there is no company {} in the store", company));
+            id = UpsertTemplate(*store, company, info, storedContent);
+        }
+        return id;
+    });
 }
 
 void SetProfileValue(const std::string& storePath, const std::string& companyNum, const std::string& key,
@@ -206,7 +222,7 @@ void AddRelation(const std::string& storePath, const RelationInfo& relation) {
     CheckRelationInfo(relation);
     StoreLease store = OpenStore(storePath);
     for (const auto* number : {&relation.leftReport, &relation.rightReport})
-        if (TemplateIdByNumber(*store, *number) == 0)
+        if (StoreTemplateId(*store, *number) == 0)
             RefuseChange(suite_errc::kNotFound, "报表间关系 {0}：报表模板 {1} 不存在，torvane suite list templates 列出所有模板。",
                          relation.number, *number);
     store->Prepare("INSERT INTO relations(FNumber, FName, FLeftRptNum, FLeftSheet, FLeftCell, FOperator, "

@@ -17,19 +17,13 @@
 #include "platform/automation/variant.h"
 #include "suite/objects/exchange.h"
 #include "suite/objects/relation_check.h"
+#include "suite/objects/rights.h"
 #include "suite/objects/template_catalogue.h"
 
 namespace torvane::suite::admin {
 
-// The right codes that the component asks, with the names the administration uses for them.
-struct RightName {
-    std::string_view name;
-    int32_t code;
-};
-inline constexpr RightName kRights[] = {
-    {"receive-templates", 1024}, {"modify-template", 2048}, {"delete-template", 4096},     {"fill-data", 8192},
-    {"hand-in-data", 16384},     {"delete-data", -32768},   {"view", 65536},
-};
+// The rights by their names and codes, as the business objects check them.
+using suite::kRights;
 // The code of a right by its name or its number in decimal; fails for anything else.
 [[nodiscard]] int32_t RightCode(std::string_view nameOrCode);
 
@@ -47,8 +41,10 @@ void Revoke(const std::string& storePath, const std::string& userName, int32_t r
 // Returns the currency's id (the one given, or the next free one when none is).
 int32_t AddCurrency(const std::string& storePath, const std::string& number, const std::string& name,
                     std::optional<int32_t> id = std::nullopt);
-// Adds or updates a template from its content in the stored form; returns its id.
-int32_t AddTemplate(const std::string& storePath, const TemplateInfo& info, const Bytes& storedContent);
+// Adds a template from its content in the stored form to the catalogues of the companies named (every company
+// of the store when none is named), or updates the one of that number there; returns its id.
+int32_t AddTemplate(const std::string& storePath, const TemplateInfo& info, const Bytes& storedContent,
+                    const std::vector<std::string>& companies = {});
 void SetProfileValue(const std::string& storePath, const std::string& companyNum, const std::string& key,
                      const std::string& value);
 

@@ -19,7 +19,8 @@ constexpr std::uintmax_t kLargestWorkbook = 256u << 20;
 
 }  // namespace
 
-int32_t ImportTemplateXlsx(const std::string& storePath, const TemplateInfo& info, const std::filesystem::path& xlsxPath) {
+int32_t ImportTemplateXlsx(const std::string& storePath, const TemplateInfo& info, const std::filesystem::path& xlsxPath,
+                           const std::vector<std::string>& companies) {
     std::error_code error;
     const auto size = std::filesystem::file_size(xlsxPath, error);
     if (error)
@@ -30,7 +31,7 @@ int32_t ImportTemplateXlsx(const std::string& storePath, const TemplateInfo& inf
     std::ifstream in(xlsxPath, std::ios::binary);
     const Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     try {
-        return AddTemplate(storePath, info, WriteStoredForm(ReadXlsx(bytes)));
+        return AddTemplate(storePath, info, WriteStoredForm(ReadXlsx(bytes)), companies);
     } catch (const ComError& refused) {
         RaiseSuiteError(suite_errc::kBadInput, fmt::format("{}: {}", xlsxPath.filename().string(), refused.Description()));
     }

@@ -5,13 +5,16 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "suite/objects/template_catalogue.h"
 
 namespace torvane::suite::admin {
 
-// Adds the template (or updates the one with that number) from the workbook file; returns its id. Fails with
-// a clear message for a file that is no workbook.
-int32_t ImportTemplateXlsx(const std::string& storePath, const TemplateInfo& info, const std::filesystem::path& xlsxPath);
+// Adds the template (or updates the one with that number) from the workbook file to the catalogues of the
+// companies named, every company's when none is; returns its id. Fails with a clear message for a file that
+// is no workbook.
+int32_t ImportTemplateXlsx(const std::string& storePath, const TemplateInfo& info, const std::filesystem::path& xlsxPath,
+                           const std::vector<std::string>& companies = {});
 
 }  // namespace torvane::suite::admin

@@ -5,6 +5,7 @@
 #include "platform/automation/conversions.h"
 #include "platform/suite/prog_ids.h"
 #include "suite/i18n/suite_text.h"
+#include "suite/objects/company_scope.h"
 #include "suite/objects/sessions.h"
 #include "suite/objects/traced_call.h"
 #include "suite/store/iso_date.h"
@@ -38,18 +39,21 @@ std::shared_ptr<CsItemData> ItemDataSetObject::GetDetailByObject(const std::shar
             if (!query) RaiseSuiteError(suite_errc::kBadInput, "no item query", "TarnCSCOM");
             const std::string itemNum = CStr(query->ItemNum());
             const bool daily = query->Day() != Date();
-            auto session = Session::Open(login_->sDsn());
-            auto rows = session.Db().Prepare(
+            auto session = Session::Open(login_->sDsn(), right::kView);
+            // The items of a company outside the session's scope are not there for it. The scope is part of
+            // the statement, so that no company number can reach past it.
+            auto rows = session.Db().Prepare(std::string(kReadableCompanies) +
                 "SELECT FYearBeginAmount, FYearBeginAccuAmount, FAmount, FAccuAmount FROM item_data "
-                "WHERE FCompanyNum = ?1 AND FItemNum = ?2 AND FCurrencyNum = ?3 AND FDataClass = ?4 AND FYear = ?5 "
-                "AND FPeriod = ?6 AND FDay = ?7");
-            rows.Bind(1, query->CompanyNum())
-                .Bind(2, itemNum)
-                .Bind(3, query->CurrencyNum())
-                .Bind(4, static_cast<int64_t>(query->DataClass()))
-                .Bind(5, daily ? 0 : query->Year())
-                .Bind(6, daily ? 0 : query->Period())
-                .Bind(7, daily ? IsoDate(query->Day()) : std::string());
+                "WHERE FCompanyNum = ?2 AND " + kInReadableScope + " AND FItemNum = ?3 AND FCurrencyNum = ?4 "
+                "AND FDataClass = ?5 AND FYear = ?6 AND FPeriod = ?7 AND FDay = ?8");
+            rows.Bind(1, session.CompanyNum())
+                .Bind(2, query->CompanyNum())
+                .Bind(3, itemNum)
+                .Bind(4, query->CurrencyNum())
+                .Bind(5, static_cast<int64_t>(query->DataClass()))
+                .Bind(6, daily ? 0 : query->Year())
+                .Bind(7, daily ? 0 : query->Period())
+                .Bind(8, daily ? IsoDate(query->Day()) : std::string());
             if (!rows.Next())
                 RaiseSuiteError(suite_errc::kNotFound,
                                 fmt::format(fmt::runtime(SuiteText("没有找到项目 {} 的数据。")), itemNum), "TarnCSCOM");

@@ -1,9 +1,13 @@
 #include "suite/objects/cs_relations.h"
 
+#include <fmt/format.h>
+
 #include "platform/automation/conversions.h"
 #include "platform/services/message_service.h"
 #include "platform/suite/prog_ids.h"
 #include "suite/objects/findings.h"
+#include "suite/i18n/suite_text.h"
+#include "suite/objects/company_scope.h"
 #include "suite/objects/sessions.h"
 #include "suite/objects/traced_call.h"
 #include "suite/store/store_error.h"
@@ -68,7 +72,7 @@ bool CheckResultObject::AllHold() const {
 
 void RelationSetObject::Refresh() {
     TracedCall(progid::kCsWin, "RptObjects.RelationSet.Refresh", [&] {
-        auto session = Session::Open(login_->sDsn());
+        auto session = Session::Open(login_->sDsn(), right::kView);
         relations_ = LoadRelations(session.Db());
     });
 }
@@ -105,9 +109,13 @@ std::shared_ptr<CsCheckResult> RelationSetObject::Check(const std::shared_ptr<Da
             std::vector<RelationInfo> relationRows;
             for (int32_t i = relations->LowerBound(); i <= relations->UpperBound(); ++i)
                 relationRows.push_back(RelationFromDict(relations->Item(i)));
-            auto session = Session::Open(login_->sDsn());
-            return std::make_shared<CheckResultObject>(
-                CheckRelations(session.Db(), companyRows, currencyRows, relationRows, checkDate));
+            auto session = Session::Open(login_->sDsn(), right::kView);
+            for (const auto& company : companyRows)
+                if (!MayRead(session.Db(), session.CompanyNum(), company.number))
+                    RaiseSuiteError(suite_errc::kNotFound,
+                                    fmt::format(fmt::runtime(SuiteText("单位 {} 不存在。")), company.number), "TarnCSCOM");
+            return std::make_shared<CheckResultObject>(CheckRelations(session.Db(), session.CompanyNum(), companyRows,
+                                                                      currencyRows, relationRows, checkDate));
         },
         companies, currencies, relations, checkDate, mode);
 }

@@ -1,8 +1,12 @@
 #include "suite/objects/cs_report_content.h"
 
+#include <fmt/format.h>
+
 #include "platform/suite/prog_ids.h"
 #include "suite/i18n/suite_text.h"
+#include "suite/objects/company_scope.h"
 #include "suite/objects/sessions.h"
+#include "suite/objects/template_catalogue.h"
 #include "suite/objects/stored_content.h"
 #include "suite/objects/traced_call.h"
 #include "suite/store/store_error.h"
@@ -15,7 +19,15 @@ void StoredReportRecord::Save() {
     TracedCall(
         progid::kCsWin, "RptObjects.RptContentSet.Record.Save",
         [&] {
-            auto session = Session::Open(login_->sDsn());
+            auto session = Session::Open(login_->sDsn(), right::kFillData);
+            // The record names its company and template: whatever the host put there, a session stores only
+            // its own company's data, of a template of its own catalogue.
+            RequireOwnCompany(session.CompanyNum(), report_.companyNum);
+            if (!FindTemplate(session.Db(), session.CompanyNum(), report_.rptGroupId))
+                RaiseSuiteError(suite_errc::kNotFound,
+                                fmt::format(fmt::runtime(SuiteText("本单位的报表目录中没有编号为 {} 的报表模板。")),
+                                            report_.rptGroupId),
+                                "TarnCSCOM");
             report_.rptId = SaveReport(session.Db(), report_);
         },
         report_.rptGroupId, report_.companyNum, report_.currencyId, report_.year, report_.period, report_.day,
@@ -27,8 +39,8 @@ std::shared_ptr<CsRptContent> RptContentSetObject::GetDetail(const std::string& 
         progid::kCsWin, "RptObjects.RptContentSet.GetDetail",
         [&]() -> std::shared_ptr<CsRptContent> {
             const ParsedFilter parsed = ParseFilter(filter, ReportDataFilterTable());
-            auto session = Session::Open(login_->sDsn());
-            auto report = FindReport(session.Db(), parsed);
+            auto session = Session::Open(login_->sDsn(), right::kView);
+            auto report = FindReport(session.Db(), session.CompanyNum(), parsed);
             if (!report) RaiseSuiteError(suite_errc::kNotFound, SuiteText("没有找到符合条件的上报数据。"), "TarnCSCOM");
             return std::make_shared<StoredReportRecord>(login_, std::move(*report));
         },
@@ -42,8 +54,10 @@ void RptContentSetObject::Delete(const std::shared_ptr<CsRptContent>& record) {
             const auto* stored = dynamic_cast<const StoredReportRecord*>(record.get());
             if (!stored || stored->Report().rptId == 0)
                 RaiseSuiteError(suite_errc::kNotFound, SuiteText("没有找到符合条件的上报数据。"), "TarnCSCOM");
-            auto session = Session::Open(login_->sDsn());
-            DeleteReport(session.Db(), stored->Report().rptId);
+            auto session = Session::Open(login_->sDsn(), right::kDeleteData);
+            // A parent reads its members' data but deletes only its own.
+            RequireOwnCompany(session.CompanyNum(), stored->Report().companyNum);
+            DeleteReport(session.Db(), session.CompanyNum(), stored->Report().rptId);
         },
         record);
 }

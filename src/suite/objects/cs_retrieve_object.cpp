@@ -2,6 +2,7 @@
 
 #include "platform/suite/prog_ids.h"
 #include "suite/objects/companies.h"
+#include "suite/objects/company_scope.h"
 #include "suite/objects/report_data.h"
 #include "suite/objects/sessions.h"
 #include "suite/objects/template_catalogue.h"
@@ -14,8 +15,8 @@ std::shared_ptr<Recordset> CsRetrieveObject::GetDelCsSample(const std::string& p
     return TracedCall(
         progid::kCsRetrieve, "GetDelCsSample",
         [&] {
-            auto session = Session::Open(propsString);
-            return ListDeletedTemplates(session.Db());
+            auto session = Session::Open(propsString, right::kView);
+            return ListDeletedTemplates(session.Db(), session.CompanyNum());
         },
         SecretArg{propsString});
 }
@@ -25,13 +26,13 @@ bool CsRetrieveObject::GetExistRpt(const std::string& propsString, int32_t year,
     return TracedCall(
         progid::kCsRetrieve, "GetExistRpt",
         [&] {
-            auto session = Session::Open(propsString);
+            auto session = Session::Open(propsString, right::kView);
             // A month becomes each template's own period; daily templates are found by the day. The period is
             // the month's floor division, as the component computes it, also for a month out of range.
             auto query = session.Db().Prepare(
                 "SELECT t.FRptGroupID, t.FRptGroupName, t.FRptGroupNum, t.FCycleID, t.FBaseRptStyle, t.FUptDate "
-                "FROM templates t WHERE EXISTS (SELECT 1 FROM report_data d WHERE d.FRptGroupID = t.FRptGroupID "
-                "AND d.FCompanyNum = ?1 AND d.FCurrencyID = ?2 AND d.FRptType = 1 AND CASE WHEN t.FCycleID = 0 "
+                "FROM catalogue t WHERE t.FCompanyNum = ?1 AND EXISTS (SELECT 1 FROM report_data d "
+                "WHERE d.FRptGroupID = t.FRptGroupID AND d.FCompanyNum = ?1 AND d.FCurrencyID = ?2 AND d.FRptType = 1 AND CASE WHEN t.FCycleID = 0 "
                 "THEN d.FYear < 0 AND d.FPeriod < 0 AND d.FDay = ?5 "
                 "ELSE d.FYear = ?3 AND d.FPeriod = ((?4 - 1) - ((((?4 - 1) % t.FCycleID) + t.FCycleID) % t.FCycleID)) "
                 "/ t.FCycleID + 1 END) ORDER BY t.FRptGroupNum");
@@ -57,7 +58,7 @@ Variant CsRetrieveObject::ReadProfileValue(const std::string& propsString, const
     return TracedCall(
         progid::kCsRetrieve, "ReadProfileValue",
         [&] {
-            auto session = Session::Open(propsString);
+            auto session = Session::Open(propsString, right::kView);
             return Variant(ProfileValue(session.Db(), session.CompanyNum(), key));
         },
         SecretArg{propsString}, key);
@@ -69,17 +70,12 @@ bool CsRetrieveObject::GetDeleteCsRpt(const std::string& propsString, const std:
     return TracedCall(
         progid::kCsRetrieve, "GetDeleteCsRpt",
         [&] {
-            auto session = Session::Open(propsString);
+            auto session = Session::Open(propsString, right::kView);
             Database& database = session.Db();
+            if (!MayRead(database, session.CompanyNum(), companyNum)) return false;
             const int32_t currencyId = CurrencyIdByNumber(database, currencyNum);
             // The latest deletion of that number first: a number can have been deleted more than once.
-            std::vector<int32_t> ids;
-            {
-                auto query = database.Prepare(
-                    "SELECT FRptGroupID FROM deleted_templates WHERE FRptGroupNum = ?1 ORDER BY FRptGroupID DESC");
-                query.Bind(1, rptGroupNum);
-                while (query.Next()) ids.push_back(static_cast<int32_t>(query.Int(0)));
-            }
+            const std::vector<int32_t> ids = DeletedTemplateIds(database, session.CompanyNum(), rptGroupNum);
             for (int32_t id : ids) {
                 if (auto report = FindReportOfPeriod(database, id, currencyId, companyNum, year, period, day)) {
                     content = Variant(std::move(report->content));
@@ -95,8 +91,8 @@ Variant CsRetrieveObject::GetRptGroupID(const std::string& propsString, const st
     return TracedCall(
         progid::kCsRetrieve, "GetRptGroupID",
         [&] {
-            auto session = Session::Open(propsString);
-            return Variant(TemplateIdByNumber(session.Db(), key));
+            auto session = Session::Open(propsString, right::kView);
+            return Variant(TemplateIdByNumber(session.Db(), session.CompanyNum(), key));
         },
         SecretArg{propsString}, key);
 }
@@ -105,7 +101,7 @@ Variant CsRetrieveObject::GetCurrencyID(const std::string& propsString, const st
     return TracedCall(
         progid::kCsRetrieve, "GetCurrencyID",
         [&] {
-            auto session = Session::Open(propsString);
+            auto session = Session::Open(propsString, right::kView);
             return Variant(CurrencyIdByNumber(session.Db(), currencyNum));
         },
         SecretArg{propsString}, currencyNum);
@@ -114,7 +110,7 @@ Variant CsRetrieveObject::GetCurrencyID(const std::string& propsString, const st
 Variant CsRetrieveObject::GetCurCompanyNum(const std::string& propsString) {
     return TracedCall(
         progid::kCsRetrieve, "GetCurCompanyNum",
-        [&] { return Variant(Session::Open(propsString).CompanyNum()); }, SecretArg{propsString});
+        [&] { return Variant(Session::Open(propsString, right::kView).CompanyNum()); }, SecretArg{propsString});
 }
 
 Variant CsRetrieveObject::GetCsData(const std::string& propsString, int32_t& year, int32_t& period, Date& day,
@@ -122,8 +118,14 @@ Variant CsRetrieveObject::GetCsData(const std::string& propsString, int32_t& yea
     return TracedCall(
         progid::kCsRetrieve, "GetCsData",
         [&] {
-            auto session = Session::Open(propsString);
-            auto report = FindReportOfPeriod(session.Db(), rptGroupId, currencyId, companyNum, year, period, day);
+            auto session = Session::Open(propsString, right::kView);
+            // Another company's data is there only for a session that may read it, and only for a template
+            // of the session's own catalogue; otherwise there is none, as for a period never filled.
+            Database& database = session.Db();
+            if (!MayRead(database, session.CompanyNum(), companyNum) ||
+                !FindTemplate(database, session.CompanyNum(), rptGroupId))
+                return Variant::Null();
+            auto report = FindReportOfPeriod(database, rptGroupId, currencyId, companyNum, year, period, day);
             return report ? Variant(std::move(report->content)) : Variant::Null();
         },
         SecretArg{propsString}, year, period, day, rptGroupId, currencyId, companyNum);

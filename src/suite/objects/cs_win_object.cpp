@@ -4,6 +4,7 @@
 
 #include "platform/suite/prog_ids.h"
 #include "suite/i18n/suite_text.h"
+#include "suite/objects/company_scope.h"
 #include "suite/objects/cs_item_data.h"
 #include "suite/objects/cs_relations.h"
 #include "suite/objects/cs_report_content.h"
@@ -19,7 +20,7 @@ public:
     explicit SysParamObject(LoginRef login) : login_(std::move(login)) {}
     std::string GetCompanyNum() override {
         return TracedCall(
-            progid::kCsWin, "sysparam.GetCompanyNum", [&] { return Session::Open(login_->sDsn()).CompanyNum(); });
+            progid::kCsWin, "sysparam.GetCompanyNum", [&] { return Session::Open(login_->sDsn(), right::kView).CompanyNum(); });
     }
 
 private:
@@ -33,8 +34,11 @@ public:
         return TracedCall(
             progid::kCsWin, "CompanyObjects.CompanySet.GetDetailByNum",
             [&]() -> ObjectRef {
-                auto session = Session::Open(login_->sDsn());
-                auto company = FindCompany(session.Db(), companyNum);
+                auto session = Session::Open(login_->sDsn(), right::kView);
+                // A company outside the session's scope is not there for it.
+                auto company = MayRead(session.Db(), session.CompanyNum(), companyNum)
+                                   ? FindCompany(session.Db(), companyNum)
+                                   : std::nullopt;
                 if (!company)
                     RaiseSuiteError(suite_errc::kNotFound,
                                     fmt::format(fmt::runtime(SuiteText("单位 {} 不存在。")), companyNum), "TarnCSCOM");
@@ -63,7 +67,7 @@ public:
         return TracedCall(
             progid::kCsWin, "CurrencySet.GetDetailByID",
             [&]() -> ObjectRef {
-                auto session = Session::Open(login_->sDsn());
+                auto session = Session::Open(login_->sDsn(), right::kView);
                 auto currency = FindCurrency(session.Db(), currencyId);
                 if (!currency)
                     RaiseSuiteError(suite_errc::kNotFound,

@@ -128,7 +128,7 @@ ExchangeOutcome ReceiveTemplatePackages(Database& database, const std::string& c
         [&](const ExchangePackage& package) {
             return database.Transaction([&] {
                 for (const auto& t : package.templates)
-                    UpsertTemplate(database, TemplateInfo{0, t.number, t.name, t.cycle, t.baseStyle, t.isModule, {}},
+                    UpsertTemplate(database, company.number, TemplateInfo{0, t.number, t.name, t.cycle, t.baseStyle, t.isModule, {}},
                                    t.content);
                 return static_cast<int>(package.templates.size());
             });
@@ -146,7 +146,7 @@ ExchangeOutcome MakeDataPackage(Database& database, const std::string& companyNu
     }
     ExchangePackage package{ExchangePackage::Kind::Data, company.number, company.parentNumber, {}, {}};
     for (auto& report : ListReportsOfCompany(database, company.number, true)) {
-        const auto info = FindTemplate(database, report.rptGroupId);
+        const auto info = FindTemplate(database, company.number, report.rptGroupId);
         const auto currency = FindCurrency(database, report.currencyId);
         // Data kept from deleted templates stays at home: the parent has no template to file it under; so does
         // data of a period that cannot be, which an older store may hold and no parent would take.
@@ -174,8 +174,9 @@ ExchangeOutcome MakeTemplatePackage(Database& database, const std::string& sende
         RaiseSuiteError(suite_errc::kBadInput, Text("单位 {0} 不是单位 {1} 的上级单位。", senderNum, receiverNum));
     ExchangePackage package{ExchangePackage::Kind::Templates, senderNum, receiverNum, {}, {}};
     auto query = database.Prepare(
-        "SELECT t.FRptGroupNum, t.FRptGroupName, t.FCycleID, t.FBaseRptStyle, t.FIsModule, c.FRptContent "
-        "FROM templates t JOIN template_content c ON c.FRptGroupID = t.FRptGroupID ORDER BY t.FRptGroupNum");
+        "SELECT FRptGroupNum, FRptGroupName, FCycleID, FBaseRptStyle, FIsModule, FRptContent FROM catalogue "
+        "WHERE FCompanyNum = ?1 AND FRptContent IS NOT NULL ORDER BY FRptGroupNum");
+    query.Bind(1, senderNum);
     while (query.Next()) {
         const std::string number = query.Text(0);
         if (!numbers.empty() && std::find(numbers.begin(), numbers.end(), number) == numbers.end()) continue;
@@ -210,7 +211,7 @@ ExchangeOutcome ReceiveDataPackages(Database& database, const std::string& compa
         [&](const ExchangePackage& package) {
             return database.Transaction([&] {
                 for (const auto& r : package.reports) {
-                    const int32_t templateId = TemplateIdByNumber(database, r.templateNumber);
+                    const int32_t templateId = TemplateIdByNumber(database, company.number, r.templateNumber);
                     const int32_t currencyId = CurrencyIdByNumber(database, r.currencyNumber);
                     if (templateId == 0) RaiseSuiteError(suite_errc::kNotFound, Text("报表模板 {} 不存在", r.templateNumber));
                     if (currencyId == 0) RaiseSuiteError(suite_errc::kNotFound, Text("币别 {} 不存在", r.currencyNumber));

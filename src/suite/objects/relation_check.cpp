@@ -51,11 +51,12 @@ struct Side {
     bool templateKnown = false;
 };
 
-Side FindSide(Database& database, const std::string& templateNumber, const std::string& companyNum, int32_t currencyId,
-              Date date) {
+// The template is the reader's (the session's catalogue), the stored report that of the company checked.
+Side FindSide(Database& database, const std::string& readerCompany, const std::string& templateNumber,
+              const std::string& companyNum, int32_t currencyId, Date date) {
     Side side;
-    const int32_t id = TemplateIdByNumber(database, templateNumber);
-    const auto info = id ? FindTemplate(database, id) : std::nullopt;
+    const int32_t id = TemplateIdByNumber(database, readerCompany, templateNumber);
+    const auto info = id ? FindTemplate(database, readerCompany, id) : std::nullopt;
     if (!info) return side;
     side.templateKnown = true;
     const CivilDate civil = date.Civil();
@@ -121,7 +122,8 @@ void CheckRelationInfo(const RelationInfo& relation) {
     if (!(relation.tolerance >= 0)) refuseRelation("报表间关系 {0}：允许误差不能为负数。");
 }
 
-std::vector<RelationOutcome> CheckRelations(Database& database, const std::vector<CompanyInfo>& companies,
+std::vector<RelationOutcome> CheckRelations(Database& database, const std::string& readerCompany,
+                                            const std::vector<CompanyInfo>& companies,
                                             const std::vector<CurrencyInfoRow>& currencies,
                                             const std::vector<RelationInfo>& relations, Date date) {
     std::vector<RelationOutcome> outcomes;
@@ -131,8 +133,10 @@ std::vector<RelationOutcome> CheckRelations(Database& database, const std::vecto
                 RelationOutcome outcome{RelationOutcome::Kind::Holds, relation, company.number, currency.number, date,
                                         {}, {}, {}};
                 try {
-                    const Side left = FindSide(database, relation.leftReport, company.number, currency.id, date);
-                    const Side right = FindSide(database, relation.rightReport, company.number, currency.id, date);
+                    const Side left =
+                        FindSide(database, readerCompany, relation.leftReport, company.number, currency.id, date);
+                    const Side right =
+                        FindSide(database, readerCompany, relation.rightReport, company.number, currency.id, date);
                     if (!left.report && !right.report) continue;
                     if (!left.report || !right.report) {
                         outcome.kind = RelationOutcome::Kind::MissingData;

@@ -42,9 +42,11 @@ struct RelationOutcome {
     std::string detail;  // the missing report's number, or the error's description
 };
 
-// Every relation for every company and currency on that date. A pair of reports of which neither is stored
-// is not checked (nothing was filled in); one side missing is an outcome of its own.
-[[nodiscard]] std::vector<RelationOutcome> CheckRelations(Database& database, const std::vector<CompanyInfo>& companies,
+// Every relation for every company and currency on that date, the templates as the reader's catalogue has
+// them. A pair of reports of which neither is stored is not checked (nothing was filled in); one side missing
+// is an outcome of its own. The caller keeps the companies to those the reader may read.
+[[nodiscard]] std::vector<RelationOutcome> CheckRelations(Database& database, const std::string& readerCompany,
+                                                          const std::vector<CompanyInfo>& companies,
                                                           const std::vector<CurrencyInfoRow>& currencies,
                                                           const std::vector<RelationInfo>& relations, Date date);
 

@@ -4,6 +4,8 @@
 
 #include "platform/automation/date_functions.h"
 #include "suite/i18n/suite_text.h"
+#include "platform/suite/report_cycles.h"
+#include "suite/objects/company_scope.h"
 #include "suite/objects/stored_content.h"
 #include "suite/objects/template_catalogue.h"
 #include "suite/store/iso_date.h"
@@ -36,15 +38,19 @@ StoredReport ReadReport(const Query& query) {
 
 }  // namespace
 
-bool ReportExists(Database& database, const ParsedFilter& filter) {
-    auto query = database.Prepare("SELECT 1 FROM report_data" + WhereClause(filter) + " LIMIT 1");
-    BindFilter(query, filter);
+bool ReportExists(Database& database, const std::string& readerCompany, const ParsedFilter& filter) {
+    auto query = database.Prepare(std::string(kReadableCompanies) + "SELECT 1 FROM report_data" +
+                                  WhereClause(filter, 2, kInReadableScope) + " LIMIT 1");
+    query.Bind(1, readerCompany);
+    BindFilter(query, filter, 2);
     return query.Next();
 }
 
-std::optional<StoredReport> FindReport(Database& database, const ParsedFilter& filter) {
-    auto query = database.Prepare(kReportColumns + WhereClause(filter) + " ORDER BY FRptID LIMIT 1");
-    BindFilter(query, filter);
+std::optional<StoredReport> FindReport(Database& database, const std::string& readerCompany, const ParsedFilter& filter) {
+    auto query = database.Prepare(std::string(kReadableCompanies) + kReportColumns +
+                                  WhereClause(filter, 2, kInReadableScope) + " ORDER BY FRptID LIMIT 1");
+    query.Bind(1, readerCompany);
+    BindFilter(query, filter, 2);
     if (!query.Next()) return std::nullopt;
     return ReadReport(query);
 }
@@ -68,11 +74,14 @@ std::optional<StoredReport> FindReportOfPeriod(Database& database, int32_t rptGr
     return ReadReport(query);
 }
 
-int64_t SaveReport(Database& database, const StoredReport& report) {
+int64_t SaveReport(Database& database, const StoredReport& report, const std::string& catalogueCompany) {
     CheckStoredContent(report.content);
     if (report.companyNum.empty()) RaiseSuiteError(suite_errc::kBadInput, "stored report data needs a company number");
     return database.Transaction([&] {
-        const auto info = FindTemplate(database, report.rptGroupId);
+        // The template as the catalogue that files the report knows it: the saving company's own, or for an
+        // import the receiver's.
+        const auto info = FindTemplate(database, catalogueCompany.empty() ? report.companyNum : catalogueCompany,
+                                       report.rptGroupId);
         if (!info)
             RaiseSuiteError(suite_errc::kNotFound,
                             fmt::format("there is no template with the id {} to store report data for", report.rptGroupId));
@@ -103,8 +112,8 @@ int64_t SaveReport(Database& database, const StoredReport& report) {
     });
 }
 
-void DeleteReport(Database& database, int64_t rptId) {
-    database.Prepare("DELETE FROM report_data WHERE FRptID = ?1").Bind(1, rptId).Run();
+void DeleteReport(Database& database, const std::string& companyNum, int64_t rptId) {
+    database.Prepare("DELETE FROM report_data WHERE FRptID = ?1 AND FCompanyNum = ?2").Bind(1, rptId).Bind(2, companyNum).Run();
     if (database.Changes() == 0)
         RaiseSuiteError(suite_errc::kNotFound, fmt::format("the stored report {} is not there (any more)", rptId));
 }

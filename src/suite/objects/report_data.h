@@ -30,19 +30,22 @@ struct StoredReport {
     Bytes content;
 };
 
-[[nodiscard]] bool ReportExists(Database& database, const ParsedFilter& filter);
-// The first stored report that the filter names (by FRptID).
-[[nodiscard]] std::optional<StoredReport> FindReport(Database& database, const ParsedFilter& filter);
+// Whether a stored report that a session of the reader's company may read matches the filter.
+[[nodiscard]] bool ReportExists(Database& database, const std::string& readerCompany, const ParsedFilter& filter);
+// The first stored report (by FRptID) that the filter names among those that the reader's company may read.
+[[nodiscard]] std::optional<StoredReport> FindReport(Database& database, const std::string& readerCompany,
+                                                     const ParsedFilter& filter);
 // The stored report of a period, found as the component's filters find it: by day when year and period are
 // both negative (a daily report), otherwise by year and period.
 [[nodiscard]] std::optional<StoredReport> FindReportOfPeriod(Database& database, int32_t rptGroupId,
                                                              int32_t currencyId, const std::string& companyNum,
                                                              int32_t year, int32_t period, Date day);
-// Stores the report, replacing one with the same key; the template must exist, the period be storable for
-// its cycle and the content be a workbook. Returns the record's id.
-int64_t SaveReport(Database& database, const StoredReport& report);
-// Removes the record; fails when it is not there.
-void DeleteReport(Database& database, int64_t rptId);
+// Stores the report, replacing one with the same key; the template must be in the catalogue of the company
+// given (the report's own company when none is), the period be storable for its cycle and the content be a
+// workbook. Returns the record's id.
+int64_t SaveReport(Database& database, const StoredReport& report, const std::string& catalogueCompany = {});
+// Removes the company's record; fails when the company has no record of that id.
+void DeleteReport(Database& database, const std::string& companyNum, int64_t rptId);
 
 // Every stored report of the company, without content, ordered by template, currency and period.
 [[nodiscard]] std::vector<StoredReport> ListReportsOfCompany(Database& database, const std::string& companyNum,

@@ -12,8 +12,8 @@ bool RptContentInfoObject::IsExists(const std::string& propsString, const std::s
         progid::kRptContentInfo, "IsExists",
         [&] {
             const ParsedFilter parsed = ParseFilter(filter, ReportDataFilterTable());
-            auto session = Session::Open(propsString);
-            return ReportExists(session.Db(), parsed);
+            auto session = Session::Open(propsString, right::kView);
+            return ReportExists(session.Db(), session.CompanyNum(), parsed);
         },
         SecretArg{propsString}, filter);
 }
@@ -23,8 +23,8 @@ std::shared_ptr<DataRecord> RptContentInfoObject::GetDetail(const std::string& p
         progid::kRptContentInfo, "GetDetail",
         [&]() -> std::shared_ptr<DataRecord> {
             const ParsedFilter parsed = ParseFilter(filter, ReportDataFilterTable());
-            auto session = Session::Open(propsString);
-            const auto report = FindReport(session.Db(), parsed);
+            auto session = Session::Open(propsString, right::kView);
+            const auto report = FindReport(session.Db(), session.CompanyNum(), parsed);
             return report ? ReportRecord(*report) : nullptr;
         },
         SecretArg{propsString}, filter);
@@ -37,7 +37,7 @@ std::shared_ptr<Recordset> CurrencyInfoObject::GetNameList(const std::string& pr
         [&] {
             const ParsedFilter parsed = ParseFilter(filter, CurrencyFilterTable());
             const std::string orderBy = OrderByClause(sortField, CurrencyFilterTable());
-            auto session = Session::Open(propsString);
+            auto session = Session::Open(propsString, right::kView);
             auto query = session.Db().Prepare("SELECT FCurrencyID, FNumber, FName FROM currencies" +
                                               WhereClause(parsed) + orderBy);
             BindFilter(query, parsed);

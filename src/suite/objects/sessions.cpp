@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include <fmt/format.h>
+
 #include "platform/automation/date_functions.h"
 #include "suite/i18n/suite_text.h"
 #include "suite/objects/passwords.h"
@@ -39,6 +41,25 @@ std::string NewToken() {
     RaiseSuiteError(suite_errc::kSessionInvalid, SuiteText("会话无效或已过期，请重新登录。"));
 }
 
+bool HoldsRight(Database& database, int64_t userId, const Right& needed) {
+    if (needed.code != right::kView.code) {
+        auto query = database.Prepare("SELECT 1 FROM user_rights WHERE FUserID = ?1 AND FRightCode = ?2");
+        query.Bind(1, userId).Bind(2, needed.code);
+        return query.Next();
+    }
+    auto query = database.Prepare(
+        "SELECT 1 FROM user_rights WHERE FUserID = ?1 AND FRightCode IN (?2, ?3, ?4, ?5, ?6, ?7, ?8)");
+    query.Bind(1, userId);
+    for (size_t i = 0; i < std::size(kRights); ++i) query.Bind(static_cast<int>(i) + 2, kRights[i].code);
+    return query.Next();
+}
+
+[[noreturn]] void RefuseRight(const Right& needed) {
+    RaiseSuiteError(suite_errc::kRightRefused,
+                    fmt::format(fmt::runtime(SuiteText("您没有{0}的权限（{1}，权限代码 {2}）。")), SuiteText(needed.act),
+                                needed.name, needed.code));
+}
+
 std::optional<SessionInfo> FindSession(Database& database, std::string_view token) {
     auto query = database.Prepare(
         "SELECT u.FUserID, u.FName, u.FCompanyNum, s.FLanguage FROM sessions s JOIN users u ON u.FUserID = s.FUserID "
@@ -69,6 +90,12 @@ Session Session::Open(const std::string& propsString) {
     // From here on the call works within its company: on a server store the server holds it there too.
     lease->SetScope(StoreScope::Company(info->companyNum));
     return Session(std::move(lease), std::move(*info));
+}
+
+Session Session::Open(const std::string& propsString, const Right& needed) {
+    Session session = Open(propsString);
+    if (!HoldsRight(session.Db(), session.Info().userId, needed)) RefuseRight(needed);
+    return session;
 }
 
 std::string Login(const std::string& storePath, const std::string& userName, const std::string& password,

@@ -1,12 +1,13 @@
 // Sessions: logging in checks a user's password, makes a random token with an expiry, and publishes the
 // session string and the language for the process. The store keeps only a hash of the token, so a copy of
-// the store file opens no session. Every business object opens its call through Session::Open, which refuses
-// an unknown or expired token.
+// the store file opens no session. Every business object opens its call through Session::Open with the right
+// that the member needs, which refuses an unknown or expired token and a user who lacks that right.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
+#include "suite/objects/rights.h"
 #include "suite/store/store_pool.h"
 
 namespace torvane::suite {
@@ -21,7 +22,10 @@ struct SessionInfo {
 // The store connection of one call, with the session that the session string names, checked.
 class Session {
 public:
-    // Fails with a message for the person when the session string names no valid session.
+    // Fails with a message for the person when the session string names no valid session, or when its user
+    // lacks the right (for right::kView: any right of the module).
+    [[nodiscard]] static Session Open(const std::string& propsString, const Right& needed);
+    // The session alone, for who is logged in; asks no right.
     [[nodiscard]] static Session Open(const std::string& propsString);
 
     Database& Db() const { return *lease_; }

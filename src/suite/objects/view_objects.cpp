@@ -17,10 +17,10 @@
 namespace torvane::suite {
 namespace {
 
-Session OpenThrough(const std::shared_ptr<CsWin>& csWin, std::string_view progId) {
+Session OpenThrough(const std::shared_ptr<CsWin>& csWin, std::string_view progId, const Right& needed) {
     if (!csWin || !csWin->Login())
         RaiseSuiteError(suite_errc::kSessionInvalid, "oCsWin is not set", std::string(progId));
-    return Session::Open(csWin->Login()->sDsn());
+    return Session::Open(csWin->Login()->sDsn(), needed);
 }
 
 // The dates at which the company's stored reports of the relations' templates stand.
@@ -28,11 +28,11 @@ std::vector<Date> StoredDates(Database& database, const std::string& companyNum,
     std::set<int32_t> templates;
     for (const auto& relation : relations)
         for (const auto* number : {&relation.leftReport, &relation.rightReport})
-            if (int32_t id = TemplateIdByNumber(database, *number)) templates.insert(id);
+            if (int32_t id = TemplateIdByNumber(database, companyNum, *number)) templates.insert(id);
     std::set<double> serials;
     for (const auto& report : ListReportsOfCompany(database, companyNum, false)) {
         if (!templates.count(report.rptGroupId)) continue;
-        const auto info = FindTemplate(database, report.rptGroupId);
+        const auto info = FindTemplate(database, companyNum, report.rptGroupId);
         if (!info) continue;
         if (const auto date = ReportDate(info->cycle, report.year, report.period, report.day)) serials.insert(date->Serial());
     }
@@ -47,7 +47,7 @@ Variant ViewExchangeObject::ReceiveModel(const std::string& systemName) {
     return TracedCall(
         progid::kViewExchange, "ReceiveModel",
         [&] {
-            auto session = OpenThrough(session_, progid::kViewExchange);
+            auto session = OpenThrough(session_, progid::kViewExchange, right::kReceiveTemplates);
             const ExchangeOutcome outcome = ReceiveTemplatePackages(session.Db(), session.CompanyNum());
             if (!outcome.refusals.empty()) ++Findings().failedExchanges;
             MessageService().ShowMessage(outcome.Text());
@@ -60,7 +60,7 @@ Variant ViewExchangeObject::MakeData(const std::string& systemName) {
     return TracedCall(
         progid::kViewExchange, "MakeData",
         [&] {
-            auto session = OpenThrough(session_, progid::kViewExchange);
+            auto session = OpenThrough(session_, progid::kViewExchange, right::kHandInData);
             const ExchangeOutcome outcome = MakeDataPackage(session.Db(), session.CompanyNum());
             if (outcome.written.empty()) ++Findings().failedExchanges;
             else Findings().packagesWritten.push_back(outcome.written);
@@ -72,7 +72,7 @@ Variant ViewExchangeObject::MakeData(const std::string& systemName) {
 
 Variant ViewRelationObject::Check() {
     return TracedCall(progid::kViewRelation, "Check", [&] {
-        auto session = OpenThrough(session_, progid::kViewRelation);
+        auto session = OpenThrough(session_, progid::kViewRelation, right::kView);
         Database& database = session.Db();
         const auto company = FindCompany(database, session.CompanyNum());
         if (!company) RaiseSuiteError(suite_errc::kNotFound, "the session's company is not in the store");
@@ -80,7 +80,7 @@ Variant ViewRelationObject::Check() {
         const auto currencies = ListCurrencies(database);
         std::vector<RelationOutcome> outcomes;
         for (Date date : StoredDates(database, company->number, relations)) {
-            auto atDate = CheckRelations(database, {*company}, currencies, relations, date);
+            auto atDate = CheckRelations(database, company->number, {*company}, currencies, relations, date);
             outcomes.insert(outcomes.end(), std::make_move_iterator(atDate.begin()), std::make_move_iterator(atDate.end()));
         }
         MessageService().ShowMessage(DescribeOutcomes(outcomes));

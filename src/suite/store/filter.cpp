@@ -202,8 +202,8 @@ const FilterTable& CurrencyFilterTable() {
 
 ParsedFilter ParseFilter(std::string_view text, const FilterTable& table) { return FilterParser(text, table).Parse(); }
 
-std::string WhereClause(const ParsedFilter& filter, int firstParameter) {
-    std::string sql;
+std::string WhereClause(const ParsedFilter& filter, int firstParameter, std::string_view scope) {
+    std::string sql = scope.empty() ? std::string() : " WHERE " + std::string(scope);
     int parameter = firstParameter;
     for (const auto& comparison : filter.comparisons) {
         sql += sql.empty() ? " WHERE " : " AND ";

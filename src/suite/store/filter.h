@@ -54,7 +54,8 @@ struct ParsedFilter {
 [[nodiscard]] ParsedFilter ParseFilter(std::string_view text, const FilterTable& table);
 
 // " WHERE col op ?n AND ..." with parameters numbered from firstParameter; empty for the empty conjunction.
-[[nodiscard]] std::string WhereClause(const ParsedFilter& filter, int firstParameter = 1);
+// A scope (a condition of the caller's own, such as the session's company) comes first and always stands.
+[[nodiscard]] std::string WhereClause(const ParsedFilter& filter, int firstParameter = 1, std::string_view scope = {});
 void BindFilter(Query& query, const ParsedFilter& filter, int firstParameter = 1);
 
 // " ORDER BY col [DESC]" for a sort field of the table ("FRptGroupNum", optionally followed by ASC or DESC);

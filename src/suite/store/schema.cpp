@@ -262,6 +262,143 @@ constexpr Migration kMigrations[] = {
      R"sql(
     ALTER TABLE users ADD COLUMN FLanguage text COLLATE "C" NOT NULL DEFAULT '';
     )sql"},
+    // 3: every company its own catalogue. A template number keeps one id in the store (templates), so that
+    // report data, workbooks and packages name the same template in every company; its definition and content
+    // are each company's own, and so is its deletion. Templates and deletions from before belong to every
+    // company's catalogue, as they were visible to every company.
+    {R"sql(
+    CREATE TABLE catalogue(
+        FCompanyNum TEXT NOT NULL REFERENCES companies(FNumber),
+        FRptGroupID INTEGER NOT NULL REFERENCES templates(FRptGroupID),
+        FRptGroupNum TEXT NOT NULL COLLATE NOCASE,
+        FRptGroupName TEXT NOT NULL,
+        FCycleID INTEGER NOT NULL,
+        FBaseRptStyle INTEGER NOT NULL DEFAULT 0,
+        FIsModule INTEGER NOT NULL DEFAULT 0,
+        FUptDate TEXT NOT NULL,
+        FRptType INTEGER NOT NULL DEFAULT 1,
+        FRptContent BLOB,
+        PRIMARY KEY(FCompanyNum, FRptGroupID));
+    CREATE UNIQUE INDEX catalogue_number ON catalogue(FCompanyNum, FRptGroupNum);
+    INSERT INTO catalogue(FCompanyNum, FRptGroupID, FRptGroupNum, FRptGroupName, FCycleID, FBaseRptStyle, FIsModule,
+                          FUptDate, FRptType, FRptContent)
+        SELECT c.FNumber, t.FRptGroupID, t.FRptGroupNum, t.FRptGroupName, t.FCycleID, t.FBaseRptStyle, t.FIsModule,
+               t.FUptDate, coalesce(k.FRptType, 1), k.FRptContent
+        FROM companies c CROSS JOIN templates t LEFT JOIN template_content k ON k.FRptGroupID = t.FRptGroupID;
+    DROP TABLE template_content;
+    ALTER TABLE templates DROP COLUMN FRptGroupName;
+    ALTER TABLE templates DROP COLUMN FCycleID;
+    ALTER TABLE templates DROP COLUMN FBaseRptStyle;
+    ALTER TABLE templates DROP COLUMN FIsModule;
+    ALTER TABLE templates DROP COLUMN FUptDate;
+
+    ALTER TABLE deleted_templates RENAME TO deleted_templates_shared;
+    CREATE TABLE deleted_templates(
+        FCompanyNum TEXT NOT NULL REFERENCES companies(FNumber),
+        FRptGroupID INTEGER NOT NULL,
+        FRptGroupNum TEXT NOT NULL COLLATE NOCASE,
+        FRptGroupName TEXT NOT NULL,
+        FCycleID INTEGER NOT NULL,
+        FBaseRptStyle INTEGER NOT NULL,
+        FDeleted TEXT NOT NULL,
+        PRIMARY KEY(FCompanyNum, FRptGroupID));
+    INSERT INTO deleted_templates(FCompanyNum, FRptGroupID, FRptGroupNum, FRptGroupName, FCycleID, FBaseRptStyle,
+                                  FDeleted)
+        SELECT c.FNumber, d.FRptGroupID, d.FRptGroupNum, d.FRptGroupName, d.FCycleID, d.FBaseRptStyle, d.FDeleted
+        FROM companies c CROSS JOIN deleted_templates_shared d;
+    DROP TABLE deleted_templates_shared;
+
+    -- The public keys of each company: its own key pairs (their secret halves live in the key file beside the
+    -- store, never here) and the partner keys that an administrator pinned. FCurrent marks the pair in use;
+    -- own pairs that a rotation retired stay, so that packages sealed to them can still be opened.
+    CREATE TABLE company_keys(
+        FKeyID TEXT NOT NULL,
+        FOrigin TEXT NOT NULL CHECK (FOrigin IN ('own', 'pinned')),
+        FCompanyNum TEXT NOT NULL REFERENCES companies(FNumber),
+        FSignKey TEXT NOT NULL,
+        FBoxKey TEXT NOT NULL,
+        FCurrent INTEGER NOT NULL,
+        FCreated TEXT NOT NULL,
+        PRIMARY KEY(FKeyID, FOrigin));
+    CREATE INDEX company_keys_company ON company_keys(FCompanyNum, FOrigin, FCurrent);
+
+    -- Every exchange package that was imported, by the digest of its file, so that one taken twice is known.
+    CREATE TABLE received_packages(
+        FDigest TEXT PRIMARY KEY,
+        FKind TEXT NOT NULL,
+        FSender TEXT NOT NULL,
+        FReceiver TEXT NOT NULL,
+        FFile TEXT NOT NULL,
+        FReceived TEXT NOT NULL);
+    )sql",
+     R"sql(
+    CREATE TABLE catalogue(
+        FCompanyNum text COLLATE "C" NOT NULL REFERENCES companies(FNumber),
+        FRptGroupID bigint NOT NULL REFERENCES templates(FRptGroupID),
+        FRptGroupNum text COLLATE torvane_nocase NOT NULL,
+        FRptGroupName text COLLATE "C" NOT NULL,
+        FCycleID bigint NOT NULL,
+        FBaseRptStyle bigint NOT NULL DEFAULT 0,
+        FIsModule bigint NOT NULL DEFAULT 0,
+        FUptDate text COLLATE "C" NOT NULL,
+        FRptType bigint NOT NULL DEFAULT 1,
+        FRptContent bytea,
+        PRIMARY KEY(FCompanyNum, FRptGroupID));
+    CREATE UNIQUE INDEX catalogue_number ON catalogue(FCompanyNum, FRptGroupNum);
+    INSERT INTO catalogue(FCompanyNum, FRptGroupID, FRptGroupNum, FRptGroupName, FCycleID, FBaseRptStyle, FIsModule,
+                          FUptDate, FRptType, FRptContent)
+        SELECT c.FNumber, t.FRptGroupID, t.FRptGroupNum, t.FRptGroupName, t.FCycleID, t.FBaseRptStyle, t.FIsModule,
+               t.FUptDate, coalesce(k.FRptType, 1), k.FRptContent
+        FROM companies c CROSS JOIN templates t LEFT JOIN template_content k ON k.FRptGroupID = t.FRptGroupID;
+    DROP TABLE template_content;
+    ALTER TABLE templates DROP COLUMN FRptGroupName, DROP COLUMN FCycleID, DROP COLUMN FBaseRptStyle,
+        DROP COLUMN FIsModule, DROP COLUMN FUptDate;
+
+    ALTER TABLE deleted_templates RENAME TO deleted_templates_shared;
+    CREATE TABLE deleted_templates(
+        FCompanyNum text COLLATE "C" NOT NULL REFERENCES companies(FNumber),
+        FRptGroupID bigint NOT NULL,
+        FRptGroupNum text COLLATE torvane_nocase NOT NULL,
+        FRptGroupName text COLLATE "C" NOT NULL,
+        FCycleID bigint NOT NULL,
+        FBaseRptStyle bigint NOT NULL,
+        FDeleted text COLLATE "C" NOT NULL,
+        PRIMARY KEY(FCompanyNum, FRptGroupID));
+    INSERT INTO deleted_templates(FCompanyNum, FRptGroupID, FRptGroupNum, FRptGroupName, FCycleID, FBaseRptStyle,
+                                  FDeleted)
+        SELECT c.FNumber, d.FRptGroupID, d.FRptGroupNum, d.FRptGroupName, d.FCycleID, d.FBaseRptStyle, d.FDeleted
+        FROM companies c CROSS JOIN deleted_templates_shared d;
+    DROP TABLE deleted_templates_shared;
+
+    CREATE TABLE company_keys(
+        FKeyID text COLLATE "C" NOT NULL,
+        FOrigin text COLLATE "C" NOT NULL CHECK (FOrigin IN ('own', 'pinned')),
+        FCompanyNum text COLLATE "C" NOT NULL REFERENCES companies(FNumber),
+        FSignKey text COLLATE "C" NOT NULL,
+        FBoxKey text COLLATE "C" NOT NULL,
+        FCurrent bigint NOT NULL,
+        FCreated text COLLATE "C" NOT NULL,
+        PRIMARY KEY(FKeyID, FOrigin));
+    CREATE INDEX company_keys_company ON company_keys(FCompanyNum, FOrigin, FCurrent);
+
+    CREATE TABLE received_packages(
+        FDigest text COLLATE "C" PRIMARY KEY,
+        FKind text COLLATE "C" NOT NULL,
+        FSender text COLLATE "C" NOT NULL,
+        FReceiver text COLLATE "C" NOT NULL,
+        FFile text COLLATE "C" NOT NULL,
+        FReceived text COLLATE "C" NOT NULL);
+
+    -- Each company's catalogue and deletions are its own; a package was received by its receiver. The public
+    -- keys are for every session to read, as the chart of companies is, and for administration to change.
+    SELECT torvane_guard('catalogue', 'FCompanyNum');
+    SELECT torvane_guard('deleted_templates', 'FCompanyNum');
+    SELECT torvane_guard('received_packages', 'FReceiver');
+    ALTER TABLE company_keys ENABLE ROW LEVEL SECURITY;
+    ALTER TABLE company_keys FORCE ROW LEVEL SECURITY;
+    CREATE POLICY keys_read ON company_keys FOR SELECT USING (true);
+    CREATE POLICY keys_write ON company_keys USING (torvane_whole_suite()) WITH CHECK (torvane_whole_suite());
+    )sql"},
 };
 
 constexpr int32_t kMigrationCount = static_cast<int32_t>(std::size(kMigrations));

@@ -10,7 +10,7 @@ namespace torvane::suite {
 
 class Database;
 
-inline constexpr int32_t kSchemaVersion = 2;
+inline constexpr int32_t kSchemaVersion = 3;
 
 // Runs the migrations that the store lacks, in one transaction; returns the version it had before.
 int32_t MigrateSchema(Database& database);

@@ -20,6 +20,9 @@ inline constexpr int32_t kNotFound = kObjectErrorBase + 517;
 inline constexpr int32_t kBadInput = kObjectErrorBase + 518;
 inline constexpr int32_t kExchangeRefused = kObjectErrorBase + 519;
 inline constexpr int32_t kAlreadyExists = kObjectErrorBase + 520;
+inline constexpr int32_t kRightRefused = kObjectErrorBase + 521;
+inline constexpr int32_t kOutOfScope = kObjectErrorBase + 522;
+inline constexpr int32_t kDiskFull = kObjectErrorBase + 523;
 }  // namespace suite_errc
 
 inline constexpr const char* kStoreSource = "Torvane.Store";

@@ -37,7 +37,7 @@ TEST_F(DemoSuiteTest, SeedsTheTemplatesUsersAndDataOfTheDemo) {
     }
 
     auto store = OpenStore(demo.store);
-    auto rows = ListTemplates(*store, {}, " ORDER BY FCycleID");
+    auto rows = ListTemplates(*store, demo.memberNum, {}, " ORDER BY FCycleID");
     std::vector<int32_t> cycles;
     for (rows->MoveFirst(); !rows->Eof(); rows->MoveNext()) cycles.push_back(rows->Field("FCycleID").LongValue());
     EXPECT_EQ(cycles, (std::vector<int32_t>{0, 1, 3, 6, 12}));
@@ -80,6 +80,7 @@ TEST_F(DemoSuiteTest, TemplatesCarryTheirFormulasAndHiddenAuditRules) {
 TEST_F(DemoSuiteTest, TemplatesAreImportedFromXlsxAndABrokenFileIsRefused) {
     const std::string store = dir.File("suite.db");
     CreateSuiteStore(store);
+    AddCompany(store, "01", "华东分公司");
     const fs::path workbook = dir.Path() / "template.xlsx";
     const Bytes xlsx = WriteXlsx(DemoTemplate("D01"));
     std::ofstream(workbook, std::ios::binary).write(reinterpret_cast<const char*>(xlsx.data()), xlsx.size());
@@ -87,7 +88,7 @@ TEST_F(DemoSuiteTest, TemplatesAreImportedFromXlsxAndABrokenFileIsRefused) {
 
     auto database = OpenStore(store);
     ParsedFilter filter = ParseFilter("FRptGroupID=" + std::to_string(id), TemplateContentFilterTable());
-    const auto content = FindTemplateContent(*database, filter);
+    const auto content = FindTemplateContent(*database, "01", filter);
     ASSERT_TRUE(content);
     EXPECT_TRUE(ReadStoredForm(content->content) == DemoTemplate("D01"));
 
@@ -99,7 +100,7 @@ TEST_F(DemoSuiteTest, TemplatesAreImportedFromXlsxAndABrokenFileIsRefused) {
     } catch (const ComError& error) {
         EXPECT_NE(error.Description().find("broken.xlsx"), std::string::npos) << error.Description();
     }
-    EXPECT_EQ(TemplateIdByNumber(*database, "X02"), 0);
+    EXPECT_EQ(StoreTemplateId(*database, "X02"), 0);
 }
 
 }  // namespace

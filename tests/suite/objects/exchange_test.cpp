@@ -45,7 +45,7 @@ protected:
         admin::AddTemplate(path, {0, "M01", "资产负债表", 1, 0, false, {}}, testing::StoredContent("parent M01"));
         return path;
     }
-    bool MemberHasTemplate(const std::string& number) { return TemplateIdByNumber(*OpenStore(store), number) != 0; }
+    bool MemberHasTemplate(const std::string& number) { return TemplateIdByNumber(*OpenStore(store), "01", number) != 0; }
     static size_t Zips(const fs::path& folder) {
         size_t count = 0;
         if (fs::exists(folder))
@@ -161,6 +161,7 @@ TEST_P(ExchangeTest, DataOfAnImpossiblePeriodStaysAtHome) {
 
 TEST_P(ExchangeTest, ACompanyWithoutParentHandsNothingUp) {
     admin::AddUser(store, "chief", "00", "chief-password");
+    admin::Grant(store, "chief", right::kHandInData.code);
     csWin->Login()->SetsDsn(Login(store, "chief", "chief-password", "CHS"));
     EXPECT_EQ(exchange->MakeData("bb"), Variant(false));
     EXPECT_EQ(ui->messages.back(), "本单位没有上级单位，无法上报数据。");
