@@ -30,10 +30,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The session tokens of the fixture's four users.
+struct Tokens {
+    std::string keeper, viewer, chief, sibling;
+};
+
 struct BaseSuite {
     std::unique_ptr<TempDir> dir;
     std::string store;
-    std::string keeperToken, viewerToken;
+    Tokens tokens;
 };
 
 BaseSuite& Base() {
@@ -106,12 +111,16 @@ void ResetSuiteProcess() {
 
 namespace {
 
-// Builds the fixture's suite in the store at that location; returns the tokens of keeper's and viewer's sessions.
-std::pair<std::string, std::string> Seed(const std::string& location) {
+// Builds the fixture's suite in the store at that location, its secret keys in the key file given (beside the
+// store when none is); returns the tokens of the users' sessions.
+Tokens Seed(const std::string& location, const std::string& keyFile = {}) {
     using namespace suite::admin;
     CreateSuiteStore(location);
+    // The secret keys that add-company makes go where the fixture keeps them for its copies.
+    if (!keyFile.empty()) SetSetting(location, suite::setting::kKeyFile, keyFile);
     AddCompany(location, "00", "集团总部");
     AddCompany(location, "01", "华东分公司", "00");
+    AddCompany(location, "02", "华南分公司", "00");
     AddCurrency(location, "RMB", "人民币", kRmb);
     AddCurrency(location, "USD", "美元", kUsd);
     AddCurrency(location, "HKD", "港币", kHkd);
@@ -123,10 +132,18 @@ std::pair<std::string, std::string> Seed(const std::string& location) {
     SetProfileValue(location, "01", "ModelCanBeUpdate", "0");
     AddUser(location, "keeper", "01", "keeper-password");
     AddUser(location, "viewer", "01", "viewer-password");
-    for (const auto& right : kRights) Grant(location, "keeper", right.code);
+    AddUser(location, "chief", "00", "chief-password");
+    AddUser(location, "sibling", "02", "sibling-password");
+    for (const auto& right : kRights) {
+        Grant(location, "keeper", right.code);
+        Grant(location, "chief", right.code);
+        Grant(location, "sibling", right.code);
+    }
     Grant(location, "viewer", RightCode("view"));
-    std::pair<std::string, std::string> tokens{TokenOf(suite::Login(location, "keeper", "keeper-password", "CHS")),
-                                               TokenOf(suite::Login(location, "viewer", "viewer-password", "CHS"))};
+    const Tokens tokens{TokenOf(suite::Login(location, "keeper", "keeper-password", "CHS")),
+                        TokenOf(suite::Login(location, "viewer", "viewer-password", "CHS")),
+                        TokenOf(suite::Login(location, "chief", "chief-password", "CHS")),
+                        TokenOf(suite::Login(location, "sibling", "sibling-password", "CHS"))};
     // Closing the connections folds the write-ahead log into the file, which is then whole for copying; on
     // the server, a database to copy may have no connections.
     suite::ResetStorePool();
@@ -136,20 +153,25 @@ std::pair<std::string, std::string> Seed(const std::string& location) {
 // The server's template database of the run, built by the first test process that needs it.
 constexpr const char* kServerBase = "torvane_suite_base";
 
-std::pair<std::string, std::string> ServerBase(const PgCluster& cluster) {
-    std::pair<std::string, std::string> tokens;
+// The key file of the server's template database, which each test's copy takes a copy of.
+fs::path ServerKeyFile(const PgCluster& cluster) {
+    return fs::path(cluster.Folder()) / (std::string(kServerBase) + ".keys");
+}
+
+Tokens ServerBase(const PgCluster& cluster) {
+    Tokens tokens;
     const fs::path tokenFile = fs::path(cluster.Folder()) / (std::string(kServerBase) + ".tokens");
     cluster.Exclusively([&] {
         if (!cluster.HasDatabase(kServerBase)) {
             const std::string building = cluster.CreateDatabase();
-            tokens = Seed(cluster.Location(building));
+            tokens = Seed(cluster.Location(building), ServerKeyFile(cluster).string());
             cluster.Superuser("postgres", fmt::format("ALTER DATABASE {} RENAME TO {}", building, kServerBase));
-            std::ofstream(tokenFile) << tokens.first << "\n" << tokens.second << "\n";
+            std::ofstream(tokenFile) << tokens.keeper << "\n" << tokens.viewer << "\n" << tokens.chief << "\n"
+                                     << tokens.sibling << "\n";
             return;
         }
         std::ifstream in(tokenFile);
-        std::getline(in, tokens.first);
-        std::getline(in, tokens.second);
+        for (std::string* token : {&tokens.keeper, &tokens.viewer, &tokens.chief, &tokens.sibling}) std::getline(in, *token);
     });
     return tokens;
 }
@@ -162,29 +184,41 @@ std::string EngineName(const ::testing::TestParamInfo<suite::Engine>& info) {
 
 void SuiteTest::SetUp() {
     ResetSuiteProcess();
-    std::pair<std::string, std::string> tokens;
+    Tokens tokens;
+    fs::path baseKeys;
     if (OnServer()) {
         PgCluster* cluster = PgCluster::Shared();
         if (!cluster) GTEST_SKIP() << PgCluster::Notice();
         tokens = ServerBase(*cluster);
+        baseKeys = ServerKeyFile(*cluster);
         database = cluster->CreateDatabase(kServerBase);
         store = cluster->Location(database);
         // A server store's exchange folders are the working directory's unless set: the test's own ones.
         suite::admin::SetSetting(store, suite::setting::kInboxDirectory, dir.File("inbox"));
         suite::admin::SetSetting(store, suite::setting::kOutboxDirectory, dir.File("outbox"));
+        suite::admin::SetSetting(store, suite::setting::kKeyFile, dir.File("suite.keys"));
     } else {
         auto& base = Base();
         if (!base.dir) {
             base.dir = std::make_unique<TempDir>();
             base.store = base.dir->File("base.db");
-            std::tie(base.keeperToken, base.viewerToken) = Seed(base.store);
+            base.tokens = Seed(base.store);
         }
         store = dir.File("suite.db");
         fs::copy_file(base.store, store);
-        tokens = {base.keeperToken, base.viewerToken};
+        tokens = base.tokens;
+        baseKeys = base.store + ".keys";
     }
-    keeperProps = suite::MakeSessionString({store, tokens.first, "CHS"});
-    viewerProps = suite::MakeSessionString({store, tokens.second, "CHS"});
+    // The key file goes with its store: the secret halves of the companies' key pairs.
+    {
+        const fs::path keys = OnServer() ? fs::path(dir.File("suite.keys")) : fs::path(store + ".keys");
+        fs::copy_file(baseKeys, keys);
+        fs::permissions(keys, fs::perms::owner_read | fs::perms::owner_write);
+    }
+    keeperProps = suite::MakeSessionString({store, tokens.keeper, "CHS"});
+    viewerProps = suite::MakeSessionString({store, tokens.viewer, "CHS"});
+    chiefProps = suite::MakeSessionString({store, tokens.chief, "CHS"});
+    siblingProps = suite::MakeSessionString({store, tokens.sibling, "CHS"});
     Publish(keeperProps);
 }
 

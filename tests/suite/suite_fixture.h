@@ -1,10 +1,11 @@
-// A small suite for the tests of the embedded suite: a parent company (00) and a member (01), the currencies
-// RMB (1), USD (2), HKD (3) and the placeholder "*" (9), a monthly (M01), quarterly (Q01) and daily (D01)
-// template, and two users of the member, logged in: "keeper" with every right and "viewer" with the view
-// right only. The fixture is parameterised by the store's engine, so that each test runs on the SQLite file
-// and on the PostgreSQL server alike (TORVANE_ON_BOTH_ENGINES). The store is built once and copied for each
-// test, so that the costly password hashing runs once: per test program for the file, per test run for the
-// server (a template database of the run's throwaway cluster, which CREATE DATABASE copies).
+// A small suite for the tests of the embedded suite: a parent company (00) and two members (01, 02), the
+// currencies RMB (1), USD (2), HKD (3) and the placeholder "*" (9), a monthly (M01), quarterly (Q01) and daily
+// (D01) template in every company's catalogue, and four users, logged in: "keeper" of 01 with every right,
+// "viewer" of 01 with the view right only, "chief" of the parent and "sibling" of 02, each with every right.
+// The fixture is parameterised by the store's engine, so that each test runs on the SQLite file and on the
+// PostgreSQL server alike (TORVANE_ON_BOTH_ENGINES). The store is built once and copied for each test, with
+// its key file, so that the costly password hashing runs once: per test program for the file, per test run
+// for the server (a template database of the run's throwaway cluster, which CREATE DATABASE copies).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -69,8 +70,10 @@ protected:
     TempDir dir;
     std::string store;         // the location of the test's own copy of the store: a path or a server location
     std::string database;      // on the server, the name of that copy
-    std::string keeperProps;   // session strings of the two users for that copy
+    std::string keeperProps;   // session strings of the users for that copy
     std::string viewerProps;
+    std::string chiefProps;
+    std::string siblingProps;
 };
 
 }  // namespace torvane::testing

@@ -415,9 +415,9 @@ namespace {
 
 }  // namespace
 
-int32_t MigrateSchema(Database& database) {
+int32_t MigrateSchema(Database& database, int32_t targetVersion) {
     const int32_t found = database.SchemaVersion();
-    if (found == kSchemaVersion) return found;
+    if (found >= targetVersion && found <= kSchemaVersion) return found;
     if (found > kSchemaVersion) RefuseNewer(database, found);
     database.Transaction([&] {
         // The server's DDL takes no write lock of its own: the migrating programs queue on this one.
@@ -425,11 +425,11 @@ int32_t MigrateSchema(Database& database) {
         // Read again under the write lock: another process may have migrated in the meantime.
         const int32_t version = database.SchemaVersion();
         if (version > kSchemaVersion) RefuseNewer(database, version);
-        for (int32_t next = version + 1; next <= kSchemaVersion; ++next) {
+        for (int32_t next = version + 1; next <= targetVersion; ++next) {
             const Migration& migration = kMigrations[next - 1];
             database.Execute(database.Kind() == Engine::Sqlite ? migration.sqlite : migration.postgresql);
         }
-        database.SetSchemaVersion(kSchemaVersion);
+        if (version < targetVersion) database.SetSchemaVersion(targetVersion);
     });
     return found;
 }

@@ -12,8 +12,10 @@ class Database;
 
 inline constexpr int32_t kSchemaVersion = 3;
 
-// Runs the migrations that the store lacks, in one transaction; returns the version it had before.
-int32_t MigrateSchema(Database& database);
+// Runs the migrations that the store lacks, in one transaction, up to the target version (an earlier one only
+// for the tests of a migration, which build a store as an earlier program left it); returns the version it had
+// before.
+int32_t MigrateSchema(Database& database, int32_t targetVersion = kSchemaVersion);
 // Refuses a store whose schema is not this program's, naming what to do.
 void RequireCurrentSchema(Database& database);
 

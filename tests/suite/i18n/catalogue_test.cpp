@@ -11,6 +11,7 @@
 
 #include "platform/automation/com_error.h"
 #include "platform/automation/text.h"
+#include "suite/objects/rights.h"
 
 namespace torvane::suite {
 namespace {
@@ -105,6 +106,29 @@ std::set<std::string> ComponentTexts() {
     return texts;
 }
 
+// The suite's words that the scan above does not see: the literals of its formatting helpers named Text, the
+// words of the store's faults (put into words where the business objects translate them), and the acts that
+// a refused right names.
+std::set<std::string> SuiteWords() {
+    std::set<std::string> texts;
+    const auto scan = [&](const std::regex& pattern, const char* folder) {
+        const fs::path root = fs::path(TORVANE_SOURCE_DIR) / "src" / folder;
+        for (const auto& entry : fs::recursive_directory_iterator(root)) {
+            if (entry.path().extension() != ".cpp" && entry.path().extension() != ".h") continue;
+            std::ifstream in(entry.path());
+            std::stringstream source;
+            source << in.rdbuf();
+            const std::string text = source.str();
+            for (std::sregex_iterator it(text.begin(), text.end(), pattern), end; it != end; ++it)
+                if (const std::string literal = Trim((*it)[1].str()); !literal.empty()) texts.insert(literal);
+        }
+    };
+    scan(std::regex(R"re(\bText\(\s*"((?:[^"\\]|\\.)*)")re"), "suite");
+    scan(std::regex(R"re(case StoreFault::\w+: return "((?:[^"\\]|\\.)*)")re"), "suite/objects");
+    for (const auto& right : kRights) texts.insert(std::string(right.act));
+    return texts;
+}
+
 PoCatalogue Catalogue(const char* language) {
     return PoCatalogue::Load(fs::path(TORVANE_DATA_DIR) / "i18n" / (std::string("Pelt.") + language + ".po"));
 }
@@ -112,6 +136,15 @@ PoCatalogue Catalogue(const char* language) {
 TEST(CatalogueCompletenessTest, EveryTextOfTheComponentIsTranslated) {
     const auto texts = ComponentTexts();
     ASSERT_FALSE(texts.empty()) << "no call of LoadResString found: the scan is broken";
+    for (const char* language : {"CHT", "EN"}) {
+        const PoCatalogue catalogue = Catalogue(language);
+        for (const auto& text : texts) EXPECT_NE(catalogue.Find(text), nullptr) << language << " lacks \"" << text << "\"";
+    }
+}
+
+TEST(CatalogueCompletenessTest, TheSuitesOwnWordsAreTranslated) {
+    const auto texts = SuiteWords();
+    ASSERT_GT(texts.size(), 20u) << "few of the suite's words found: the scan is broken";
     for (const char* language : {"CHT", "EN"}) {
         const PoCatalogue catalogue = Catalogue(language);
         for (const auto& text : texts) EXPECT_NE(catalogue.Find(text), nullptr) << language << " lacks \"" << text << "\"";

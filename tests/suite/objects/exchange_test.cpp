@@ -160,9 +160,7 @@ TEST_P(ExchangeTest, DataOfAnImpossiblePeriodStaysAtHome) {
 }
 
 TEST_P(ExchangeTest, ACompanyWithoutParentHandsNothingUp) {
-    admin::AddUser(store, "chief", "00", "chief-password");
-    admin::Grant(store, "chief", right::kHandInData.code);
-    csWin->Login()->SetsDsn(Login(store, "chief", "chief-password", "CHS"));
+    csWin->Login()->SetsDsn(chiefProps);
     EXPECT_EQ(exchange->MakeData("bb"), Variant(false));
     EXPECT_EQ(ui->messages.back(), "本单位没有上级单位，无法上报数据。");
 }
