@@ -1,20 +1,14 @@
 #include "host/workspace.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <fstream>
-#include <random>
 
 #include <fmt/format.h>
 #include <sodium.h>
 
 #include "host/host_error.h"
 #include "host/safe_name.h"
+#include "suite/files/private_files.h"
 #include "suite/sheet/xlsx/xlsx_reader.h"
 
 namespace torvane::host {
@@ -27,30 +21,6 @@ constexpr const char* kExtension = ".xlsx";
 bool IsWorkbookName(const fs::path& path) {
     const std::string name = path.filename().string();
     return name.size() > 5 && name.ends_with(kExtension) && name.front() != '.';
-}
-
-// Writes all of content to a new file; false when the name is taken. The file is created exclusively and
-// never through a link, so nothing that stands in the folder is overwritten.
-bool WriteNew(const fs::path& path, const Bytes& content) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        if (errno == EEXIST) return false;
-        throw HostError(fmt::format("cannot write {}: {}", path.string(), std::strerror(errno)));
-    }
-    size_t done = 0;
-    while (done < content.size()) {
-        const ssize_t n = ::write(fd, content.data() + done, content.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        done += static_cast<size_t>(n);
-    }
-    const int error = errno;
-    const bool closed = ::close(fd) == 0;
-    if (done != content.size() || !closed) {
-        ::unlink(path.c_str());
-        throw HostError(fmt::format("cannot write {}: {}", path.string(), std::strerror(done != content.size() ? error : errno)));
-    }
-    return true;
 }
 
 // The mark of a workbook: a hidden file beside it, which the listing of the workbooks passes over.
@@ -124,14 +94,13 @@ Variant Workspace::OpenReportList() const {
 }
 
 fs::path Workspace::Add(const Bytes& content, const ReportProperties& properties) {
-    std::error_code error;
-    fs::create_directories(folder_, error);
-    if (!fs::is_directory(folder_))
-        throw HostError(fmt::format("cannot make the workspace {}: {}", folder_.string(), error.message()));
+    // The workbooks hold the company's figures: the folder and its files are the user's alone. A new file is
+    // made exclusively and never through a link, so nothing that stands in the folder is overwritten.
+    suite::MakePrivateFolder(folder_);
     const std::string stem = SafeFileStem(WorkbookTitle(properties));
     for (int n = 1; n < 1000; ++n) {
         const fs::path path = folder_ / (n == 1 ? stem + kExtension : fmt::format("{} ({}){}", stem, n, kExtension));
-        if (WriteNew(path, content)) {
+        if (suite::WriteNewPrivateFile(path, content)) {
             MarkSaved(path, content);
             return path;
         }
@@ -153,17 +122,7 @@ fs::path Workspace::Resolve(const std::string& file) const {
     return folder_ / candidate.filename();
 }
 
-void Workspace::Replace(const fs::path& path, const Bytes& content) const {
-    std::random_device random;
-    const fs::path temporary = path.parent_path() / fmt::format(".{:08x}.partial", random());
-    if (!WriteNew(temporary, content)) throw HostError(fmt::format("cannot write {}", temporary.string()));
-    std::error_code error;
-    fs::rename(temporary, path, error);
-    if (error) {
-        fs::remove(temporary, error);
-        throw HostError(fmt::format("cannot write {}: {}", path.string(), error.message()));
-    }
-}
+void Workspace::Replace(const fs::path& path, const Bytes& content) const { suite::WritePrivateFile(path, content); }
 
 void Workspace::Remove(const fs::path& path) const {
     std::error_code error;

@@ -1,13 +1,12 @@
 #include "suite/admin/demo_suite.h"
 
-#include <fcntl.h>
 #include <sodium.h>
-#include <unistd.h>
 
 #include <fmt/format.h>
 
 #include "platform/automation/date_functions.h"
 #include "suite/admin/suite_admin.h"
+#include "suite/files/private_files.h"
 #include "suite/objects/passwords.h"
 #include "suite/sheet/stored/stored_form.h"
 #include "suite/store/store_error.h"
@@ -73,15 +72,6 @@ std::string RandomPassword() {
     return password;
 }
 
-// Made for its owner alone before anything is written into it.
-void WritePrivateFile(const fs::path& path, const std::string& text) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0) RaiseSuiteError(suite_errc::kBadInput, fmt::format("cannot make {}", path.string()));
-    const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-    ::close(fd);
-    if (!written) RaiseSuiteError(suite_errc::kStoreFailed, fmt::format("cannot write {}", path.string()));
-}
-
 }  // namespace
 
 Workbook DemoTemplate(std::string_view number) {
@@ -111,7 +101,7 @@ Workbook DemoTemplate(std::string_view number) {
 }
 
 DemoSuite SeedDemoSuite(const fs::path& folder, const std::string& store) {
-    fs::create_directories(folder);
+    MakePrivateFolder(folder);
     DemoSuite demo;
     demo.store = store.empty() ? fs::absolute(folder / "demo.db").string() : store;
     demo.parentNum = "00";
@@ -152,8 +142,9 @@ DemoSuite SeedDemoSuite(const fs::path& folder, const std::string& store) {
     AddUser(demo.store, demo.viewer.name, demo.memberNum, demo.viewer.password);
     for (const auto& right : kRights) Grant(demo.store, demo.keeper.name, right.code);
     Grant(demo.store, demo.viewer.name, RightCode("view"));
-    WritePrivateFile(demo.passwordFile, fmt::format("{} {}\n{} {}\n", demo.keeper.name, demo.keeper.password,
-                                                    demo.viewer.name, demo.viewer.password));
+    if (!WriteNewPrivateFile(demo.passwordFile, std::string_view(fmt::format("{} {}\n{} {}\n", demo.keeper.name, demo.keeper.password,
+                                                    demo.viewer.name, demo.viewer.password))))
+        RaiseSuiteError(suite_errc::kBadInput, fmt::format("{} is there already", demo.passwordFile.string()));
     return demo;
 }
 

@@ -22,6 +22,13 @@ std::string_view StoreFaultText(StoreFault fault) {
         case StoreFault::kUnknownSetting:
             return "没有名为 {0} 的设置（InboxDirectory、OutboxDirectory、SessionLifetimeMinutes、BusyTimeoutMs）。";
         case StoreFault::kBadSetting: return "设置 {0} 须为正整数，而不是“{1}”。";
+        case StoreFault::kDiskFull: return "磁盘已满，无法写入 {0}：请腾出磁盘空间后再试。";
+        case StoreFault::kWriteFailed: return "无法写入 {0}：{1}";
+        case StoreFault::kReadFailed: return "无法读取 {0}：{1}";
+        case StoreFault::kLinkRefused: return "{0} 是一个链接：不会跟随链接写入。";
+        case StoreFault::kNotOwnFile: return "{0} 不是本用户自己的普通文件，不会写入。";
+        case StoreFault::kNotAFile: return "{0} 不是普通文件。";
+        case StoreFault::kTooLarge: return "{0} 有 {1} 字节，超过了上限 {2} 字节。";
     }
     return {};
 }

@@ -1,6 +1,12 @@
 #include "suite/store/sqlite_database.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <fmt/format.h>
 
@@ -10,6 +16,19 @@ namespace torvane::suite {
 namespace {
 
 std::string FileName(const std::string& path) { return std::filesystem::path(path).filename().string(); }
+
+// The empty file of a new store, mode 0600 whatever the umask.
+void CreatePrivateFile(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        if (errno == EEXIST)
+            RaiseSuiteError(suite_errc::kBadInput, fmt::format("there is a file at {} already; a new store needs a free name", path));
+        if (errno == ENOSPC || errno == EDQUOT) throw StoreError(StoreFault::kDiskFull, {path});
+        RaiseSuiteError(suite_errc::kStoreFailed, fmt::format("cannot make the store {}: {}", path, std::strerror(errno)));
+    }
+    ::fchmod(fd, 0600);
+    ::close(fd);
+}
 
 }  // namespace
 
@@ -88,7 +107,10 @@ std::unique_ptr<SqliteDatabase> SqliteDatabase::Open(const std::string& path, Mo
     std::error_code missing;
     if (mode == Mode::OpenExisting && !std::filesystem::is_regular_file(path, missing))
         throw StoreError(StoreFault::kMissing, {path});
-    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (mode == Mode::Create ? SQLITE_OPEN_CREATE : 0);
+    // A new store holds every company's figures and the password hashes: it is made for its owner alone, and
+    // SQLite gives its journal files the mode of the store.
+    if (mode == Mode::Create) CreatePrivateFile(path);
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
     sqlite3* handle = nullptr;
     const int rc = sqlite3_open_v2(path.c_str(), &handle, flags, nullptr);
     auto database = std::make_unique<SqliteDatabase>(Key{}, handle, path);
@@ -161,6 +183,8 @@ int SqliteDatabase::Changes() const { return sqlite3_changes(handle_); }
 void SqliteDatabase::Fail(int code) const {
     const int primary = code & 0xff;
     if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) RaiseBusy();
+    if (primary == SQLITE_FULL || (primary == SQLITE_IOERR && handle_ && sqlite3_system_errno(handle_) == ENOSPC))
+        throw StoreError(StoreFault::kDiskFull, {Location()});
     // SQLite's own words stay in the diagnostic, for logs and tests; the person reads the store's.
     const char* detail = handle_ ? sqlite3_errmsg(handle_) : sqlite3_errstr(code);
     if (primary == SQLITE_CONSTRAINT) throw StoreError(StoreFault::kRefused, {FileName(Location()), "", detail});

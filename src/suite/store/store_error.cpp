@@ -13,6 +13,12 @@ int32_t NumberOf(StoreFault fault) {
         case StoreFault::kBadPath:
         case StoreFault::kUnknownSetting:
         case StoreFault::kBadSetting: return suite_errc::kBadInput;
+        case StoreFault::kDiskFull: return suite_errc::kDiskFull;
+        case StoreFault::kReadFailed: return suite_errc::kNotFound;
+        case StoreFault::kLinkRefused:
+        case StoreFault::kNotOwnFile:
+        case StoreFault::kNotAFile:
+        case StoreFault::kTooLarge: return suite_errc::kBadInput;
         default: return suite_errc::kStoreFailed;
     }
 }
@@ -22,6 +28,8 @@ std::string Argument(const std::vector<std::string>& arguments, size_t index) {
 }
 
 std::string Diagnostic(StoreFault fault, const std::vector<std::string>& arguments) {
+    const std::string path = arguments.empty() ? std::string() : arguments[0];
+    const std::string detail = arguments.size() > 1 ? arguments[1] : std::string();
     switch (fault) {
         case StoreFault::kMissing: return fmt::format("no store at {}", arguments.empty() ? "" : arguments[0]);
         case StoreFault::kBusy: return "the store is busy";
@@ -40,6 +48,13 @@ std::string Diagnostic(StoreFault fault, const std::vector<std::string>& argumen
         case StoreFault::kConnectionLost:
             return fmt::format("{} {}: {}", fault == StoreFault::kUnreachable ? "cannot reach" : "lost the connection to",
                                arguments.size() > 0 ? arguments[0] : "", arguments.size() > 1 ? arguments[1] : "");
+        case StoreFault::kDiskFull: return fmt::format("the disk of {} is full", path);
+        case StoreFault::kWriteFailed: return fmt::format("cannot write {}: {}", path, detail);
+        case StoreFault::kReadFailed: return fmt::format("cannot read {}: {}", path, detail);
+        case StoreFault::kLinkRefused: return fmt::format("{} is a link, which is not written through", path);
+        case StoreFault::kNotOwnFile: return fmt::format("{} is no regular file of the user's", path);
+        case StoreFault::kNotAFile: return fmt::format("{} is no regular file", path);
+        case StoreFault::kTooLarge: return fmt::format("{} is larger than its limit", path);
     }
     return "store fault";
 }

@@ -44,6 +44,13 @@ enum class StoreFault {
     kBadPath,         // a store path that no store may have; argument: the path
     kUnknownSetting,  // argument: the setting's key
     kBadSetting,      // a value that the setting does not take; arguments: the key, the value
+    kDiskFull,        // the disk (or the quota) is full; argument: the file's path
+    kWriteFailed,     // a file cannot be written; arguments: its path, the system's reason
+    kReadFailed,      // a file cannot be read; arguments: its path, the system's reason
+    kLinkRefused,     // a link stands where a private file is to be written; argument: the path
+    kNotOwnFile,      // a file to append to is no regular file of the user's; argument: the path
+    kNotAFile,        // a file to read is no regular file; argument: the path
+    kTooLarge,        // a file beyond its limit, refused before it is read; arguments: path, size, limit
 };
 
 class StoreError : public ComError {

@@ -1,16 +1,24 @@
 #include "suite/trace/call_trace.h"
 
-#include <fstream>
-#include <memory>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include "platform/automation/conversions.h"
+#include "suite/files/private_files.h"
 
 namespace torvane::suite {
 namespace {
 
-std::unique_ptr<std::ofstream>& Sink() {
-    static std::unique_ptr<std::ofstream> sink;
-    return sink;
+// The trace file, opened for appending; -1 while there is none, and after a write failed.
+int& Sink() {
+    static int fd = -1;
+    return fd;
+}
+
+void CloseSink() {
+    if (Sink() >= 0) ::close(Sink());
+    Sink() = -1;
 }
 
 nlohmann::json ToJson(const Variant& value) {
@@ -46,11 +54,11 @@ TraceValue::TraceValue(const Variant& value) : json(ToJson(value)) {}
 TraceValue Secret(const std::string&) { return TraceValue(nlohmann::json("«PropsString»")); }
 
 void CallTrace::Open(const std::string& path) {
-    Sink().reset();
-    if (!path.empty()) Sink() = std::make_unique<std::ofstream>(path, std::ios::app);
+    CloseSink();
+    if (!path.empty()) Sink() = OpenPrivateAppend(path);
 }
 
-bool CallTrace::Enabled() { return Sink() && Sink()->good(); }
+bool CallTrace::Enabled() { return Sink() >= 0; }
 
 void CallTrace::Record(std::string_view progId, std::string_view member, std::initializer_list<TraceValue> args,
                        const TraceValue& result) {
@@ -61,9 +69,15 @@ void CallTrace::Record(std::string_view progId, std::string_view member, std::in
     line["args"] = nlohmann::ordered_json::array();
     for (const auto& arg : args) line["args"].push_back(nlohmann::ordered_json(arg.json));
     line["result"] = nlohmann::ordered_json(result.json);
-    // Texts from workbooks and filters need not be UTF-8; the trace must never fail the call it records.
-    *Sink() << line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
-    Sink()->flush();
+    // Texts from workbooks and filters need not be UTF-8; the trace must never fail the call it records, so a
+    // trace that cannot be written any more stops.
+    const std::string text = line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + '\n';
+    for (size_t done = 0; done < text.size();) {
+        const ssize_t n = ::write(Sink(), text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return CloseSink();
+        done += static_cast<size_t>(n);
+    }
 }
 
 }  // namespace torvane::suite

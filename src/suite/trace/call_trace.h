@@ -30,7 +30,8 @@ TraceValue Secret(const std::string& propsString);
 
 class CallTrace {
 public:
-    // Starts writing to the file (appending); an empty path stops the trace.
+    // Starts writing to the file (appending; a new file is the owner's alone, a link is refused); an empty path
+    // stops the trace. Fails when the file cannot be opened.
     static void Open(const std::string& path);
     static bool Enabled();
     static void Record(std::string_view progId, std::string_view member, std::initializer_list<TraceValue> args,
