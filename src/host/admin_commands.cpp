@@ -112,7 +112,7 @@ void InitDemo(Admin& a) {
     RequireFree(passwords);
     fs::rename(demo.store, target);
     std::error_code error;
-    for (const char* suffix : {"-wal", "-shm"})
+    for (const char* suffix : {"-wal", "-shm", ".keys"})
         if (fs::exists(demo.store + suffix, error)) fs::rename(demo.store + suffix, a.store + suffix);
     fs::rename(demo.passwordFile, passwords);
     ReportDemo(a, demo, passwords);
@@ -191,7 +191,7 @@ void AddTemplate(Admin& a) {
     info.number = a.args.number;
     info.name = a.args.name;
     info.cycle = a.args.cycle;
-    a.output.Result(Variant(admin::ImportTemplateXlsx(a.store, info, a.args.file)));
+    a.output.Result(Variant(admin::ImportTemplateXlsx(a.store, info, a.args.file, a.args.companies)));
 }
 
 void SetProfile(Admin& a) {
@@ -240,44 +240,45 @@ void AddRelation(Admin& a) {
 
 void PrintOutcome(Admin& a, const suite::ExchangeOutcome& outcome) {
     for (const auto& refusal : outcome.refusals) a.output.Field("refused", refusal);
+    for (const auto& note : outcome.notes) a.output.Field("note", note);
     if (!outcome.summary.empty()) a.output.Field("summary", outcome.summary);
     if (!outcome.written.empty()) a.output.Field("package", outcome.written.string());
 }
 
 void PublishTemplates(Admin& a) {
     const std::string parent = a.args.parent.empty() ? CompanyParent(a.store, a.args.company) : a.args.parent;
-    fs::path directory = a.args.directory;
-    if (directory.empty()) {
-        suite::StoreLease lease = suite::OpenStore(a.store);
-        directory = suite::InboxDirectory(*lease);
-    }
-    const auto outcome = admin::SendTemplates(a.store, parent, a.args.company, a.args.words, directory);
+    const auto outcome = admin::SendTemplates(a.store, parent, a.args.company, a.args.words, a.args.directory);
     PrintOutcome(a, outcome);
     a.output.Result(Variant(!outcome.written.empty()));
 }
 
-// The parent imports what waits in its inbox; a package named elsewhere is copied there first, under a
-// name that overwrites nothing.
+// The parent files the package into its folder of incoming data packages and imports what waits there.
 void ImportData(Admin& a) {
-    const fs::path package(a.args.file);
-    const std::string receiver = suite::ReadPackage(package).receiver;
-    fs::path inbox;
-    {
-        suite::StoreLease lease = suite::OpenStore(a.store);
-        inbox = suite::InboxDirectory(*lease);
-    }
-    std::error_code error;
-    if (fs::weakly_canonical(package.parent_path().empty() ? "." : package.parent_path(), error) !=
-        fs::weakly_canonical(inbox, error)) {
-        fs::create_directories(inbox);
-        fs::path copy = inbox / package.filename();
-        for (int n = 2; fs::exists(copy, error); ++n)
-            copy = inbox / fmt::format("{}-{}{}", package.stem().string(), n, package.extension().string());
-        fs::copy_file(package, copy);
-    }
-    const auto outcome = admin::ReceiveData(a.store, receiver);
+    const auto outcome = admin::ImportData(a.store, a.args.file);
     PrintOutcome(a, outcome);
     a.output.Result(Variant(outcome.refusals.empty()));
+}
+
+void PrintKey(Admin& a, const admin::KeyOutcome& key) {
+    a.output.Field("company", key.company);
+    a.output.Field("key", key.keyId);
+    a.output.Field("fingerprint", key.fingerprint);
+}
+
+void ExportKey(Admin& a) {
+    PrintKey(a, admin::ExportKey(a.store, a.args.company, a.args.file));
+    a.output.Field("written", a.args.file);
+    Done(a);
+}
+
+void TrustKey(Admin& a) {
+    PrintKey(a, admin::TrustKey(a.store, a.args.company, a.args.file));
+    Done(a);
+}
+
+void RotateKey(Admin& a) {
+    PrintKey(a, admin::RotateKey(a.store, a.args.company));
+    Done(a);
 }
 
 using Handler = std::function<void(Admin&)>;
@@ -301,6 +302,9 @@ const std::map<std::string, Handler, std::less<>>& Handlers() {
         {"add-relation", AddRelation},
         {"publish-templates", PublishTemplates},
         {"import-data", ImportData},
+        {"export-key", ExportKey},
+        {"trust", TrustKey},
+        {"rotate-key", RotateKey},
         {"set-setting",
          [](Admin& a) {
              admin::SetSetting(a.store, a.args.key, a.args.value);

@@ -80,6 +80,7 @@ void DefineSuiteCommands(CLI::App& app, CommandArgs& args) {
     templ->add_option("NAME", args.name, "template name")->required();
     templ->add_option("--cycle", args.cycle, "0 daily, 1 monthly, 3 quarterly, 6 half-yearly, 12 yearly")->required();
     templ->add_option("--content", args.file, "the template workbook (.xlsx)")->required();
+    templ->add_option("--company", args.companies, "a company whose catalogue takes it (default: every company)");
 
     CLI::App* profile = Subcommand(*suite, "set-profile", "set a profile value (ModelCanBeUpdate, BaseCurrencyID, ...)");
     profile->add_option("KEY", args.key, "profile key")->required();
@@ -112,10 +113,22 @@ void DefineSuiteCommands(CLI::App& app, CommandArgs& args) {
     publish->add_option("--to", args.company, "the member company")->required();
     publish->add_option("--from", args.parent, "the sending company (default: the member's parent)");
     publish->add_option("--template", args.words, "a template number (default: every template)");
-    publish->add_option("--dir", args.directory, "where the package goes (default: the store's inbox)");
+    publish->add_option("--dir", args.directory,
+                        "where the package goes (default: outbox/templates, or inbox/templates for a member of this store)");
 
     CLI::App* import = Subcommand(*suite, "import-data", "import a data package of a member company (parent's side)");
-    import->add_option("PACKAGE", args.file, "the data package (.zip)")->required();
+    import->add_option("PACKAGE", args.file, "the data package (.tvpkg)")->required();
+
+    CLI::App* exportKey = Subcommand(*suite, "export-key", "write a company's public keys for its partner to trust");
+    exportKey->add_option("FILE", args.file, "the public key file to write")->required();
+    exportKey->add_option("--company", args.company, "the company (default: the company of the store's users)");
+
+    CLI::App* trust = Subcommand(*suite, "trust", "pin the public keys of a partner company (its parent or a member)");
+    trust->add_option("COMPANY", args.company, "the partner company")->required();
+    trust->add_option("FILE", args.file, "the public key file that the partner exported")->required();
+
+    CLI::App* rotate = Subcommand(*suite, "rotate-key", "give a company a new key pair; the old ones still open what came");
+    rotate->add_option("--company", args.company, "the company (default: the company of the store's users)");
 
     CLI::App* setting = Subcommand(*suite, "set-setting", "change a setting of the store");
     setting->add_option("KEY", args.key, "InboxDirectory, OutboxDirectory, SessionLifetimeMinutes or BusyTimeoutMs")

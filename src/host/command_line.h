@@ -32,12 +32,15 @@ struct GlobalOptions {
 // The arguments of one command; each command fills the fields it takes.
 struct CommandArgs {
     std::string user;                  // login --user; add-user, grant NAME
-    std::string file;                  // save, ref-f, item, close, set-cell FILE; add-template --content; import-data
+    std::string file;                  // save, ref-f, item, close, set-cell FILE; add-template --content; import-data;
+                                       // export-key, trust FILE
     bool demo = false;                 // suite init --demo
     std::string number;                // add-company NUM, add-currency NUMBER, add-template NUM
     std::string name;                  // add-company NAME, add-currency NAME, add-template NAME, add-relation NAME
     std::string parent;                // add-company --parent, publish-templates --from
-    std::string company;               // add-user/set-profile --company, add-item COMPANY, publish-templates --to
+    std::string company;               // add-user/set-profile/export-key/rotate-key --company, add-item COMPANY,
+                                       // publish-templates --to, trust COMPANY
+    std::vector<std::string> companies;  // add-template --company
     std::string language;              // add-user --lang
     std::vector<std::string> words;    // grant CODE..., publish-templates --template, set-cell CELL VALUE
     std::optional<int32_t> id;         // add-currency ID

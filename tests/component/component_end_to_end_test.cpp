@@ -13,7 +13,6 @@
 #include "platform/suite/version_convert.h"
 #include "support/recording_ui.h"
 #include "suite/admin/suite_admin.h"
-#include "suite/store/settings.h"
 #include "suite/store/store_pool.h"
 #include "suite/suite_fixture.h"
 
@@ -218,13 +217,9 @@ TEST_P(ComponentEndToEndTest, QuotesInCompanyNumbersChangeNothing) {
 }
 
 TEST_P(ComponentEndToEndTest, ExchangeAndOutsideAuditRunThroughTheSuitesViews) {
-    const std::string parent = dir.File("parent.db");
-    suite::admin::CreateSuiteStore(parent);
-    suite::admin::AddCompany(parent, "00", "集团总部");
-    suite::admin::AddCompany(parent, "01", "华东分公司", "00");
-    suite::admin::AddTemplate(parent, {0, "Y01", "年度汇总表", 12, 0, false, {}}, StoredContent("parent Y01"));
-    const auto inbox = suite::InboxDirectory(*suite::OpenStore(store));
-    (void)suite::admin::SendTemplates(parent, "00", "01", {}, inbox);
+    // The parent is a company of the same store: its package goes straight into the store's inbox.
+    suite::admin::AddTemplate(store, {0, "Y01", "年度汇总表", 12, 0, false, {}}, StoredContent("parent Y01"), {"00"});
+    (void)suite::admin::SendTemplates(store, "00", "01", {"Y01"});
 
     Publish(viewerProps);
     EXPECT_FALSE(rpt->CsRevModule());

@@ -5,9 +5,12 @@
 #include <istream>
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include "suite/i18n/suite_text.h"
+#include "suite/files/private_files.h"
 #include "suite/objects/companies.h"
+#include "suite/objects/company_keys.h"
 #include "suite/objects/passwords.h"
 #include "suite/store/iso_date.h"
 #include "suite/store/settings.h"
@@ -36,6 +39,8 @@ void RequireCompany(Database& database, const std::string& number) {
     if (!FindCompany(database, number))
         RefuseChange(suite_errc::kNotFound, "单位 {0} 不存在：请先用 torvane suite add-company {0} 名称 添加它。", number);
 }
+
+std::string AsText(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
 void BindAmount(Query& query, int index, const std::optional<double>& amount) {
     if (amount) query.Bind(index, *amount);
@@ -71,6 +76,7 @@ void AddCompany(const std::string& storePath, const std::string& number, const s
         if (parentNumber.empty()) query.BindNull(3);
         else query.Bind(3, parentNumber);
         query.Run();
+        (void)MakeOwnKeys(*store, number);
     });
 }
 
@@ -255,9 +261,59 @@ ExchangeOutcome SendTemplates(const std::string& storePath, const std::string& p
     return MakeTemplatePackage(*store, parentNum, memberNum, numbers, directory);
 }
 
-ExchangeOutcome ReceiveData(const std::string& storePath, const std::string& companyNum) {
+ExchangeOutcome ImportData(const std::string& storePath, const std::filesystem::path& package) {
     StoreLease store = OpenStore(storePath);
-    return ReceiveDataPackages(*store, companyNum);
+    return ImportDataPackage(*store, package);
+}
+
+std::string KeyCompany(const std::string& storePath, const std::string& companyNum) {
+    StoreLease store = OpenStore(storePath);
+    if (!companyNum.empty()) {
+        if (!FindCompany(*store, companyNum))
+            RaiseSuiteError(suite_errc::kNotFound, fmt::format("there is no company {} in the store", companyNum));
+        return companyNum;
+    }
+    auto query = store->Prepare("SELECT DISTINCT FCompanyNum FROM users ORDER BY FCompanyNum");
+    std::vector<std::string> companies;
+    while (query.Next()) companies.push_back(query.Text(0));
+    if (companies.size() != 1)
+        RaiseSuiteError(suite_errc::kBadInput,
+                        companies.empty() ? std::string("the store has no users yet whose company this could be: name the company with --company")
+                                          : fmt::format("the users of this store belong to the companies {}: name one with --company",
+                                                        fmt::join(companies, ", ")));
+    return companies.front();
+}
+
+KeyOutcome ExportKey(const std::string& storePath, const std::string& companyNum, const std::filesystem::path& file) {
+    const std::string company = KeyCompany(storePath, companyNum);
+    StoreLease store = OpenStore(storePath);
+    const auto keys = OwnKeys(*store, company);
+    if (!keys)
+        RaiseSuiteError(suite_errc::kNotFound,
+                        fmt::format("company {} has no key pair of its own yet: torvane suite rotate-key --company {} makes one",
+                                    company, company));
+    WritePrivateFile(file, PublicKeyFileText(*keys, FindCompany(*store, company)->name));
+    return {company, keys->keyId, Fingerprint(*keys)};
+}
+
+KeyOutcome TrustKey(const std::string& storePath, const std::string& companyNum, const std::filesystem::path& file) {
+    const PublicKeys keys = ParsePublicKeyFile(AsText(ReadFileAtMost(file, 64u << 10, "公钥文件")));
+    if (keys.company != companyNum)
+        RaiseSuiteError(suite_errc::kBadInput,
+                        fmt::format("{} holds the public keys of company {}, not of company {}", file.string(), keys.company,
+                                    companyNum));
+    StoreLease store = OpenStore(storePath);
+    if (!FindCompany(*store, companyNum))
+        RaiseSuiteError(suite_errc::kNotFound, fmt::format("there is no company {} in the store", companyNum));
+    PinKeys(*store, keys);
+    return {companyNum, keys.keyId, Fingerprint(keys)};
+}
+
+KeyOutcome RotateKey(const std::string& storePath, const std::string& companyNum) {
+    const std::string company = KeyCompany(storePath, companyNum);
+    StoreLease store = OpenStore(storePath);
+    const PublicKeys keys = MakeOwnKeys(*store, company);
+    return {company, keys.keyId, Fingerprint(keys)};
 }
 
 std::string ReadPassword(std::istream& in) {

@@ -28,6 +28,7 @@ using suite::kRights;
 [[nodiscard]] int32_t RightCode(std::string_view nameOrCode);
 
 void CreateSuiteStore(const std::string& storePath);
+// Adds the company with its first key pair for the exchange.
 void AddCompany(const std::string& storePath, const std::string& number, const std::string& name,
                 const std::string& parentNumber = {});
 void AddUser(const std::string& storePath, const std::string& userName, const std::string& companyNum,
@@ -64,11 +65,26 @@ void SetItemData(const std::string& storePath, const ItemDataRow& row);
 void AddRelation(const std::string& storePath, const RelationInfo& relation);
 void SetSetting(const std::string& storePath, std::string_view key, const std::string& value);
 
-// The parent's side of the exchange.
+// The parent's side of the exchange; an empty directory sends to the default folder (exchange.h).
 [[nodiscard]] ExchangeOutcome SendTemplates(const std::string& storePath, const std::string& parentNum,
                                             const std::string& memberNum, const std::vector<std::string>& numbers,
-                                            const std::filesystem::path& directory);
-[[nodiscard]] ExchangeOutcome ReceiveData(const std::string& storePath, const std::string& companyNum);
+                                            const std::filesystem::path& directory = {});
+[[nodiscard]] ExchangeOutcome ImportData(const std::string& storePath, const std::filesystem::path& package);
+
+// The keys of the exchange (company_keys.h). A company given as empty is the company of the store's users
+// when they all belong to one; otherwise the company must be named.
+struct KeyOutcome {
+    std::string company;
+    std::string keyId;
+    std::string fingerprint;
+};
+[[nodiscard]] std::string KeyCompany(const std::string& storePath, const std::string& companyNum);
+// Writes the company's current public keys to the file.
+KeyOutcome ExportKey(const std::string& storePath, const std::string& companyNum, const std::filesystem::path& file);
+// Pins the public keys of the file for the company, which the file must name.
+KeyOutcome TrustKey(const std::string& storePath, const std::string& companyNum, const std::filesystem::path& file);
+// Makes the company a new current key pair (its first one for a company that has none).
+KeyOutcome RotateKey(const std::string& storePath, const std::string& companyNum);
 
 // A password from the first line of a stream (standard input) or of a file; the line end is not part of it.
 [[nodiscard]] std::string ReadPassword(std::istream& in);

@@ -1,17 +1,21 @@
 #include "suite/objects/exchange.h"
 
 #include <algorithm>
+#include <functional>
 
 #include <fmt/format.h>
 
 #include "platform/automation/date_functions.h"
+#include "suite/files/private_files.h"
 #include "suite/i18n/suite_text.h"
 #include "suite/objects/companies.h"
-#include "suite/objects/exchange_package.h"
-#include "suite/objects/findings.h"
+#include "suite/objects/company_keys.h"
+#include "suite/objects/package_seal.h"
 #include "suite/objects/report_data.h"
+#include "suite/objects/stored_content.h"
 #include "suite/objects/template_catalogue.h"
 #include "suite/objects/traced_call.h"
+#include "suite/store/iso_date.h"
 #include "suite/store/settings.h"
 #include "suite/store/store_error.h"
 
@@ -20,9 +24,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
+constexpr const char* kPackageExtension = ".tvpkg";
+
 std::string Text(std::string_view pattern, const auto&... args) {
     return fmt::format(fmt::runtime(SuiteText(pattern)), args...);
 }
+
+[[noreturn]] void Refuse(const std::string& reason) { RaiseSuiteError(suite_errc::kExchangeRefused, reason); }
 
 CompanyInfo RequireCompany(Database& database, const std::string& number) {
     auto company = FindCompany(database, number);
@@ -30,79 +38,200 @@ CompanyInfo RequireCompany(Database& database, const std::string& number) {
     return *company;
 }
 
-std::vector<fs::path> WaitingPackages(const fs::path& inbox) {
-    std::vector<fs::path> packages;
-    std::error_code error;
-    if (!fs::is_directory(inbox, error)) return packages;
-    for (const auto& entry : fs::directory_iterator(inbox, error))
-        if (entry.is_regular_file() && entry.path().extension() == ".zip") packages.push_back(entry.path());
-    std::sort(packages.begin(), packages.end());
-    return packages;
+std::string KindFolder(ExchangePackage::Kind kind) { return PackageKindName(kind); }
+
+std::string Now24() {
+    const int32_t seconds = Now().SecondsOfDay();
+    return fmt::format("{} {:02}:{:02}:{:02}", IsoDate(Today()), seconds / 3600, seconds / 60 % 60, seconds % 60);
 }
 
-// Moves an imported package out of the way; a name already taken in "received" gets a number.
-void MoveToReceived(const fs::path& package, ExchangeOutcome& outcome) {
-    const fs::path folder = package.parent_path() / "received";
+// Everything that was put into the folder but what is being written there (a name that starts with a dot).
+std::vector<fs::path> WaitingFiles(const fs::path& folder) {
+    std::vector<fs::path> files;
     std::error_code error;
-    fs::create_directories(folder, error);
-    fs::path target = folder / package.filename();
-    for (int n = 2; fs::exists(target, error); ++n)
-        target = folder / fmt::format("{}-{}{}", package.stem().string(), n, package.extension().string());
-    fs::rename(package, target, error);
-    if (error)
-        outcome.refusals.push_back(
-            Text("{0}：已导入，但无法移入 received 文件夹（{1}）。", package.filename().string(), error.message()));
+    if (!fs::is_directory(folder, error)) return files;
+    for (const auto& entry : fs::directory_iterator(folder, error))
+        if (entry.is_regular_file(error) && !entry.path().filename().string().starts_with("."))
+            files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    return files;
 }
 
-// Reads and imports each waiting package; check refuses a package by returning a reason, import stores it
-// and answers the number of items it took.
-template <class Check, class Import>
-void TakePackages(const fs::path& inbox, ExchangeOutcome& outcome, Check check, Import import) {
-    const std::vector<fs::path> waiting = WaitingPackages(inbox);
-    const std::string progress = SuiteText("接收交换包");
-    for (size_t done = 0; done < waiting.size(); ++done) {
-        ReportProgress(progress, done, waiting.size());
-        const fs::path& path = waiting[done];
+// A name in the folder that nothing has yet: the file's own, else numbered.
+fs::path FreeName(const fs::path& folder, const fs::path& file) {
+    fs::path target = folder / file.filename();
+    std::error_code error;
+    for (int n = 2; fs::exists(fs::symlink_status(target, error)); ++n)
+        target = folder / fmt::format("{}-{}{}", file.stem().string(), n, file.extension().string());
+    return target;
+}
+
+// Moves a package into the folder's subfolder; false, with a note, when it cannot be moved.
+bool MoveAside(const fs::path& package, std::string_view subfolder, ExchangeOutcome& outcome, fs::path& moved) {
+    try {
+        const fs::path folder = package.parent_path() / subfolder;
+        MakePrivateFolder(folder);
+        moved = FreeName(folder, package);
+        std::error_code error;
+        fs::rename(package, moved, error);
+        if (!error) return true;
+        outcome.notes.push_back(
+            Text("{0}：无法移入 {1} 文件夹（{2}）。", package.filename().string(), subfolder, error.message()));
+    } catch (const ComError& error) {
+        outcome.notes.push_back(
+            Text("{0}：无法移入 {1} 文件夹（{2}）。", package.filename().string(), subfolder, error.Description()));
+    }
+    return false;
+}
+
+// Moves a refused package to rejected/ and writes beside it why it was refused.
+void Reject(const fs::path& package, const std::string& reason, ExchangeOutcome& outcome, bool asNote = false) {
+    const std::string file = package.filename().string();
+    fs::path moved;
+    if (MoveAside(package, "rejected", outcome, moved)) {
+        try {
+            WritePrivateFile(moved.string() + ".reason.txt", fmt::format("{} {}\n{}\n", Now24(), file, reason));
+        } catch (const ComError&) {
+            // The reason is told here as well; a reason file that cannot be written leaves the package refused.
+        }
+        (asNote ? outcome.notes : outcome.refusals).push_back(Text("{0}：{1}，已拒收，移入 rejected 文件夹。", file, reason));
+    } else {
+        (asNote ? outcome.notes : outcome.refusals).push_back(Text("{0}：{1}，已拒收。", file, reason));
+    }
+}
+
+struct Taken {
+    std::string file;
+    std::string when;
+};
+
+std::optional<Taken> TakenBefore(Database& database, const std::string& digest) {
+    auto query = database.Prepare("SELECT FFile, FReceived FROM received_packages WHERE FDigest = ?1");
+    query.Bind(1, digest);
+    if (!query.Next()) return std::nullopt;
+    return Taken{query.Text(0), query.Text(1)};
+}
+
+std::string TakenBeforeText(const Taken& taken) {
+    return Text("与 {0} 导入的 {1} 是同一个数据包，不再导入", taken.when, taken.file);
+}
+
+// What receiving one kind of package does: which receivers this run takes, what it refuses, what it imports.
+struct Receiving {
+    ExchangePackage::Kind kind;
+    std::function<bool(const std::string& receiver)> takes;
+    std::function<std::string(const ExchangePackage&)> check;  // a reason to refuse, or nothing
+    std::function<int(const ExchangePackage&)> import;         // the number of items it took
+};
+
+// Opens and checks one package file for the receiving; fails with the reason to refuse it. Nothing when it
+// is for another company of this store, which the note then tells.
+std::optional<ExchangePackage> OpenFor(Database& database, const Receiving& receiving, const Bytes& file,
+                                       const fs::path& path, ExchangeOutcome& outcome) {
+    const PackageHeader header = ReadPackageHeader(file);
+    if (header.kind != PackageKindName(receiving.kind))
+        Refuse(SuiteText(receiving.kind == ExchangePackage::Kind::Templates ? "不是报表模板包" : "不是上报数据包"));
+    std::optional<SecretKeys> secret = OwnSecretKeys(database, header.receiver, header.recipientKey);
+    if (!receiving.takes(header.receiver)) {
+        if (!secret) Refuse(Text("接收单位 {} 不是本单位", header.receiver));
+        outcome.notes.push_back(Text("{0}：发给单位 {1}，留待该单位接收。", path.filename().string(), header.receiver));
+        return std::nullopt;
+    }
+    if (!secret)
+        Refuse(Text("数据包是加密给单位 {0} 的密钥 {1} 的，本数据存储没有这个密钥（发送方也许还没有信任本单位现在的公钥）",
+                    header.receiver, header.recipientKey));
+    const std::optional<PublicKeys> sender = TrustedKeys(database, header.sender);
+    if (!sender) Refuse(Text("没有单位 {0} 的公钥，无法验证它的签名（torvane suite trust {0} 公钥文件）", header.sender));
+    const ExchangePackage package = ReadPackagePayload(OpenPackage(file, header, *secret, *sender));
+    if (package.kind != receiving.kind || package.sender != header.sender || package.receiver != header.receiver)
+        Refuse(SuiteText("数据包的清单与包头不符"));
+    if (const std::string reason = receiving.check(package); !reason.empty()) Refuse(reason);
+    return package;
+}
+
+// Reads, checks and imports each package waiting in the kind's incoming folder.
+void TakePackages(Database& database, const Receiving& receiving, ExchangeOutcome& outcome) {
+    for (const auto& path : WaitingFiles(IncomingFolder(database, receiving.kind))) {
         const std::string file = path.filename().string();
         try {
-            const ExchangePackage package = ReadPackage(path);
-            if (const std::string reason = check(package); !reason.empty()) {
-                outcome.refusals.push_back(Text("{0}：{1}，已拒收。", file, reason));
+            const Bytes bytes = ReadFileAtMost(path, kLargestPackageFile, "数据包");
+            const std::string digest = PackageDigest(bytes);
+            if (const auto taken = TakenBefore(database, digest)) {
+                Reject(path, TakenBeforeText(*taken), outcome, /*asNote=*/true);
                 continue;
             }
-            outcome.itemsTaken += import(package);
+            const auto package = OpenFor(database, receiving, bytes, path, outcome);
+            if (!package) continue;
+            const int items = database.Transaction([&] {
+                const int imported = receiving.import(*package);
+                database
+                    .Prepare("INSERT INTO received_packages(FDigest, FKind, FSender, FReceiver, FFile, FReceived) "
+                             "VALUES(?1, ?2, ?3, ?4, ?5, ?6)")
+                    .Bind(1, digest)
+                    .Bind(2, PackageKindName(package->kind))
+                    .Bind(3, package->sender)
+                    .Bind(4, package->receiver)
+                    .Bind(5, file)
+                    .Bind(6, Now24())
+                    .Run();
+                return imported;
+            });
+            outcome.itemsTaken += items;
             ++outcome.packagesTaken;
         } catch (const ComError& error) {
-            const std::string why = TranslatedError(error).Description();
-            outcome.refusals.push_back(Text("{0}：无法接收（{1}）。", file, why));
+            // A store that is busy or a disk that is full refuses nothing: the package waits for the next try.
+            if (error.Number() == suite_errc::kStoreBusy || error.Number() == suite_errc::kDiskFull) {
+                outcome.refusals.push_back(Text("{0}：暂时无法接收（{1}）。", file, TranslatedError(error).Description()));
+                continue;
+            }
+            Reject(path, TranslatedError(error).Description(), outcome);
             continue;
         }
-        MoveToReceived(path, outcome);
+        fs::path moved;
+        (void)MoveAside(path, "received", outcome, moved);
     }
-    ReportProgress(progress, waiting.size(), waiting.size());
 }
 
-// The summary of an inbox: what was taken, that nothing was waiting, or that everything waiting was refused.
+// The summary of a folder: what was taken, that nothing was waiting, or that everything waiting was refused.
 void Summarise(ExchangeOutcome& outcome, std::string_view taken, std::string_view nothingWaiting,
                std::string_view allRefused) {
     if (outcome.packagesTaken > 0) outcome.summary = Text(taken, outcome.packagesTaken, outcome.itemsTaken);
     else outcome.summary = SuiteText(outcome.refusals.empty() ? nothingWaiting : allRefused);
 }
 
-fs::path NewPackagePath(const fs::path& directory, std::string_view kind, const std::string& sender,
+fs::path NewPackagePath(const fs::path& directory, ExchangePackage::Kind kind, const std::string& sender,
                         const std::string& receiver) {
-    std::error_code error;
-    fs::create_directories(directory, error);
-    if (error)
-        RaiseSuiteError(suite_errc::kStoreFailed, fmt::format("cannot make the folder {}: {}", directory.string(), error.message()));
+    MakePrivateFolder(directory);
     const CivilDate today = Today().Civil();
     const int32_t seconds = Now().SecondsOfDay();
-    const std::string stem = fmt::format("{}-{}-to-{}-{:04}{:02}{:02}-{:02}{:02}{:02}", kind, FileNamePart(sender),
-                                         FileNamePart(receiver), today.year, today.month, today.day, seconds / 3600,
-                                         seconds / 60 % 60, seconds % 60);
-    fs::path path = directory / (stem + ".zip");
-    for (int n = 2; fs::exists(path, error); ++n) path = directory / fmt::format("{}-{}.zip", stem, n);
-    return path;
+    const std::string stem = fmt::format("{}-{}-to-{}-{:04}{:02}{:02}-{:02}{:02}{:02}", PackageKindName(kind),
+                                         FileNamePart(sender), FileNamePart(receiver), today.year, today.month,
+                                         today.day, seconds / 3600, seconds / 60 % 60, seconds % 60);
+    return FreeName(directory, stem + kPackageExtension);
+}
+
+// Signs the package with the sender's own current pair, seals it to the receiver's trusted keys and writes it.
+void WriteSealedPackage(Database& database, const fs::path& path, const ExchangePackage& package) {
+    const auto own = OwnKeys(database, package.sender);
+    std::optional<SecretKeys> secret = own ? OwnSecretKeys(database, package.sender, own->keyId) : std::nullopt;
+    if (!secret)
+        RaiseSuiteError(suite_errc::kNotFound,
+                        Text("单位 {0} 还没有自己的密钥：请管理员运行 torvane suite rotate-key --company {0}。", package.sender));
+    const auto recipient = TrustedKeys(database, package.receiver);
+    if (!recipient)
+        RaiseSuiteError(suite_errc::kNotFound,
+                        Text("没有单位 {0} 的公钥：请管理员用 torvane suite trust {0} 公钥文件 信任它的公钥。", package.receiver));
+    const PackageHeader header{PackageKindName(package.kind), package.sender, package.receiver, own->keyId, recipient->keyId};
+    WritePrivateFile(path, SealPackage(header, PackagePayload(package), *secret, *recipient));
+}
+
+// A stored report as people know it: template, period and currency.
+std::string ReportLabel(const PackagedReport& report) {
+    if (report.cycle == 0)
+        return Text("{0}（{1}）{2}，币别 {3}", report.templateName, report.templateNumber, IsoDate(report.day),
+                    report.currencyNumber);
+    return Text("{0}（{1}）{2} 年第 {3} 期，币别 {4}", report.templateName, report.templateNumber, report.year,
+                report.period, report.currencyNumber);
 }
 
 }  // namespace
@@ -110,29 +239,31 @@ fs::path NewPackagePath(const fs::path& directory, std::string_view kind, const 
 std::string ExchangeOutcome::Text() const {
     std::string text;
     for (const auto& line : refusals) text += line + "\n";
+    for (const auto& line : notes) text += line + "\n";
     return text + summary;
 }
+
+fs::path IncomingFolder(Database& database, ExchangePackage::Kind kind) { return InboxDirectory(database) / KindFolder(kind); }
+fs::path OutgoingFolder(Database& database, ExchangePackage::Kind kind) { return OutboxDirectory(database) / KindFolder(kind); }
 
 ExchangeOutcome ReceiveTemplatePackages(Database& database, const std::string& companyNum) {
     const CompanyInfo company = RequireCompany(database, companyNum);
     ExchangeOutcome outcome;
-    TakePackages(
-        InboxDirectory(database), outcome,
+    const Receiving receiving{
+        ExchangePackage::Kind::Templates,
+        [&](const std::string& receiver) { return receiver == company.number; },
         [&](const ExchangePackage& package) -> std::string {
-            if (package.kind != ExchangePackage::Kind::Templates) return SuiteText("不是报表模板包");
-            if (package.receiver != company.number) return Text("接收单位 {} 不是本单位", package.receiver);
             if (company.parentNumber.empty() || package.sender != company.parentNumber)
                 return Text("发送单位 {} 不是本单位的上级单位", package.sender);
             return {};
         },
         [&](const ExchangePackage& package) {
-            return database.Transaction([&] {
-                for (const auto& t : package.templates)
-                    UpsertTemplate(database, company.number, TemplateInfo{0, t.number, t.name, t.cycle, t.baseStyle, t.isModule, {}},
-                                   t.content);
-                return static_cast<int>(package.templates.size());
-            });
-        });
+            for (const auto& t : package.templates)
+                UpsertTemplate(database, company.number, TemplateInfo{0, t.number, t.name, t.cycle, t.baseStyle, t.isModule, {}},
+                               t.content);
+            return static_cast<int>(package.templates.size());
+        }};
+    TakePackages(database, receiving, outcome);
     Summarise(outcome, "已接收 {0} 个报表模板包，共 {1} 个报表模板。", "收件箱中没有待接收的报表模板。", "没有接收任何报表模板。");
     return outcome;
 }
@@ -148,18 +279,38 @@ ExchangeOutcome MakeDataPackage(Database& database, const std::string& companyNu
     for (auto& report : ListReportsOfCompany(database, company.number, true)) {
         const auto info = FindTemplate(database, company.number, report.rptGroupId);
         const auto currency = FindCurrency(database, report.currencyId);
-        // Data kept from deleted templates stays at home: the parent has no template to file it under; so does
-        // data of a period that cannot be, which an older store may hold and no parent would take.
-        if (!info || !currency || !IsStorablePeriod(info->cycle, report.year, report.period)) continue;
-        package.reports.push_back({info->number, info->name, info->cycle, currency->number, report.year, report.period,
-                                   report.day, std::move(report.content)});
+        // Data kept from deleted templates stays at home: the parent has no template to file it under.
+        if (!info || !currency) continue;
+        PackagedReport packaged{info->number, info->name,  info->cycle, currency->number, report.year,
+                                report.period, report.day, std::move(report.content)};
+        // What the parent would refuse stops the hand-in here, where the person can mend it, instead of
+        // failing the whole package there.
+        std::string problem;
+        if (const auto period = FindPeriodProblem(packaged.cycle, packaged.year, packaged.period, packaged.day)) {
+            problem = period->reason;
+        } else {
+            try {
+                CheckStoredContent(packaged.content);
+            } catch (const ComError& error) {
+                problem = error.Description();
+            }
+        }
+        if (!problem.empty()) {
+            outcome.summary =
+                Text("上报数据 {0} 无法上报：{1}。请打开该期报表重新保存，或删除该期数据后再上报；没有写出任何数据包。",
+                     ReportLabel(packaged), problem);
+            return outcome;
+        }
+        package.reports.push_back(std::move(packaged));
     }
     if (package.reports.empty()) {
         outcome.summary = SuiteText("没有可上报的数据。");
         return outcome;
     }
-    outcome.written = NewPackagePath(OutboxDirectory(database), "data", company.number, company.parentNumber);
-    WritePackage(outcome.written, package);
+    const fs::path path = NewPackagePath(OutgoingFolder(database, package.kind), package.kind, company.number,
+                                         company.parentNumber);
+    WriteSealedPackage(database, path, package);
+    outcome.written = path;
     outcome.packagesTaken = 1;
     outcome.itemsTaken = static_cast<int>(package.reports.size());
     outcome.summary = Text("已将 {0} 份上报数据写入 {1}。", outcome.itemsTaken, outcome.written.string());
@@ -184,43 +335,70 @@ ExchangeOutcome MakeTemplatePackage(Database& database, const std::string& sende
                                      static_cast<int32_t>(query.Int(3)), query.Int(4) != 0, query.Blob(5)});
     }
     if (package.templates.size() < numbers.size())
-        RaiseSuiteError(suite_errc::kNotFound,
-                        SuiteText("所指定的报表模板有的不在数据存储中：torvane suite list templates 列出所有模板。"));
+        RaiseSuiteError(suite_errc::kNotFound, "some of the templates named have no content in the store");
+    fs::path folder = directory;
+    if (folder.empty()) {
+        const auto recipient = TrustedKeys(database, receiverNum);
+        folder = recipient && recipient->own ? IncomingFolder(database, package.kind) : OutgoingFolder(database, package.kind);
+    }
+    const fs::path path = NewPackagePath(folder, package.kind, senderNum, receiverNum);
+    WriteSealedPackage(database, path, package);
     ExchangeOutcome outcome;
-    outcome.written = NewPackagePath(directory, "templates", senderNum, receiverNum);
-    WritePackage(outcome.written, package);
+    outcome.written = path;
     outcome.packagesTaken = 1;
     outcome.itemsTaken = static_cast<int>(package.templates.size());
     outcome.summary = Text("已将 {0} 个报表模板写入 {1}。", outcome.itemsTaken, outcome.written.string());
     return outcome;
 }
 
-ExchangeOutcome ReceiveDataPackages(Database& database, const std::string& companyNum) {
-    const CompanyInfo company = RequireCompany(database, companyNum);
+ExchangeOutcome ImportDataPackage(Database& database, const fs::path& file) {
     ExchangeOutcome outcome;
-    TakePackages(
-        InboxDirectory(database), outcome,
+    const fs::path folder = IncomingFolder(database, ExchangePackage::Kind::Data);
+    std::error_code error;
+    const bool waiting = fs::weakly_canonical(file.has_parent_path() ? file.parent_path() : ".", error) ==
+                         fs::weakly_canonical(folder, error);
+    if (!waiting) {
+        const Bytes bytes = ReadFileAtMost(file, kLargestPackageFile, "数据包");
+        if (const auto taken = TakenBefore(database, PackageDigest(bytes))) {
+            outcome.notes.push_back(Text("{0}：{1}。", file.filename().string(), TakenBeforeText(*taken)));
+        } else {
+            MakePrivateFolder(folder);
+            // A fresh name: nothing that waits there already is overwritten.
+            bool filed = false;
+            for (int attempt = 0; !filed && attempt < 100; ++attempt) filed = WriteNewPrivateFile(FreeName(folder, file), bytes);
+            if (!filed) RaiseWriteError(folder / file.filename(), EEXIST);
+        }
+    }
+    const Receiving receiving{
+        ExchangePackage::Kind::Data,
+        [&](const std::string& receiver) { return FindCompany(database, receiver).has_value(); },
         [&](const ExchangePackage& package) -> std::string {
-            if (package.kind != ExchangePackage::Kind::Data) return SuiteText("不是上报数据包");
-            if (package.receiver != company.number) return Text("接收单位 {} 不是本单位", package.receiver);
             const auto sender = FindCompany(database, package.sender);
-            if (!sender || sender->parentNumber != company.number)
+            if (!sender || sender->parentNumber != package.receiver)
                 return Text("发送单位 {} 不是本单位的下级单位", package.sender);
             return {};
         },
         [&](const ExchangePackage& package) {
-            return database.Transaction([&] {
-                for (const auto& r : package.reports) {
-                    const int32_t templateId = TemplateIdByNumber(database, company.number, r.templateNumber);
-                    const int32_t currencyId = CurrencyIdByNumber(database, r.currencyNumber);
-                    if (templateId == 0) RaiseSuiteError(suite_errc::kNotFound, Text("报表模板 {} 不存在", r.templateNumber));
-                    if (currencyId == 0) RaiseSuiteError(suite_errc::kNotFound, Text("币别 {} 不存在", r.currencyNumber));
-                    SaveReport(database, StoredReport{0, templateId, 1, package.sender, currencyId, r.year, r.period, r.day,
-                                                      false, r.content});
+            for (size_t i = 0; i < package.reports.size(); ++i) {
+                const PackagedReport& r = package.reports[i];
+                const int32_t templateId = TemplateIdByNumber(database, package.receiver, r.templateNumber);
+                const auto info = templateId ? FindTemplate(database, package.receiver, templateId) : std::nullopt;
+                const int32_t currencyId = CurrencyIdByNumber(database, r.currencyNumber);
+                if (!info) Refuse(Text("报表模板 {} 不存在", r.templateNumber));
+                if (info->cycle != r.cycle)
+                    Refuse(Text("报表模板 {0} 的周期是 {1}，数据包中的上报数据 {2} 却是 {3}", r.templateNumber, info->cycle,
+                                ReportLabel(r), r.cycle));
+                if (currencyId == 0) Refuse(Text("币别 {} 不存在", r.currencyNumber));
+                try {
+                    SaveReport(database, StoredReport{0, templateId, 1, package.sender, currencyId, r.year, r.period,
+                                                      r.day, false, r.content});
+                } catch (const ComError& error) {
+                    Refuse(Text("上报数据 {0} 无法保存：{1}", ReportLabel(r), error.Description()));
                 }
-                return static_cast<int>(package.reports.size());
-            });
-        });
+            }
+            return static_cast<int>(package.reports.size());
+        }};
+    TakePackages(database, receiving, outcome);
     Summarise(outcome, "已接收 {0} 个上报数据包，共 {1} 份上报数据。", "收件箱中没有待接收的上报数据。", "没有接收任何上报数据。");
     return outcome;
 }

@@ -1,40 +1,60 @@
-// The exchange between a member company and its parent, through directories that are settings of each
-// store: the parent puts template packages into the member's inbox, the member imports them; the member
-// writes its stored reports into a data package in its outbox, which the parent imports. A package whose
-// sender is not the expected company, or whose receiver is not this company, is refused and left where it is.
+// The exchange between a member company and its parent, through folders beside each store, one for each
+// direction (the roots are the settings InboxDirectory and OutboxDirectory):
+//   inbox/templates   what the parent sent to the member; torvane receive imports it (the member's side)
+//   outbox/data       what the member hands in; torvane hand-in writes it (the member's side)
+//   outbox/templates  what the parent publishes to a member; suite publish-templates writes it (the parent's)
+//   inbox/data        what members handed in; suite import-data files a package here and imports it (the parent's)
+// Every package is signed by its sender's own key pair and sealed to its receiver's trusted keys. Importing
+// moves a package to the folder's received/; one that is refused (unsigned, changed, signed by another than
+// its sender, sealed to another key, from a company that is not the parent or member it claims, with a wrong
+// field) moves to rejected/ beside a file that says why; one that was imported before, known by the digest
+// of its file, is not imported again and moves to rejected/ as well.
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "suite/objects/exchange_package.h"
 #include "suite/store/database.h"
 
 namespace torvane::suite {
 
-// What an exchange did, for the person: one line per refused package and a summary.
+// What an exchange did, for the person: one line per refused package, notes (a package taken before, one
+// left for another company of the store) and a summary.
 struct ExchangeOutcome {
     int packagesTaken = 0;
     int itemsTaken = 0;
     std::vector<std::string> refusals;
+    std::vector<std::string> notes;
     std::string summary;
     std::filesystem::path written;  // the package that was written, if any
 
     [[nodiscard]] std::string Text() const;
 };
 
-// Member side: imports the template packages in the company's inbox that its parent sent to it; an imported
-// package moves to the inbox's "received" folder.
+[[nodiscard]] std::filesystem::path IncomingFolder(Database& database, ExchangePackage::Kind kind);
+[[nodiscard]] std::filesystem::path OutgoingFolder(Database& database, ExchangePackage::Kind kind);
+
+// Member side: imports the template packages of the incoming folder that the company's parent sent to it. A
+// package for another company of this store (sealed to a key that the store holds for it) is left for that
+// company.
 [[nodiscard]] ExchangeOutcome ReceiveTemplatePackages(Database& database, const std::string& companyNum);
-// Member side: writes every stored report of the company into one data package for its parent, in the outbox.
+// Member side: writes every stored report of the company into one data package for its parent, in the
+// outgoing folder. A stored report that the parent would refuse (damaged content, a period that no report
+// has) stops the hand-in, named in the summary, and nothing is written.
 [[nodiscard]] ExchangeOutcome MakeDataPackage(Database& database, const std::string& companyNum);
 
 // Parent side: writes the templates (all when numbers is empty) into a package for a member company, in the
-// directory given (the member's inbox).
+// directory given; by default into the outgoing folder, or straight into this store's incoming folder when
+// the member is a company of this store (the package is sealed to the store's own key for it, which opens
+// nowhere else).
 [[nodiscard]] ExchangeOutcome MakeTemplatePackage(Database& database, const std::string& senderNum,
                                                   const std::string& receiverNum, const std::vector<std::string>& numbers,
-                                                  const std::filesystem::path& directory);
-// Parent side: imports the data packages in the company's inbox that its member companies sent to it.
-[[nodiscard]] ExchangeOutcome ReceiveDataPackages(Database& database, const std::string& companyNum);
+                                                  const std::filesystem::path& directory = {});
+// Parent side: files the package into the incoming folder of data packages (unless it lies there already, or
+// was imported before), then imports every data package waiting there, each for its receiver.
+[[nodiscard]] ExchangeOutcome ImportDataPackage(Database& database, const std::filesystem::path& package);
 
 }  // namespace torvane::suite

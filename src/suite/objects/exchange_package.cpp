@@ -9,6 +9,8 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/automation/date_functions.h"
+#include "suite/i18n/suite_text.h"
+#include "suite/sheet/xlsx/zip_archive.h"
 #include "suite/store/iso_date.h"
 #include "suite/store/store_error.h"
 
@@ -16,13 +18,29 @@ namespace torvane::suite {
 namespace {
 
 constexpr const char* kFormat = "torvane-exchange";
-constexpr int kFormatVersion = 1;
+constexpr int kFormatVersion = 2;
 constexpr const char* kManifest = "manifest.json";
+// A manifest lists a few hundred bytes a workbook; one beyond this is no manifest of ours.
+constexpr zip_uint64_t kLargestManifest = 16u << 20;
 // A workbook is far below this; anything larger is no package of ours and would only exhaust memory.
 constexpr zip_uint64_t kLargestEntry = 256u << 20;
 // What one package may unpack to in all: a company's every stored report stays well below it, while a small
 // archive of highly compressed entries cannot make the reader take the machine's memory.
 constexpr zip_uint64_t kLargestPackage = zip_uint64_t{1} << 30;
+// The years that the report list offers; a period outside them is no period that anyone filled.
+constexpr int32_t kFirstYear = 1990, kLastYear = 2100;
+constexpr int32_t kDailyMarker = -100;
+constexpr size_t kLongestNumber = 64, kLongestName = 256, kLongestFile = 256;
+
+std::string Text(std::string_view pattern, const auto&... args) {
+    return fmt::format(fmt::runtime(SuiteText(pattern)), args...);
+}
+
+[[noreturn]] void Refuse(const std::string& reason) { RaiseSuiteError(suite_errc::kExchangeRefused, reason); }
+
+[[noreturn]] void RefuseField(const std::string& field, const std::string& reason) {
+    Refuse(Text("字段 {0} 无效：{1}", field, reason));
+}
 
 // The entries read from one package: each at most once, and together within the package's limit.
 struct EntryBudget {
@@ -30,62 +48,106 @@ struct EntryBudget {
     std::set<std::string> read;
 };
 
-[[noreturn]] void Refuse(const std::filesystem::path& path, const std::string& why) {
-    RaiseSuiteError(suite_errc::kExchangeRefused, fmt::format("{}: {}", path.filename().string(), why));
-}
-
 struct ZipCloser {
     void operator()(zip_t* archive) const { zip_discard(archive); }
 };
 using ZipHandle = std::unique_ptr<zip_t, ZipCloser>;
 
-Bytes ReadEntry(zip_t* archive, const std::filesystem::path& path, const std::string& name, EntryBudget& budget) {
-    if (!budget.read.insert(name).second) Refuse(path, fmt::format("the manifest names {} twice", name));
+Bytes ReadEntry(zip_t* archive, const std::string& field, const std::string& name, zip_uint64_t limit,
+                EntryBudget& budget) {
+    if (!budget.read.insert(name).second) RefuseField(field, Text("清单第二次提到 {0}", name));
     const zip_int64_t index = zip_name_locate(archive, name.c_str(), ZIP_FL_ENC_UTF_8);
-    if (index < 0) Refuse(path, fmt::format("the package lacks {}", name));
+    if (index < 0) RefuseField(field, Text("数据包中没有 {0}", name));
     zip_stat_t stat;
     zip_stat_init(&stat);
     if (zip_stat_index(archive, static_cast<zip_uint64_t>(index), 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE))
-        Refuse(path, fmt::format("{} cannot be read", name));
-    if (stat.size > kLargestEntry) Refuse(path, fmt::format("{} is too large", name));
-    if (stat.size > budget.left) Refuse(path, "the package unpacks to more than a package may hold");
+        RefuseField(field, Text("{0} 无法读取", name));
+    if (stat.size > limit) RefuseField(field, Text("{0} 有 {1} 字节，超过上限 {2} 字节", name, stat.size, limit));
+    if (stat.size > budget.left) Refuse(SuiteText("数据包解开后超过了一个数据包所能容纳的大小"));
     budget.left -= stat.size;
     std::unique_ptr<zip_file_t, int (*)(zip_file_t*)> file(zip_fopen_index(archive, static_cast<zip_uint64_t>(index), 0),
                                                              zip_fclose);
-    if (!file) Refuse(path, fmt::format("{} cannot be opened: {}", name, zip_strerror(archive)));
+    if (!file) RefuseField(field, Text("{0} 无法读取", name));
     Bytes data(static_cast<size_t>(stat.size));
     zip_uint64_t done = 0;
     while (done < stat.size) {
         const zip_int64_t got = zip_fread(file.get(), data.data() + done, stat.size - done);
-        if (got <= 0) Refuse(path, fmt::format("{} is damaged", name));
+        if (got <= 0) RefuseField(field, Text("{0} 已损坏", name));
         done += static_cast<zip_uint64_t>(got);
     }
     return data;
 }
 
-template <class T>
-T Field(const nlohmann::json& object, const char* name, const std::filesystem::path& path) {
-    if (!object.is_object() || !object.contains(name)) Refuse(path, fmt::format("the manifest lacks \"{}\"", name));
-    try {
-        return object.at(name).get<T>();
-    } catch (const nlohmann::json::exception&) {
-        Refuse(path, fmt::format("\"{}\" of the manifest has the wrong kind of value", name));
+// One object of the manifest with the path by which its fields are named in a refusal ("reports[2].period").
+class Fields {
+public:
+    Fields(const nlohmann::json& object, std::string path) : object_(object), path_(std::move(path)) {
+        if (!object_.is_object()) RefuseField(path_, SuiteText("应为一个对象"));
     }
-}
 
-// The list that the manifest holds under that name, by reference: a copy of a crafted, deeply nested value
-// would recurse once per level and exhaust the stack.
-const nlohmann::json& List(const nlohmann::json& manifest, const char* name, const std::filesystem::path& path) {
-    const auto found = manifest.find(name);
-    if (found == manifest.end()) Refuse(path, fmt::format("the manifest lacks \"{}\"", name));
-    if (!found->is_array()) Refuse(path, fmt::format("\"{}\" of the manifest has the wrong kind of value", name));
-    return *found;
+    std::string Name(const char* name) const { return path_.empty() ? name : path_ + "." + name; }
+
+    const nlohmann::json& Get(const char* name) const {
+        const auto found = object_.find(name);
+        if (found == object_.end()) RefuseField(Name(name), SuiteText("缺少该字段"));
+        return *found;
+    }
+    // A text of at most that many bytes, with no control character (it will stand in lists and messages).
+    std::string String(const char* name, size_t longest) const {
+        const auto& value = Get(name);
+        if (!value.is_string()) RefuseField(Name(name), SuiteText("应为文字"));
+        const std::string text = value.get<std::string>();
+        if (text.empty()) RefuseField(Name(name), SuiteText("不能为空"));
+        if (text.size() > longest) RefuseField(Name(name), suite::Text("超过 {0} 个字节", longest));
+        for (unsigned char c : text)
+            if (c < 0x20 || c == 0x7F) RefuseField(Name(name), SuiteText("含有控制字符"));
+        return text;
+    }
+    int32_t Integer(const char* name, int64_t least, int64_t most) const {
+        const auto& value = Get(name);
+        if (!value.is_number_integer()) RefuseField(Name(name), SuiteText("应为整数"));
+        // Read wide: a narrowing read would take 2^40 for 0.
+        const int64_t number = value.is_number_unsigned() && value.get<uint64_t>() > uint64_t(INT64_MAX)
+                                   ? INT64_MAX
+                                   : value.get<int64_t>();
+        if (number < least || number > most)
+            RefuseField(Name(name), suite::Text("{0} 不在 {1} 至 {2} 之间", value.dump(), least, most));
+        return static_cast<int32_t>(number);
+    }
+    bool Boolean(const char* name) const {
+        const auto& value = Get(name);
+        if (!value.is_boolean()) RefuseField(Name(name), SuiteText("应为 true 或 false"));
+        return value.get<bool>();
+    }
+    int32_t Cycle(const char* name) const {
+        const int32_t cycle = Integer(name, 0, 12);
+        if (cycle != 0 && cycle != 1 && cycle != 3 && cycle != 6 && cycle != 12)
+            RefuseField(Name(name), suite::Text("{0} 不是报表周期（0 日报，1、3、6 或 12 个月）", cycle));
+        return cycle;
+    }
+    const nlohmann::json& List(const char* name) const {
+        const auto& value = Get(name);
+        if (!value.is_array()) RefuseField(Name(name), SuiteText("应为一个列表"));
+        return value;
+    }
+
+private:
+    const nlohmann::json& object_;
+    std::string path_;
+};
+
+void CheckPeriod(const Fields& fields, PackagedReport& report, const std::string& dayText) {
+    const auto day = ParseDateText(dayText);
+    if (!day) RefuseField(fields.Name("day"), Text("{0} 不是日期", dayText));
+    report.day = *day;
+    if (const auto problem = FindPeriodProblem(report.cycle, report.year, report.period, report.day))
+        RefuseField(fields.Name(problem->field), problem->reason);
 }
 
 nlohmann::json ManifestOf(const ExchangePackage& package) {
     nlohmann::json manifest{{"format", kFormat},
                             {"version", kFormatVersion},
-                            {"kind", package.kind == ExchangePackage::Kind::Templates ? "templates" : "data"},
+                            {"kind", PackageKindName(package.kind)},
                             {"sender", package.sender},
                             {"receiver", package.receiver},
                             {"created", IsoDate(Today())}};
@@ -114,15 +176,29 @@ nlohmann::json ManifestOf(const ExchangePackage& package) {
     return manifest;
 }
 
-void AddEntry(zip_t* archive, const std::string& name, const void* data, size_t size) {
-    zip_source_t* source = zip_source_buffer(archive, data, size, 0);
-    if (!source || zip_file_add(archive, name.c_str(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) < 0) {
-        if (source) zip_source_free(source);
-        RaiseSuiteError(suite_errc::kStoreFailed, fmt::format("cannot add {} to the package: {}", name, zip_strerror(archive)));
+}  // namespace
+
+std::optional<PeriodProblem> FindPeriodProblem(int32_t cycle, int32_t year, int32_t period, Date day) {
+    const std::string dayText = IsoDate(day);
+    if (cycle == 0) {
+        if (year != kDailyMarker || period != kDailyMarker)
+            return PeriodProblem{"year", Text("日报的年度和期间应为 -100，而不是 {0} 和 {1}", year, period)};
+        if (day.Civil().year < kFirstYear || day.Civil().year > kLastYear)
+            return PeriodProblem{"day", Text("{0} 不在 {1} 年至 {2} 年之间", dayText, kFirstYear, kLastYear)};
+        return std::nullopt;
     }
+    if (year < kFirstYear || year > kLastYear)
+        return PeriodProblem{"year", Text("{0} 不在 {1} 至 {2} 之间", year, kFirstYear, kLastYear)};
+    if (period < 1 || period > 12 / cycle)
+        return PeriodProblem{"period", Text("{0} 不是该周期的期间（1 至 {1}）", period, 12 / cycle)};
+    if (day != Date::FromCivil(1900, 1, 1))
+        return PeriodProblem{"day", Text("日报以外的报表日期应为 1900-01-01，而不是 {0}", dayText)};
+    return std::nullopt;
 }
 
-}  // namespace
+std::string PackageKindName(ExchangePackage::Kind kind) {
+    return kind == ExchangePackage::Kind::Templates ? "templates" : "data";
+}
 
 std::string FileNamePart(const std::string& text) {
     std::string out;
@@ -131,71 +207,68 @@ std::string FileNamePart(const std::string& text) {
     return out.empty() ? std::string("_") : out;
 }
 
-void WritePackage(const std::filesystem::path& path, const ExchangePackage& package) {
-    const std::filesystem::path temporary = path.string() + ".part";
-    std::error_code ignored;
-    std::filesystem::remove(temporary, ignored);
-    int error = 0;
-    ZipHandle archive(zip_open(temporary.c_str(), ZIP_CREATE | ZIP_EXCL, &error));
-    if (!archive) {
-        zip_error_t detail;
-        zip_error_init_with_code(&detail, error);
-        const std::string why = zip_error_strerror(&detail);
-        zip_error_fini(&detail);
-        RaiseSuiteError(suite_errc::kStoreFailed, fmt::format("cannot write the package {}: {}", path.string(), why));
+Bytes PackagePayload(const ExchangePackage& package) {
+    ZipWriter zip;
+    zip.Add(kManifest, ManifestOf(package).dump(2));
+    for (size_t i = 0; i < package.templates.size(); ++i) {
+        const Bytes& content = package.templates[i].content;
+        zip.Add(fmt::format("templates/{}.zqs", i + 1), std::string(content.begin(), content.end()));
     }
-    // The buffers must live until the archive is closed, which is when libzip reads them.
-    const std::string manifest = ManifestOf(package).dump(2);
-    AddEntry(archive.get(), kManifest, manifest.data(), manifest.size());
-    for (size_t i = 0; i < package.templates.size(); ++i)
-        AddEntry(archive.get(), fmt::format("templates/{}.zqs", i + 1), package.templates[i].content.data(),
-                 package.templates[i].content.size());
-    for (size_t i = 0; i < package.reports.size(); ++i)
-        AddEntry(archive.get(), fmt::format("reports/{}.zqs", i + 1), package.reports[i].content.data(),
-                 package.reports[i].content.size());
-    if (zip_close(archive.get()) != 0)
-        RaiseSuiteError(suite_errc::kStoreFailed,
-                        fmt::format("cannot write the package {}: {}", path.string(), zip_strerror(archive.get())));
-    archive.release();
-    std::error_code renamed;
-    std::filesystem::rename(temporary, path, renamed);
-    if (renamed)
-        RaiseSuiteError(suite_errc::kStoreFailed,
-                        fmt::format("cannot write the package {}: {}", path.string(), renamed.message()));
+    for (size_t i = 0; i < package.reports.size(); ++i) {
+        const Bytes& content = package.reports[i].content;
+        zip.Add(fmt::format("reports/{}.zqs", i + 1), std::string(content.begin(), content.end()));
+    }
+    return zip.Finish();
 }
 
-ExchangePackage ReadPackage(const std::filesystem::path& path) {
-    int error = 0;
-    ZipHandle archive(zip_open(path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &error));
-    if (!archive) Refuse(path, "no zip file");
+ExchangePackage ReadPackagePayload(std::span<const uint8_t> payload) {
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* source = zip_source_buffer_create(payload.data(), payload.size(), 0, &error);
+    ZipHandle archive(source ? zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error) : nullptr);
+    zip_error_fini(&error);
+    if (!archive) {
+        if (source) zip_source_free(source);
+        Refuse(SuiteText("数据包的内容不是 zip 文件"));
+    }
     EntryBudget budget;
-    const Bytes manifestBytes = ReadEntry(archive.get(), path, kManifest, budget);
+    const Bytes manifestBytes = ReadEntry(archive.get(), kManifest, kManifest, kLargestManifest, budget);
     const nlohmann::json manifest =
         nlohmann::json::parse(manifestBytes.begin(), manifestBytes.end(), nullptr, /*allow_exceptions=*/false);
-    if (manifest.is_discarded() || !manifest.is_object()) Refuse(path, "the manifest is no JSON object");
-    if (Field<std::string>(manifest, "format", path) != kFormat) Refuse(path, "no exchange package");
-    if (Field<int>(manifest, "version", path) != kFormatVersion) Refuse(path, "a package version this program does not read");
+    if (manifest.is_discarded() || !manifest.is_object()) Refuse(SuiteText("数据包的清单不是 JSON 对象"));
+    const Fields top(manifest, "");
+    if (top.String("format", kLongestName) != kFormat) Refuse(SuiteText("不是报表交换数据包"));
+    top.Integer("version", kFormatVersion, kFormatVersion);
 
     ExchangePackage package;
-    const auto kind = Field<std::string>(manifest, "kind", path);
+    const std::string kind = top.String("kind", kLongestName);
     if (kind == "templates") package.kind = ExchangePackage::Kind::Templates;
     else if (kind == "data") package.kind = ExchangePackage::Kind::Data;
-    else Refuse(path, fmt::format("unknown kind \"{}\"", kind));
-    package.sender = Field<std::string>(manifest, "sender", path);
-    package.receiver = Field<std::string>(manifest, "receiver", path);
-    for (const auto& t : List(manifest, "templates", path)) {
-        package.templates.push_back({Field<std::string>(t, "number", path), Field<std::string>(t, "name", path),
-                                     Field<int32_t>(t, "cycle", path), Field<int32_t>(t, "baseStyle", path),
-                                     Field<bool>(t, "isModule", path),
-                                     ReadEntry(archive.get(), path, Field<std::string>(t, "file", path), budget)});
+    else RefuseField("kind", Text("{0} 不是数据包的种类（templates 或 data）", kind));
+    package.sender = top.String("sender", kLongestNumber);
+    package.receiver = top.String("receiver", kLongestNumber);
+    const auto& templates = top.List("templates");
+    for (size_t i = 0; i < templates.size(); ++i) {
+        const Fields t(templates[i], fmt::format("templates[{}]", i));
+        PackagedTemplate read{t.String("number", kLongestNumber), t.String("name", kLongestName), t.Cycle("cycle"),
+                              t.Integer("baseStyle", INT32_MIN, INT32_MAX), t.Boolean("isModule"), {}};
+        read.content = ReadEntry(archive.get(), t.Name("file"), t.String("file", kLongestFile), kLargestEntry, budget);
+        package.templates.push_back(std::move(read));
     }
-    for (const auto& r : List(manifest, "reports", path)) {
-        const auto day = ParseDateText(Field<std::string>(r, "day", path));
-        if (!day) Refuse(path, "a report's day is no date");
-        package.reports.push_back({Field<std::string>(r, "template", path), Field<std::string>(r, "templateName", path),
-                                   Field<int32_t>(r, "cycle", path), Field<std::string>(r, "currency", path),
-                                   Field<int32_t>(r, "year", path), Field<int32_t>(r, "period", path), *day,
-                                   ReadEntry(archive.get(), path, Field<std::string>(r, "file", path), budget)});
+    const auto& reports = top.List("reports");
+    for (size_t i = 0; i < reports.size(); ++i) {
+        const Fields r(reports[i], fmt::format("reports[{}]", i));
+        PackagedReport read{r.String("template", kLongestNumber),
+                            r.String("templateName", kLongestName),
+                            r.Cycle("cycle"),
+                            r.String("currency", kLongestNumber),
+                            r.Integer("year", INT32_MIN, INT32_MAX),
+                            r.Integer("period", INT32_MIN, INT32_MAX),
+                            {},
+                            {}};
+        CheckPeriod(r, read, r.String("day", kLongestName));
+        read.content = ReadEntry(archive.get(), r.Name("file"), r.String("file", kLongestFile), kLargestEntry, budget);
+        package.reports.push_back(std::move(read));
     }
     return package;
 }

@@ -1,11 +1,14 @@
-// An exchange package between a member company and its parent: a zip file with manifest.json, which names
-// the kind (templates or data), the sending and the receiving company, and the workbooks the package
-// carries. Entries are read from the zip in memory by the names the manifest gives; nothing of a package
-// is ever written to disk under a name that came from it.
+// An exchange package between a member company and its parent. Its payload is a zip with manifest.json, which
+// names the kind (templates or data), the sending and the receiving company, and the workbooks the package
+// carries; the payload travels signed and sealed (package_seal.h). Reading checks every field of the manifest
+// against what a package may hold and refuses the first that is wrong by its name, and refuses a manifest or
+// workbook beyond its stated size before it is unpacked. Entries are read in memory by the names the manifest
+// gives; nothing of a package is ever written to disk under a name that came from it.
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -13,6 +16,9 @@
 #include "platform/automation/variant.h"
 
 namespace torvane::suite {
+
+// A package file is refused by its size before it is read; a company's every stored report stays well below.
+inline constexpr uint64_t kLargestPackageFile = uint64_t{256} << 20;
 
 struct PackagedTemplate {
     std::string number;
@@ -43,11 +49,23 @@ struct ExchangePackage {
     std::vector<PackagedReport> reports;
 };
 
-// Writes the package under a temporary name beside the target and renames it, so that a reader never sees
-// half a package.
-void WritePackage(const std::filesystem::path& path, const ExchangePackage& package);
-// Fails with a description when the file is no package of this format.
-[[nodiscard]] ExchangePackage ReadPackage(const std::filesystem::path& path);
+// What is wrong with a stored report's period for its cycle, by the rules of the report list: a daily report
+// stands at year and period -100 on a day of the years that the list offers, every other at such a year, a
+// period of its cycle, and the day 1900-01-01. The field (year, period or day) and the reason; nothing when
+// the period is right.
+struct PeriodProblem {
+    const char* field;
+    std::string reason;
+};
+[[nodiscard]] std::optional<PeriodProblem> FindPeriodProblem(int32_t cycle, int32_t year, int32_t period, Date day);
+
+// "templates" or "data", as manifests and package headers name the kinds.
+[[nodiscard]] std::string PackageKindName(ExchangePackage::Kind kind);
+
+// The payload: the zip of manifest and workbooks.
+[[nodiscard]] Bytes PackagePayload(const ExchangePackage& package);
+// Reads a payload; fails with a reason that names the wrong field for anything that is no payload of this form.
+[[nodiscard]] ExchangePackage ReadPackagePayload(std::span<const uint8_t> payload);
 
 // A company number as it may stand in a file name: letters, digits, "-" and "_"; others become "_".
 [[nodiscard]] std::string FileNamePart(const std::string& text);

@@ -1,18 +1,24 @@
-// The exchange between a member and its parent through packages in the stores' inbox and outbox folders.
+// The exchange between a member and its parent: packages signed by their sender and sealed to their receiver,
+// through a folder for each direction; what is refused moves to rejected/ with its reason, what was imported
+// before is not imported again.
 #include <gtest/gtest.h>
 
 #include <fstream>
+
+#include <fmt/format.h>
 
 #include "platform/automation/component_registry.h"
 #include "platform/suite/prog_ids.h"
 #include "platform/suite/view_exchange.h"
 #include "support/recording_ui.h"
 #include "suite/admin/suite_admin.h"
+#include "suite/objects/company_keys.h"
 #include "suite/objects/cs_win_object.h"
+#include "suite/objects/exchange.h"
+#include "suite/objects/package_seal.h"
 #include "suite/objects/sessions.h"
-#include "suite/sheet/xlsx/zip_archive.h"
 #include "suite/objects/template_catalogue.h"
-#include "suite/store/settings.h"
+#include "suite/sheet/xlsx/zip_archive.h"
 #include "suite/store/store_pool.h"
 #include "suite/suite_fixture.h"
 
@@ -20,152 +26,276 @@ namespace torvane::suite {
 namespace {
 
 namespace fs = std::filesystem;
+using Kind = ExchangePackage::Kind;
 
 class ExchangeTest : public testing::SuiteTest {
 protected:
     void SetUp() override {
         SuiteTest::SetUp();
-        if (IsSkipped()) return;
         csWin = std::make_shared<CsWinObject>();
         csWin->Login()->SetsDsn(keeperProps);
         exchange = CreateObject<ViewExchange>(progid::kViewExchange);
         exchange->SetoCsWin(csWin);
-        inbox = InboxDirectory(*OpenStore(store));
     }
 
-    // A parent's own store: the companies as the parent knows them, and one template of its own.
-    std::string ParentStore(const std::string& name, const std::string& parent) {
-        const std::string path = dir.File(name);
+    fs::path Folder(const std::string& path, Kind kind, bool incoming) {
+        auto lease = OpenStore(path);
+        return incoming ? IncomingFolder(*lease, kind) : OutgoingFolder(*lease, kind);
+    }
+    // A parent's own store, which knows its members as companies and has one template of its own, with the
+    // public keys of each side pinned by the other.
+    std::string ParentStore() {
+        const std::string path = dir.File("parent.db");
         admin::CreateSuiteStore(path);
-        admin::AddCompany(path, parent, "总部");
-        admin::AddCompany(path, "01", "华东分公司", parent);
-        admin::AddCompany(path, "03", "华南分公司", parent);
-        admin::AddCurrency(path, "RMB", "人民币");
-        admin::AddTemplate(path, {0, "Y01", "年度汇总表", 12, 0, false, {}}, testing::StoredContent("parent Y01"));
-        admin::AddTemplate(path, {0, "M01", "资产负债表", 1, 0, false, {}}, testing::StoredContent("parent M01"));
+        admin::AddCompany(path, "00", "总部");
+        admin::AddCompany(path, "01", "华东分公司", "00");
+        admin::AddTemplate(path, {0, "Y01", "年度汇总表", 12, 0, false, {}}, testing::StoredContent("parent Y01"), {"00"});
+        Exchange(path, store);
         return path;
     }
+    void Exchange(const std::string& parent, const std::string& member) {
+        const fs::path parentKey = dir.Path() / "00.pub", memberKey = dir.Path() / "01.pub";
+        (void)admin::ExportKey(parent, "00", parentKey);
+        (void)admin::ExportKey(member, "01", memberKey);
+        (void)admin::TrustKey(member, "00", parentKey);
+        (void)admin::TrustKey(parent, "01", memberKey);
+    }
     bool MemberHasTemplate(const std::string& number) { return TemplateIdByNumber(*OpenStore(store), "01", number) != 0; }
-    static size_t Zips(const fs::path& folder) {
+    static size_t Files(const fs::path& folder, const std::string& extension = ".tvpkg") {
         size_t count = 0;
         if (fs::exists(folder))
-            for (const auto& entry : fs::directory_iterator(folder)) count += entry.path().extension() == ".zip";
+            for (const auto& entry : fs::directory_iterator(folder)) count += entry.path().extension() == extension;
         return count;
+    }
+    int64_t StoredReports(const std::string& company) {
+        auto query = OpenStore(store)->Prepare("SELECT count(*) FROM report_data WHERE FCompanyNum = ?1");
+        query.Bind(1, company);
+        return query.Next() ? query.Int(0) : -1;
+    }
+    void SaveReport(const std::string& propsString, const std::string& company, int32_t year, int32_t period) {
+        auto set = std::make_shared<CsWinObject>();
+        set->Login()->SetsDsn(propsString);
+        auto record = set->RptObjects()->RptContentSet()->CreateNew();
+        record->SetRptGroupID(testing::kMonthlyId);
+        record->SetCompanyNum(company);
+        record->SetCurrencyID(testing::kRmb);
+        record->SetYear(year);
+        record->SetPeriod(period);
+        record->SetDay(Date::FromCivil(1900, 1, 1));
+        record->SetRptContent(Variant(testing::StoredContent("May of " + company)));
+        record->Save();
+    }
+    // A data package of the fixture's store made by hand: the payload sealed as a sender with the signer's own
+    // keys would seal it, to the parent 00 of the same store, in its folder of incoming data packages.
+    fs::path HandMade(const std::string& name, const Bytes& payload, const std::string& sender = "01",
+                      const std::string& signer = "01") {
+        auto lease = OpenStore(store);
+        const auto own = OwnKeys(*lease, signer);
+        const auto secret = OwnSecretKeys(*lease, signer, own->keyId);
+        const auto parent = TrustedKeys(*lease, "00");
+        const Bytes file = SealPackage({"data", sender, "00", own->keyId, parent->keyId}, payload, *secret, *parent);
+        const fs::path path = IncomingFolder(*lease, Kind::Data) / name;
+        fs::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+        return path;
+    }
+    static Bytes Payload(const std::string& manifest) {
+        ZipWriter zip;
+        zip.Add("manifest.json", manifest);
+        const Bytes content = testing::StoredContent("May of 01");
+        zip.Add("r.zqs", std::string(content.begin(), content.end()));
+        return zip.Finish();
+    }
+    static std::string DataManifest(const std::string& report, const std::string& sender = "01") {
+        return R"({"format":"torvane-exchange","version":2,"kind":"data","sender":")" + sender +
+               R"(","receiver":"00","templates":[],"reports":[)" + report + "]}";
+    }
+    static std::string Report(const std::string& fields) {
+        return R"({"template":"M01","templateName":"资产负债表","currency":"RMB","file":"r.zqs",)" + fields + "}";
+    }
+    std::string ImportWaiting() {
+        return admin::ImportData(store, IncomingFolder(*OpenStore(store), Kind::Data) / "none-named").Text();
     }
 
     testing::RecordingUiGuard ui;
     std::shared_ptr<CsWinObject> csWin;
     std::shared_ptr<ViewExchange> exchange;
-    fs::path inbox;
 };
 
-TEST_P(ExchangeTest, TemplatesFromTheParentAreReceivedAndTheirPackageFiled) {
-    const std::string parent = ParentStore("parent.db", "00");
-    (void)admin::SendTemplates(parent, "00", "01", {}, inbox);
+TEST_F(ExchangeTest, TemplatesAndDataTravelBetweenTwoStoresThatPinnedEachOthersKeys) {
+    const std::string parent = ParentStore();
+    const auto sent = admin::SendTemplates(parent, "00", "01", {});
+    ASSERT_EQ(sent.written.parent_path(), Folder(parent, Kind::Templates, false));
+    const fs::path inbox = Folder(store, Kind::Templates, true);
+    fs::create_directories(inbox);
+    fs::rename(sent.written, inbox / sent.written.filename());
     EXPECT_EQ(exchange->ReceiveModel("bb"), Variant(true));
-    ASSERT_EQ(ui->messages.size(), 1u);
-    EXPECT_EQ(ui->messages[0], "已接收 1 个报表模板包，共 2 个报表模板。");
+    EXPECT_EQ(ui->messages.back(), "已接收 1 个报表模板包，共 1 个报表模板。");
     EXPECT_TRUE(MemberHasTemplate("Y01"));
-    EXPECT_EQ(Zips(inbox), 0u);
-    EXPECT_EQ(Zips(inbox / "received"), 1u);
-
+    EXPECT_EQ(Files(inbox), 0u);
+    EXPECT_EQ(Files(inbox / "received"), 1u);
     (void)exchange->ReceiveModel("bb");
     EXPECT_EQ(ui->messages.back(), "收件箱中没有待接收的报表模板。");
-}
 
-TEST_P(ExchangeTest, APackageFromAnotherSenderOrForAnotherReceiverIsRefusedAndLeftInPlace) {
-    (void)admin::SendTemplates(ParentStore("stranger.db", "02"), "02", "01", {}, inbox);
-    (void)admin::SendTemplates(ParentStore("parent.db", "00"), "00", "03", {}, inbox);
-    std::ofstream(inbox / "broken.zip") << "no zip at all";
-    EXPECT_EQ(exchange->ReceiveModel("bb"), Variant(false));
-    ASSERT_EQ(ui->messages.size(), 1u);
-    const std::string& message = ui->messages[0];
-    EXPECT_NE(message.find("发送单位 02 不是本单位的上级单位，已拒收。"), std::string::npos) << message;
-    EXPECT_NE(message.find("接收单位 03 不是本单位，已拒收。"), std::string::npos) << message;
-    EXPECT_NE(message.find("broken.zip：无法接收"), std::string::npos) << message;
-    EXPECT_NE(message.find("没有接收任何报表模板。"), std::string::npos) << message;
-    EXPECT_FALSE(MemberHasTemplate("Y01"));
-    EXPECT_EQ(Zips(inbox), 3u);
-}
-
-TEST_P(ExchangeTest, AManifestWhoseListsAreNoListsOrNestedWithoutEndOrNameAFileTwiceIsRefused) {
-    const std::string head = R"({"format":"torvane-exchange","version":1,"kind":"templates","sender":"00",)"
-                             R"("receiver":"01","reports":[],"templates":)";
-    const std::string entry = R"({"number":"Z09","name":"资产负债表","cycle":1,"baseStyle":0,"isModule":false,"file":"t.bin"})";
-    const std::pair<const char*, std::string> manifests[] = {
-        {"text.zip", head + "\"M01\"}"},
-        {"nested.zip", head + std::string(200'000, '[') + std::string(200'000, ']') + "}"},
-        // One entry named again and again would be unpacked once for every mention.
-        {"twice.zip", head + "[" + entry + "," + entry + "]}"},
-    };
-    fs::create_directories(inbox);
-    for (const auto& [file, manifest] : manifests) {
-        ZipWriter zip;
-        zip.Add("manifest.json", manifest);
-        const Bytes content = testing::StoredContent("parent M01");
-        zip.Add("t.bin", std::string(content.begin(), content.end()));
-        const Bytes bytes = zip.Finish();
-        std::ofstream(inbox / file, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    }
-    EXPECT_EQ(exchange->ReceiveModel("bb"), Variant(false));
-    ASSERT_EQ(ui->messages.size(), 1u);
-    for (const auto& [file, manifest] : manifests)
-        EXPECT_NE(ui->messages[0].find(std::string(file) + "：无法接收"), std::string::npos) << ui->messages[0];
-    EXPECT_EQ(Zips(inbox), 3u);
-    EXPECT_FALSE(MemberHasTemplate("Z09"));
-}
-
-TEST_P(ExchangeTest, StoredReportsGoUpInOnePackageThatTheParentImports) {
-    auto record = csWin->RptObjects()->RptContentSet()->CreateNew();
-    record->SetRptGroupID(testing::kMonthlyId);
-    record->SetCompanyNum("01");
-    record->SetCurrencyID(testing::kRmb);
-    record->SetYear(2008);
-    record->SetPeriod(5);
-    record->SetDay(Date::FromCivil(1900, 1, 1));
-    record->SetRptContent(Variant(testing::StoredContent("May of 01")));
-    record->Save();
-
+    admin::AddCurrency(parent, "RMB", "人民币", testing::kRmb);
+    admin::AddTemplate(parent, {0, "M01", "资产负债表", 1, 0, false, {}}, testing::StoredContent("parent M01"), {"00"});
+    SaveReport(keeperProps, "01", 2008, 5);
     EXPECT_EQ(exchange->MakeData("bb"), Variant(true));
-    const fs::path outbox = OutboxDirectory(*OpenStore(store));
-    ASSERT_EQ(Zips(outbox), 1u);
-    ASSERT_EQ(ui->messages.size(), 1u);
-    EXPECT_NE(ui->messages[0].find("已将 1 份上报数据写入"), std::string::npos) << ui->messages[0];
-
-    const std::string parent = ParentStore("parent.db", "00");
-    const fs::path parentInbox = InboxDirectory(*OpenStore(parent));
-    fs::create_directories(parentInbox);
-    for (const auto& entry : fs::directory_iterator(outbox)) fs::rename(entry.path(), parentInbox / entry.path().filename());
-    const ExchangeOutcome outcome = admin::ReceiveData(parent, "00");
-    EXPECT_EQ(outcome.itemsTaken, 1) << outcome.Text();
-    auto database = OpenStore(parent);
-    auto query = database->Prepare("SELECT FCompanyNum, FYear, FPeriod, FRptContent FROM report_data");
+    const fs::path outbox = Folder(store, Kind::Data, false);
+    ASSERT_EQ(Files(outbox), 1u);
+    const fs::path handedIn = fs::directory_iterator(outbox)->path();
+    const auto imported = admin::ImportData(parent, handedIn);
+    EXPECT_EQ(imported.itemsTaken, 1) << imported.Text();
+    auto query = OpenStore(parent)->Prepare("SELECT FCompanyNum, FPeriod, FRptContent FROM report_data");
     ASSERT_TRUE(query.Next());
     EXPECT_EQ(query.Text(0), "01");
-    EXPECT_EQ(query.Int(2), 5);
-    EXPECT_EQ(query.Blob(3), testing::StoredContent("May of 01"));
+    EXPECT_EQ(query.Int(1), 5);
+    EXPECT_EQ(query.Blob(2), testing::StoredContent("May of 01"));
+
+    // The same package again is known by its digest: warned, not imported again, not copied in.
+    const auto again = admin::ImportData(parent, handedIn);
+    EXPECT_EQ(again.itemsTaken, 0);
+    ASSERT_EQ(again.notes.size(), 1u);
+    EXPECT_NE(again.notes[0].find("是同一个数据包，不再导入"), std::string::npos) << again.notes[0];
+    EXPECT_EQ(Files(Folder(parent, Kind::Data, true)), 0u);
+    EXPECT_EQ(Files(Folder(parent, Kind::Data, true) / "received"), 1u);
 }
 
-// A store of an older program may hold a period that cannot be; it stays at home, since no parent takes it.
-TEST_P(ExchangeTest, DataOfAnImpossiblePeriodStaysAtHome) {
-    testing::SaveThroughSession(keeperProps, 2008, 5, testing::StoredContent("May of 01"));
-    OpenStore(store)->Execute("INSERT INTO report_data(FRptGroupID, FRptType, FCompanyNum, FCurrencyID, FYear, FPeriod, "
-                              "FDay, FSaved, FRptContent) SELECT FRptGroupID, FRptType, FCompanyNum, FCurrencyID, FYear, "
-                              "13, FDay, FSaved, FRptContent FROM report_data");
-
-    EXPECT_EQ(exchange->MakeData("bb"), Variant(true));
-    ASSERT_EQ(ui->messages.size(), 1u);
-    EXPECT_NE(ui->messages[0].find("已将 1 份上报数据写入"), std::string::npos) << ui->messages[0];
+TEST_F(ExchangeTest, APackageThatTheSenderSealedToItsStandInOfTheReceiverIsRefusedWithTheReason) {
+    // The parent never pinned the member's keys: its package is sealed to the pair it made for 01 itself,
+    // which the member does not hold.
+    const std::string parent = dir.File("parent.db");
+    admin::CreateSuiteStore(parent);
+    admin::AddCompany(parent, "00", "总部");
+    admin::AddCompany(parent, "01", "华东分公司", "00");
+    admin::AddTemplate(parent, {0, "Y01", "年度汇总表", 12, 0, false, {}}, testing::StoredContent("parent Y01"), {"00"});
+    const fs::path inbox = Folder(store, Kind::Templates, true);
+    (void)admin::SendTemplates(parent, "00", "01", {}, inbox);
+    EXPECT_EQ(exchange->ReceiveModel("bb"), Variant(false));
+    EXPECT_NE(ui->messages.back().find("本数据存储没有这个密钥"), std::string::npos) << ui->messages.back();
+    EXPECT_FALSE(MemberHasTemplate("Y01"));
+    ASSERT_EQ(Files(inbox / "rejected"), 1u);
+    ASSERT_EQ(Files(inbox / "rejected", ".txt"), 1u);
+    for (const auto& entry : fs::directory_iterator(inbox / "rejected")) {
+        if (entry.path().extension() != ".txt") continue;
+        std::ifstream in(entry.path());
+        std::stringstream reason;
+        reason << in.rdbuf();
+        EXPECT_NE(reason.str().find("本数据存储没有这个密钥"), std::string::npos) << reason.str();
+    }
 }
 
-TEST_P(ExchangeTest, ACompanyWithoutParentHandsNothingUp) {
+TEST_F(ExchangeTest, AForgedSenderAChangedAnUnsignedAndAForeignPackageAreRefusedAndMovedAside) {
+    SaveReport(keeperProps, "01", 2008, 5);
+    ASSERT_EQ(exchange->MakeData("bb"), Variant(true));
+    auto lease = OpenStore(store);
+    const fs::path inbox = IncomingFolder(*lease, Kind::Data);
+    fs::create_directories(inbox);
+    const fs::path handedIn = fs::directory_iterator(OutgoingFolder(*lease, Kind::Data))->path();
+
+    // 01 claims to be its sibling 02, signing with its own key.
+    HandMade("forged.tvpkg", Payload(DataManifest(Report(R"("cycle":1,"year":2008,"period":5,"day":"1900-01-01")"), "02")), "02");
+    // A byte of the sealed box changed on the way.
+    std::ifstream in(handedIn, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    bytes[bytes.size() - 10] ^= 0x01;
+    std::ofstream(inbox / "changed.tvpkg", std::ios::binary) << bytes;
+    // A package of the earlier form, a zip without signature or seal.
+    ZipWriter old;
+    old.Add("manifest.json", DataManifest(Report(R"("cycle":1,"year":2008,"period":5,"day":"1900-01-01")")));
+    const Bytes oldBytes = old.Finish();
+    std::ofstream(inbox / "unsigned.zip", std::ios::binary).write(reinterpret_cast<const char*>(oldBytes.data()), oldBytes.size());
+    std::ofstream(inbox / "notes.txt") << "no package at all";
+
+    const std::string text = ImportWaiting();
+    EXPECT_NE(text.find("forged.tvpkg：签名不是单位 02 的"), std::string::npos) << text;
+    EXPECT_NE(text.find("changed.tvpkg：数据包无法打开"), std::string::npos) << text;
+    EXPECT_NE(text.find("unsigned.zip：数据包没有签名"), std::string::npos) << text;
+    EXPECT_NE(text.find("notes.txt：不是报表交换数据包"), std::string::npos) << text;
+    EXPECT_EQ(StoredReports("02"), 0);
+    EXPECT_EQ(Files(inbox / "rejected", ".txt"), 5u);  // notes.txt and the four reasons
+    size_t waiting = 0;
+    for (const auto& entry : fs::directory_iterator(inbox)) waiting += entry.is_regular_file();
+    EXPECT_EQ(waiting, 0u);
+}
+
+TEST_F(ExchangeTest, EachWrongFieldOfAPackageIsRefusedByItsName) {
+    const struct {
+        const char* manifest;
+        const char* refusal;
+    } cases[] = {
+        {R"("cycle":1099511627776,"year":2008,"period":5,"day":"1900-01-01")", "字段 reports[0].cycle 无效"},
+        {R"("cycle":1,"year":-5,"period":5,"day":"1900-01-01")", "字段 reports[0].year 无效"},
+        {R"("cycle":1,"year":2008,"period":999,"day":"1900-01-01")", "字段 reports[0].period 无效"},
+        {R"("cycle":0,"year":-100,"period":-100,"day":"9999-12-31")", "字段 reports[0].day 无效"},
+        {R"("cycle":1,"year":2008,"period":5,"day":"2008-05-31")", "字段 reports[0].day 无效"},
+        {R"("cycle":1,"year":"2008","period":5,"day":"1900-01-01")", "字段 reports[0].year 无效"},
+        {R"("cycle":1,"year":2008,"period":5)", "字段 reports[0].day 无效"},
+        {R"("cycle":0,"year":2008,"period":5,"day":"2008-05-31")", "字段 reports[0].year 无效"},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i)
+        HandMade(fmt::format("case-{}.tvpkg", i), Payload(DataManifest(Report(cases[i].manifest))));
+    // A manifest beyond its size, and a package file beyond its size, are refused before they are read.
+    HandMade("manifest.tvpkg", Payload(std::string(17u << 20, ' ')));
+    const fs::path huge = IncomingFolder(*OpenStore(store), Kind::Data) / "huge.tvpkg";
+    { std::ofstream touch(huge); }
+    fs::resize_file(huge, kLargestPackageFile + 1);
+
+    const std::string text = ImportWaiting();
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_NE(text.find(fmt::format("case-{}.tvpkg：{}", i, cases[i].refusal)), std::string::npos) << cases[i].manifest << "\n" << text;
+    EXPECT_NE(text.find("manifest.tvpkg：字段 manifest.json 无效"), std::string::npos) << text;
+    EXPECT_NE(text.find("huge.tvpkg：" + IncomingFolder(*OpenStore(store), Kind::Data).string()), std::string::npos) << text;
+    EXPECT_EQ(StoredReports("01"), 0);
+}
+
+TEST_F(ExchangeTest, ARotatedKeyStillOpensWhatWasSealedToTheOldOne) {
+    const std::string parent = ParentStore();
+    const fs::path inbox = Folder(store, Kind::Templates, true);
+    (void)admin::SendTemplates(parent, "00", "01", {}, inbox);
+    const auto before = OwnKeys(*OpenStore(store), "01");
+    const auto rotated = admin::RotateKey(store, "01");
+    EXPECT_NE(rotated.keyId, before->keyId);
+    EXPECT_EQ(exchange->ReceiveModel("bb"), Variant(true)) << ui->messages.back();
+    EXPECT_TRUE(MemberHasTemplate("Y01"));
+    // New packages go to the new key once the parent pins it.
+    (void)admin::ExportKey(store, "01", dir.Path() / "01-new.pub");
+    (void)admin::TrustKey(parent, "01", dir.Path() / "01-new.pub");
+    EXPECT_EQ(TrustedKeys(*OpenStore(parent), "01")->keyId, rotated.keyId);
+}
+
+TEST_F(ExchangeTest, AHandInStopsAtAStoredReportThatTheParentWouldRefuseAndNamesIt) {
+    SaveReport(keeperProps, "01", 2008, 5);
+    OpenStore(store)->Execute("UPDATE report_data SET FRptContent = X'5456574201' WHERE FCompanyNum = '01'");
+    EXPECT_EQ(exchange->MakeData("bb"), Variant(false));
+    EXPECT_NE(ui->messages.back().find("上报数据 资产负债表（M01）2008 年第 5 期，币别 RMB 无法上报"), std::string::npos)
+        << ui->messages.back();
+    EXPECT_EQ(Files(Folder(store, Kind::Data, false)), 0u);
+
+    SaveReport(keeperProps, "01", 2008, 5);
+    OpenStore(store)->Execute("UPDATE report_data SET FPeriod = 13 WHERE FCompanyNum = '01'");
+    EXPECT_EQ(exchange->MakeData("bb"), Variant(false));
+    EXPECT_NE(ui->messages.back().find("2008 年第 13 期"), std::string::npos) << ui->messages.back();
+    EXPECT_EQ(Files(Folder(store, Kind::Data, false)), 0u);
+}
+
+TEST_F(ExchangeTest, APackageForAnotherCompanyOfTheStoreWaitsForIt) {
+    (void)admin::SendTemplates(store, "00", "02", {"M01"});
+    EXPECT_EQ(exchange->ReceiveModel("bb"), Variant(true));
+    EXPECT_NE(ui->messages.back().find("发给单位 02，留待该单位接收。"), std::string::npos) << ui->messages.back();
+    const fs::path inbox = Folder(store, Kind::Templates, true);
+    EXPECT_EQ(Files(inbox), 1u);
+    csWin->Login()->SetsDsn(siblingProps);
+    EXPECT_EQ(exchange->ReceiveModel("bb"), Variant(true));
+    EXPECT_EQ(ui->messages.back(), "已接收 1 个报表模板包，共 1 个报表模板。");
+    EXPECT_EQ(Files(inbox), 0u);
+}
+
+TEST_F(ExchangeTest, ACompanyWithoutParentHandsNothingUp) {
     csWin->Login()->SetsDsn(chiefProps);
     EXPECT_EQ(exchange->MakeData("bb"), Variant(false));
     EXPECT_EQ(ui->messages.back(), "本单位没有上级单位，无法上报数据。");
 }
-
-TORVANE_ON_BOTH_ENGINES(ExchangeTest);
 
 }  // namespace
 }  // namespace torvane::suite
