@@ -169,6 +169,21 @@ void BM_TheSqlOfThatCall(benchmark::State& state) {
 }
 BENCHMARK(BM_TheSqlOfThatCall)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
+// A refused login takes as long for a name that is no user as for a user with a wrong password: the two
+// timings side by side should be alike, so that the time of a refusal does not tell which names exist.
+void BM_RefusedLogin(benchmark::State& state, const char* user) {
+    static BenchStore bench("login");
+    for (auto _ : state) {
+        try {
+            (void)suite::Login(bench.path, user, "not-the-password", "CHS");
+            state.SkipWithError("a wrong password logged in");
+        } catch (const ComError&) {
+        }
+    }
+}
+BENCHMARK_CAPTURE(BM_RefusedLogin, KnownUser, "bench")->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(BM_RefusedLogin, UnknownUser, "nobody")->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+
 }  // namespace
 }  // namespace torvane
 

@@ -19,6 +19,7 @@
 #include "host/workbook_views.h"
 #include "host/workspace.h"
 #include "host/workspace_commands.h"
+#include "platform/automation/terminal_text.h"
 #include "suite/objects/property_store.h"
 #include "suite/objects/traced_call.h"
 #include "suite/store/store_error.h"
@@ -77,7 +78,7 @@ bool Dispatch(const Invocation& invocation, Output& output, int& argc, char** ar
 
 // The failure for the person on standard error, and in the JSON object under its code.
 void Report(Output& output, std::string_view code, const std::string& text) {
-    std::cerr << "torvane: " << text << '\n' << std::flush;
+    std::cerr << "torvane: " << TerminalText(text, LineBreaks::Mark) << '\n' << std::flush;
     output.Failure(code, text);
 }
 

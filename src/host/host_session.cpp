@@ -60,7 +60,10 @@ void Login(const GlobalOptions& options, const std::string& user, Output& output
     const std::string store = StorePath(options.suite);
     RequireStore(store);
     const std::string password = ReadPassword(fmt::format("Password for {}: ", user));
-    // A new login ends the session that the file held before, so that no forgotten session stays open.
+    const std::string language = options.language.empty() ? suite::admin::UserLanguage(store, user) : options.language;
+    // The credentials are checked first: a failed login leaves the session that the file holds as it is.
+    const std::string propsString = suite::Login(store, user, password, language);
+    // Then the new login ends the session that the file held before, so that no forgotten session stays open.
     std::optional<std::string> old;
     try {
         old = LoadSession();
@@ -68,15 +71,13 @@ void Login(const GlobalOptions& options, const std::string& user, Output& output
         // A file that cannot be trusted (a link, one that others may read) is what a new login is for: it
         // is replaced, and its session, which cannot be read, runs out by itself.
     }
-    if (old) {
+    if (old && *old != propsString) {
         try {
-            suite::Logout(*old);
+            suite::EndSession(*old);
         } catch (const std::exception&) {
             // Its store may be gone; the file is replaced all the same.
         }
     }
-    const std::string language = options.language.empty() ? suite::admin::UserLanguage(store, user) : options.language;
-    const std::string propsString = suite::Login(store, user, password, language);
     SaveSession(propsString);
     const suite::Session session = suite::Session::Open(propsString);
     output.Field("user", session.Info().userName);

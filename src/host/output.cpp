@@ -4,6 +4,7 @@
 
 #include "host/function_cells.h"
 #include "platform/automation/conversions.h"
+#include "platform/automation/terminal_text.h"
 
 namespace torvane::host {
 
@@ -13,7 +14,7 @@ void Output::Field(std::string_view key, const std::string& text) { Field(key, t
 
 void Output::Field(std::string_view key, const std::string& text, nlohmann::json value) {
     if (json_) object_[std::string(key)] = std::move(value);
-    else out_ << key << ": " << text << '\n' << std::flush;
+    else out_ << key << ": " << TerminalText(text, LineBreaks::Mark) << '\n' << std::flush;
 }
 
 void Output::Item(std::string_view listKey, std::string_view lineKey, const std::string& text, nlohmann::json value) {
@@ -42,7 +43,7 @@ void Output::Result(const Variant& value) { Field("result", ResultText(value), R
 
 void Output::Transcript(const std::string& line) {
     if (!json_) {
-        out_ << line << '\n' << std::flush;
+        out_ << TerminalText(line, LineBreaks::Mark) << '\n' << std::flush;
         return;
     }
     List("transcript");

@@ -48,5 +48,24 @@ TEST(OutputTest, ListsAreAlwaysArraysAndCellsAreObjects) {
     EXPECT_EQ(lines.str(), "value: 资产负债表!B3 = 150000\nresult: True\n");
 }
 
+TEST(OutputTest, ALineShowsTheControlCharactersOfATextAndForgesNoLineOfItsOwn) {
+    // A template name from another company: an escape sequence, a line end that would start a line of its
+    // own, a carriage return that would overwrite the line, and a C1 control.
+    const std::string name = "资产负债表\x1b]0;owned\x07\nresult: True\r\xc2\x9b";
+    std::ostringstream lines;
+    Output output(false, lines);
+    output.Field("title", name);
+    output.Transcript("message: " + name);
+    const std::string shown = "资产负债表^[]0;owned^G\\nresult: True^M\xef\xbf\xbd";
+    EXPECT_EQ(lines.str(), "title: " + shown + "\nmessage: " + shown + "\n");
+
+    // JSON keeps the text as it is: its own escaping is the reader's.
+    std::ostringstream json;
+    Output object(true, json);
+    object.Field("title", "a\nb");
+    object.Finish();
+    EXPECT_EQ(nlohmann::json::parse(json.str()).at("title"), "a\nb");
+}
+
 }  // namespace
 }  // namespace torvane::host

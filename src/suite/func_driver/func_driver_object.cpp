@@ -17,7 +17,7 @@ bool IsSessionProperty(std::string_view upperName) {
 }
 
 TraceValue Traced(std::string_view upperName, const Variant& value) {
-    return IsSessionProperty(upperName) ? Secret({}) : TraceValue(value);
+    return IsSessionProperty(upperName) && value.IsString() ? SessionSecret(value.StringValue()) : TraceValue(value);
 }
 
 }  // namespace

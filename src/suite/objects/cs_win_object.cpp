@@ -101,7 +101,7 @@ void CsLoginObject::SetSystemName(const std::string& name) {
 
 void CsLoginObject::SetsDsn(const std::string& dsn) {
     dsn_ = dsn;
-    Trace(progid::kCsWin, "Login.sDsn", {Secret(dsn)}, Variant());
+    Trace(progid::kCsWin, "Login.sDsn", {SessionSecret(dsn)}, Variant());
 }
 
 CsWinObject::CsWinObject() : login_(std::make_shared<CsLoginObject>()) {}

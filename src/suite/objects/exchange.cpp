@@ -94,7 +94,8 @@ void Reject(const fs::path& package, const std::string& reason, ExchangeOutcome&
         } catch (const ComError&) {
             // The reason is told here as well; a reason file that cannot be written leaves the package refused.
         }
-        (asNote ? outcome.notes : outcome.refusals).push_back(Text("{0}：{1}，已拒收，移入 rejected 文件夹。", file, reason));
+        if (asNote) outcome.notes.push_back(Text("{0}：{1}，已移入 rejected 文件夹。", file, reason));
+        else outcome.refusals.push_back(Text("{0}：{1}，已拒收，移入 rejected 文件夹。", file, reason));
     } else {
         (asNote ? outcome.notes : outcome.refusals).push_back(Text("{0}：{1}，已拒收。", file, reason));
     }

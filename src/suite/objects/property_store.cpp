@@ -2,7 +2,7 @@
 
 #include "platform/os/os.h"
 #include "platform/suite/prog_ids.h"
-#include "suite/trace/call_trace.h"
+#include "suite/objects/traced_call.h"
 
 namespace torvane::suite {
 namespace {
@@ -22,7 +22,7 @@ void Write(int32_t processId, std::string_view name, const Variant& value) {
 
 // The session string is never written into a trace, whatever property holds it.
 TraceValue Traced(std::string_view name, const Variant& value) {
-    return name == kPropsStringProperty ? Secret(value.IsString() ? value.StringValue() : std::string()) : TraceValue(value);
+    return name == kPropsStringProperty && value.IsString() ? SessionSecret(value.StringValue()) : TraceValue(value);
 }
 
 }  // namespace
@@ -40,7 +40,11 @@ void SharePropsObject::setproperty(int32_t processId, const std::string& name, c
 
 Variant ReadProcessProperty(std::string_view name) { return Read(GetCurrentProcessId(), name); }
 
-void PublishProcessProperty(std::string_view name, const Variant& value) { Write(GetCurrentProcessId(), name, value); }
+void PublishProcessProperty(std::string_view name, const Variant& value) {
+    // What the process publishes as its session string is a secret of the trace before any call carries it.
+    if (name == kPropsStringProperty && value.IsString()) KeepSessionSecret(value.StringValue());
+    Write(GetCurrentProcessId(), name, value);
+}
 
 PropertyStoreState& PropertyStore() {
     static PropertyStoreState state;

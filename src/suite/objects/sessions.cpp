@@ -115,6 +115,9 @@ std::string Login(const std::string& storePath, const std::string& userName, con
         query.Bind(1, userName);
         if (query.Next()) userId = query.Int(0), hash = query.Text(1);
     }
+    // An unknown name costs the same work as a wrong password, so that the time of a refusal does not tell
+    // which names are users.
+    if (userId == 0) (void)HashPassword(password.empty() ? std::string_view("-") : std::string_view(password));
     if (userId == 0 || !VerifyPassword(hash, password))
         RaiseSuiteError(suite_errc::kSessionInvalid, SuiteText("用户名或密码不正确。"));
 
@@ -137,11 +140,15 @@ std::string Login(const std::string& storePath, const std::string& userName, con
     return propsString;
 }
 
-void Logout(const std::string& propsString) {
+void EndSession(const std::string& propsString) {
     if (const auto parsed = ParseSessionString(propsString)) {
         StoreLease lease = OpenStore(parsed->store);
         lease->Prepare("DELETE FROM sessions WHERE FTokenHash = ?1").Bind(1, TokenHash(parsed->token)).Run();
     }
+}
+
+void Logout(const std::string& propsString) {
+    EndSession(propsString);
     PublishProcessProperty(kPropsStringProperty, Variant());
     PublishProcessProperty(kLanguageProperty, Variant());
 }

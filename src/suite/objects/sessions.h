@@ -39,10 +39,12 @@ private:
 };
 
 // Logs the user in to the store and publishes "PropsString" and "Language" for the current process; returns
-// the session string. A wrong user name and a wrong password fail alike.
+// the session string. A wrong user name and a wrong password fail alike, after the same work.
 std::string Login(const std::string& storePath, const std::string& userName, const std::string& password,
                   const std::string& language);
-// Ends the session (a session string that names none is ignored) and clears the published properties.
+// Ends the session in its store (a session string that names none is ignored).
+void EndSession(const std::string& propsString);
+// Ends the session and clears the published properties.
 void Logout(const std::string& propsString);
 
 // Whether the session's user holds the right code; false for an unknown or expired session. Never fails.

@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include "suite/i18n/suite_text.h"
+#include "suite/objects/session_string.h"
 
 namespace torvane::suite {
 namespace {
@@ -49,6 +50,19 @@ ComError TranslatedError(const ComError& error) {
         text = fmt::vformat(builtIn, arguments);
     }
     return ComError(error.Number(), std::move(text), error.Source());
+}
+
+void KeepSessionSecret(const std::string& propsString) {
+    // A token so short that it would mask ordinary texts is no token that login made; the whole string is
+    // masked all the same.
+    if (const auto parsed = ParseSessionString(propsString); parsed && parsed->token.size() >= 16)
+        CallTrace::KeepSecret(parsed->token);
+    CallTrace::KeepSecret(propsString);
+}
+
+TraceValue SessionSecret(const std::string& propsString) {
+    KeepSessionSecret(propsString);
+    return Secret(propsString);
 }
 
 TraceValue TraceArg(const std::shared_ptr<Recordset>& rows) {

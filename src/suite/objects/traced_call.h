@@ -21,7 +21,13 @@ struct SecretArg {
     const std::string& propsString;
 };
 
-inline TraceValue TraceArg(const SecretArg& secret) { return Secret(secret.propsString); }
+// Keeps the session string as a secret of the trace, the token inside it as well: a member may be handed the
+// token in another argument (a company number, a filter) and it is masked there too.
+void KeepSessionSecret(const std::string& propsString);
+// The session string as the trace shows it, kept as a secret.
+TraceValue SessionSecret(const std::string& propsString);
+
+inline TraceValue TraceArg(const SecretArg& secret) { return SessionSecret(secret.propsString); }
 inline TraceValue TraceArg(const Variant& value) { return TraceValue(value); }
 inline TraceValue TraceArg(const std::string& value) { return TraceValue(value); }
 inline TraceValue TraceArg(const char* value) { return TraceValue(value); }

@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <mutex>
+#include <set>
 
 #include "platform/automation/conversions.h"
 #include "suite/files/private_files.h"
@@ -14,6 +16,31 @@ namespace {
 int& Sink() {
     static int fd = -1;
     return fd;
+}
+
+struct Secrets {
+    std::mutex mutex;
+    std::set<std::string> values;
+};
+Secrets& KeptSecrets() {
+    static Secrets secrets;
+    return secrets;
+}
+
+constexpr const char* kMasked = "«PropsString»";
+
+// Every text of the value that holds a secret becomes the mark of the session string.
+void Mask(nlohmann::ordered_json& value, const std::set<std::string>& secrets) {
+    if (value.is_string()) {
+        const auto& text = value.get_ref<const std::string&>();
+        for (const auto& secret : secrets)
+            if (text.find(secret) != std::string::npos) {
+                value = kMasked;
+                return;
+            }
+    } else if (value.is_structured()) {
+        for (auto& item : value) Mask(item, secrets);
+    }
 }
 
 void CloseSink() {
@@ -51,7 +78,18 @@ nlohmann::json ToJson(const Variant& value) {
 
 TraceValue::TraceValue(const Variant& value) : json(ToJson(value)) {}
 
-TraceValue Secret(const std::string&) { return TraceValue(nlohmann::json("«PropsString»")); }
+TraceValue Secret(const std::string& propsString) {
+    if (propsString.empty()) return TraceValue(propsString);
+    CallTrace::KeepSecret(propsString);
+    return TraceValue(nlohmann::json(kMasked));
+}
+
+void CallTrace::KeepSecret(std::string value) {
+    if (value.empty()) return;
+    auto& secrets = KeptSecrets();
+    std::lock_guard lock(secrets.mutex);
+    secrets.values.insert(std::move(value));
+}
 
 void CallTrace::Open(const std::string& path) {
     CloseSink();
@@ -69,6 +107,12 @@ void CallTrace::Record(std::string_view progId, std::string_view member, std::in
     line["args"] = nlohmann::ordered_json::array();
     for (const auto& arg : args) line["args"].push_back(nlohmann::ordered_json(arg.json));
     line["result"] = nlohmann::ordered_json(result.json);
+    {
+        auto& secrets = KeptSecrets();
+        std::lock_guard lock(secrets.mutex);
+        Mask(line["args"], secrets.values);
+        Mask(line["result"], secrets.values);
+    }
     // Texts from workbooks and filters need not be UTF-8; the trace must never fail the call it records, so a
     // trace that cannot be written any more stops.
     const std::string text = line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + '\n';

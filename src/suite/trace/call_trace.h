@@ -25,7 +25,9 @@ struct TraceValue {
     nlohmann::json json;
 };
 
-// The session string, written as «PropsString» whatever it holds.
+// The session string, written as «PropsString» (an empty one as the empty text it is). The string is kept as a
+// secret of the process: from then on every text of the trace that holds it is written as «PropsString»,
+// whichever argument or result carries it.
 TraceValue Secret(const std::string& propsString);
 
 class CallTrace {
@@ -36,6 +38,8 @@ public:
     static bool Enabled();
     static void Record(std::string_view progId, std::string_view member, std::initializer_list<TraceValue> args,
                        const TraceValue& result);
+    // A secret that no line of the trace may show (a session string, the token in it); empty ones are ignored.
+    static void KeepSecret(std::string value);
 };
 
 // Records the call when the trace is on; costs one test when it is off.

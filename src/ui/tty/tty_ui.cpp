@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "platform/automation/terminal_text.h"
 #include "platform/forms/form.h"
 #include "ui/script/action_line.h"
 #include "ui/script/control_state.h"
@@ -17,28 +18,6 @@ namespace {
 
 constexpr int16_t kYes = -1;
 constexpr int16_t kNo = 0;
-
-// Texts come from the store and from other companies' templates: a control character in one would be
-// carried out by the terminal (an escape sequence retitles it, moves the cursor, rewrites what it shows), so
-// each is written in caret form (ESC as ^[) and the C1 controls as U+FFFD; line ends and tabs stay.
-std::string TerminalText(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if ((c < 0x20 && c != '\n' && c != '\t') || c == 0x7F) {
-            out += '^';
-            out += static_cast<char>(c == 0x7F ? '?' : c + 0x40);
-        } else if (c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
-                   static_cast<unsigned char>(text[i + 1]) <= 0x9F) {
-            out += "\xEF\xBF\xBD";
-            ++i;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
-}
 
 }  // namespace
 
@@ -64,7 +43,7 @@ TtyUi::TtyUi(std::istream& in, std::ostream& out) : TtyUi(StreamLineReader(in, o
 
 TtyUi::TtyUi(std::unique_ptr<LineReader> reader, std::ostream& out) : reader_(std::move(reader)), out_(out) {}
 
-void TtyUi::Write(const std::string& line) { out_ << TerminalText(line) << '\n' << std::flush; }
+void TtyUi::Write(const std::string& line) { out_ << TerminalText(line, LineBreaks::Keep) << '\n' << std::flush; }
 
 void TtyUi::WriteLines(const std::string& head, const std::string& text) {
     const std::string indent(DisplayWidth(head), ' ');
@@ -143,7 +122,7 @@ int16_t TtyUi::AskQuestion(const std::string& text, bool) {
         return answer;
     }
     for (;;) {
-        const std::optional<std::string> line = reader_->Read("question: " + TerminalText(OneLine(shown)) + " [yes/no] ", false);
+        const std::optional<std::string> line = reader_->Read("question: " + TerminalText(OneLine(shown), LineBreaks::Keep) + " [yes/no] ", false);
         if (!line) {
             Write("");
             return kNo;

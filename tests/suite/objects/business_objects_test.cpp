@@ -8,6 +8,7 @@
 #include "platform/automation/component_registry.h"
 #include "platform/suite/cs_retrieve.h"
 #include "platform/suite/cs_win.h"
+#include "platform/suite/func_info.h"
 #include "platform/suite/prog_ids.h"
 #include "platform/suite/rpt_content_info.h"
 #include "suite/admin/suite_admin.h"
@@ -191,6 +192,32 @@ TEST_P(BusinessObjectsTest, TheTraceShowsNoSessionStringAndContentOnlyBySize) {
     EXPECT_EQ(text.str().find(ParseSessionString(keeperProps)->token), std::string::npos);
     EXPECT_EQ(text.str().find("forged"), std::string::npos);
     EXPECT_EQ(text.str().find("content to be hidden"), std::string::npos);
+}
+
+TEST_P(BusinessObjectsTest, TheTraceMasksTheSessionStringByItsValueWhereverItStands) {
+    testing::TempDir traceDir;
+    const std::string trace = traceDir.File("trace.jsonl");
+    CallTrace::Open(trace);
+    const std::string token = ParseSessionString(keeperProps)->token;
+    auto retrieve = CreateObject<CsRetrieve>(progid::kCsRetrieve);
+    int32_t year = 2008, period = 5, id = kMonthlyId, currency = kRmb;
+    Date day = Date::FromCivil(1900, 1, 1);
+    // The session string, or its token alone, handed to a member as a CS_REF_F company number.
+    for (const std::string& company : {keeperProps, "(" + token + ")"}) {
+        std::string asCompany = company;
+        (void)retrieve->GetCsData(keeperProps, year, period, day, id, currency, asCompany);
+    }
+    // A page property that is meant for the session string but holds an empty text is that empty text.
+    auto driver = CreateObject<FuncInfo>(progid::kFuncInfo);
+    driver->SetProperties("DefPropsString", Variant(""));
+    driver->SetProperties("CurPropsString", Variant(keeperProps));
+    CallTrace::Open("");
+    std::ifstream in(trace);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str().find(token), std::string::npos) << text.str();
+    EXPECT_NE(text.str().find(R"("args":["DefPropsString",""])"), std::string::npos) << text.str();
+    EXPECT_NE(text.str().find(R"("args":["CurPropsString","«PropsString»"])"), std::string::npos) << text.str();
 }
 
 TEST_P(BusinessObjectsTest, ATextThatIsNoUtf8IsTracedAndTheCallStillAnswers) {
