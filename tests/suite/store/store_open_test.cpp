@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <fstream>
 #include <string>
@@ -61,6 +62,21 @@ TEST_F(StoreOpenTest, AnotherProgramsDatabaseOrAnEmptyFileIsNoStoreAndStaysAsItW
         }
         EXPECT_EQ(Footprint(path), before) << path;
     }
+}
+
+TEST_F(StoreOpenTest, ANewStoreAndItsJournalsAreTheOwnersAloneWhateverTheUmask) {
+    const mode_t umask = ::umask(022);
+    const std::string path = dir.File("new.db");
+    {
+        StoreLease store = CreateStore(path);
+        store->Execute("CREATE TABLE scratch(x); INSERT INTO scratch VALUES(1);");
+        for (const std::string& file : {path, path + "-wal", path + "-shm"}) {
+            struct stat info {};
+            ASSERT_EQ(::stat(file.c_str(), &info), 0) << file;
+            EXPECT_EQ(info.st_mode & 0777, 0600u) << file;
+        }
+    }
+    ::umask(umask);
 }
 
 }  // namespace
