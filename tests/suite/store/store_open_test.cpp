@@ -79,5 +79,22 @@ TEST_F(StoreOpenTest, ANewStoreAndItsJournalsAreTheOwnersAloneWhateverTheUmask) 
     ::umask(umask);
 }
 
+TEST_F(StoreOpenTest, AFullStoreSaysThatTheDiskIsFull) {
+    const std::string path = dir.File("full.db");
+    StoreLease store = CreateStore(path);
+    store->Execute("CREATE TABLE scratch(x BLOB)");
+    // A store that may not grow meets what a full disk does to it.
+    auto pages = store->Prepare("PRAGMA page_count");
+    ASSERT_TRUE(pages.Next());
+    store->Execute("PRAGMA max_page_count=" + std::to_string(pages.Int(0) + 1));
+    try {
+        store->Prepare("INSERT INTO scratch VALUES(?1)").Bind(1, Bytes(1u << 20, 0x5a)).Run();
+        ADD_FAILURE() << "the store grew beyond its limit";
+    } catch (const ComError& error) {
+        EXPECT_EQ(error.Number(), suite_errc::kDiskFull);
+        EXPECT_NE(error.Description().find("磁盘已满"), std::string::npos) << error.Description();
+    }
+}
+
 }  // namespace
 }  // namespace torvane::suite
