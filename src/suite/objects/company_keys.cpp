@@ -63,6 +63,17 @@ std::string NewKeyId() {
     return hex;
 }
 
+// A text field of a JSON object, or the empty text when it is missing or no text.
+std::string TextOf(const nlohmann::json& object, const char* name) {
+    if (!object.is_object()) return {};
+    const auto found = object.find(name);
+    return found != object.end() && found->is_string() ? found->get<std::string>() : std::string();
+}
+
+bool HasVersion(const nlohmann::json& object) {
+    return object.is_object() && object.contains("version") && object["version"] == kFormatVersion;
+}
+
 [[noreturn]] void BrokenKeyFile(const fs::path& path, std::string_view why) {
     RaiseSuiteError(suite_errc::kStoreFailed, Text("密钥文件 {0} 无法使用：{1}", path.string(), SuiteText(why)));
 }
@@ -77,8 +88,8 @@ nlohmann::json ReadKeyFile(const fs::path& path) {
         BrokenKeyFile(path, "它不是只有所有者可以读写的文件（chmod 600）");
     const Bytes bytes = ReadFileAtMost(path, kLargestKeyFile, "密钥文件");
     nlohmann::json file = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, /*allow_exceptions=*/false);
-    if (file.is_discarded() || !file.is_object() || file.value("format", "") != kKeyFileFormat ||
-        file.value("version", 0) != kFormatVersion || !file.contains("keys") || !file["keys"].is_array())
+    if (file.is_discarded() || TextOf(file, "format") != kKeyFileFormat || !HasVersion(file) || !file.contains("keys") ||
+        !file["keys"].is_array())
         BrokenKeyFile(path, "它不是本程序的密钥文件");
     return file;
 }
@@ -169,11 +180,11 @@ std::optional<SecretKeys> OwnSecretKeys(Database& database, const std::string& c
     const fs::path path = KeyFilePath(database);
     const nlohmann::json file = ReadKeyFile(path);
     for (const auto& entry : file["keys"]) {
-        if (!entry.is_object() || entry.value("id", "") != keyId || entry.value("company", "") != companyNum) continue;
+        if (TextOf(entry, "id") != keyId || TextOf(entry, "company") != companyNum) continue;
         SecretKeys secret;
         secret.keyId = keyId;
-        auto sign = FromBase64(entry.value("sign", ""), crypto_sign_SECRETKEYBYTES);
-        auto box = FromBase64(entry.value("box", ""), crypto_box_SECRETKEYBYTES);
+        auto sign = FromBase64(TextOf(entry, "sign"), crypto_sign_SECRETKEYBYTES);
+        auto box = FromBase64(TextOf(entry, "box"), crypto_box_SECRETKEYBYTES);
         if (!sign || !box) BrokenKeyFile(path, "其中一个密钥已损坏");
         secret.sign = std::move(*sign);
         secret.box = std::move(*box);
@@ -216,12 +227,8 @@ std::string PublicKeyFileText(const PublicKeys& keys, const std::string& company
 
 PublicKeys ParsePublicKeyFile(std::string_view text) {
     const nlohmann::json file = nlohmann::json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
-    const auto field = [&](const char* name) {
-        return file.is_object() && file.contains(name) && file[name].is_string() ? file[name].get<std::string>()
-                                                                                : std::string();
-    };
-    if (file.is_discarded() || !file.is_object() || field("format") != kPublicKeyFormat ||
-        file.value("version", 0) != kFormatVersion)
+    const auto field = [&](const char* name) { return TextOf(file, name); };
+    if (file.is_discarded() || field("format") != kPublicKeyFormat || !HasVersion(file))
         RaiseSuiteError(suite_errc::kBadInput, SuiteText("这不是 torvane suite export-key 写出的公钥文件。"));
     PublicKeys keys{field("company"), field("key"), {}, {}, false};
     auto sign = FromBase64(field("sign"), crypto_sign_PUBLICKEYBYTES);
