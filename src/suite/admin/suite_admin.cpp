@@ -297,7 +297,7 @@ KeyOutcome ExportKey(const std::string& storePath, const std::string& companyNum
 }
 
 KeyOutcome TrustKey(const std::string& storePath, const std::string& companyNum, const std::filesystem::path& file) {
-    const PublicKeys keys = ParsePublicKeyFile(AsText(ReadFileAtMost(file, 64u << 10, "公钥文件")));
+    const PublicKeys keys = ParsePublicKeyFile(AsText(ReadFileAtMost(file, 64u << 10)));
     if (keys.company != companyNum)
         RaiseSuiteError(suite_errc::kBadInput,
                         fmt::format("{} holds the public keys of company {}, not of company {}", file.string(), keys.company,

@@ -10,7 +10,6 @@
 
 #include <fmt/format.h>
 
-#include "suite/i18n/suite_text.h"
 #include "suite/store/store_error.h"
 
 namespace torvane::suite {
@@ -36,10 +35,6 @@ public:
 private:
     int fd_;
 };
-
-std::string Text(std::string_view pattern, const auto&... args) {
-    return fmt::format(fmt::runtime(SuiteText(pattern)), args...);
-}
 
 fs::path FolderOf(const fs::path& path) { return path.has_parent_path() ? path.parent_path() : fs::path("."); }
 
@@ -72,9 +67,8 @@ void SyncFolder(const fs::path& folder) {
 }  // namespace
 
 void RaiseWriteError(const fs::path& path, int error) {
-    if (error == ENOSPC || error == EDQUOT)
-        RaiseSuiteError(suite_errc::kDiskFull, Text("磁盘已满，无法写入 {0}：请腾出磁盘空间后再试。", path.string()));
-    RaiseSuiteError(suite_errc::kStoreFailed, Text("无法写入 {0}：{1}", path.string(), std::strerror(error)));
+    if (error == ENOSPC || error == EDQUOT) throw StoreError(StoreFault::kDiskFull, {path.string()});
+    throw StoreError(StoreFault::kWriteFailed, {path.string(), std::strerror(error)});
 }
 
 void MakePrivateFolder(const fs::path& folder) {
@@ -137,33 +131,29 @@ int OpenPrivateAppend(const fs::path& path) {
     if (errno != EEXIST) RaiseWriteError(path, errno);
     Fd existing(::open(path.c_str(), flags));
     if (existing.Get() < 0) {
-        if (errno == ELOOP)
-            RaiseSuiteError(suite_errc::kBadInput, Text("{0} 是一个链接：不会跟随链接写入。", path.string()));
+        if (errno == ELOOP) throw StoreError(StoreFault::kLinkRefused, {path.string()});
         RaiseWriteError(path, errno);
     }
     struct stat info {};
     if (::fstat(existing.Get(), &info) != 0) RaiseWriteError(path, errno);
-    if (!S_ISREG(info.st_mode) || info.st_uid != ::geteuid())
-        RaiseSuiteError(suite_errc::kBadInput, Text("{0} 不是本用户自己的普通文件，不会写入。", path.string()));
+    if (!S_ISREG(info.st_mode) || info.st_uid != ::geteuid()) throw StoreError(StoreFault::kNotOwnFile, {path.string()});
     return existing.Release();
 }
 
-Bytes ReadFileAtMost(const fs::path& path, uint64_t limit, std::string_view what) {
+Bytes ReadFileAtMost(const fs::path& path, uint64_t limit) {
     const Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     struct stat info {};
     if (fd.Get() < 0 || ::fstat(fd.Get(), &info) != 0)
-        RaiseSuiteError(suite_errc::kNotFound, Text("无法读取 {0}：{1}", path.string(), std::strerror(errno)));
-    if (!S_ISREG(info.st_mode))
-        RaiseSuiteError(suite_errc::kBadInput, Text("{0} 不是普通文件。", path.string()));
+        throw StoreError(StoreFault::kReadFailed, {path.string(), std::strerror(errno)});
+    if (!S_ISREG(info.st_mode)) throw StoreError(StoreFault::kNotAFile, {path.string()});
     if (static_cast<uint64_t>(info.st_size) > limit)
-        RaiseSuiteError(suite_errc::kBadInput,
-                        Text("{0} 有 {1} 字节，超过了{2}的上限 {3} 字节。", path.string(), info.st_size, SuiteText(what), limit));
+        throw StoreError(StoreFault::kTooLarge, {path.string(), std::to_string(info.st_size), std::to_string(limit)});
     Bytes bytes(static_cast<size_t>(info.st_size));
     size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t n = ::read(fd.Get(), bytes.data() + done, bytes.size() - done);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) RaiseSuiteError(suite_errc::kNotFound, Text("无法读取 {0}：{1}", path.string(), std::strerror(errno)));
+        if (n < 0) throw StoreError(StoreFault::kReadFailed, {path.string(), std::strerror(errno)});
         if (n == 0) break;
         done += static_cast<size_t>(n);
     }

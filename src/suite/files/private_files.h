@@ -2,7 +2,8 @@
 // reasons), the host's workbooks and the trace. They hold every company's figures or secrets, so each is
 // created with mode 0600 in folders of mode 0700 whatever the umask, is written under a fresh name and renamed
 // into place (a reader sees the old or the new file whole, and a link planted at the name is replaced, never
-// followed), and a write that fails on a full disk says so in the person's language.
+// followed). Failures are raised as the codes of store_error.h (a full disk as kDiskFull), which the business
+// objects and the host put into the person's language.
 #pragma once
 
 #include <cstdint>
@@ -29,11 +30,10 @@ void WritePrivateFile(const std::filesystem::path& path, std::string_view text);
 [[nodiscard]] int OpenPrivateAppend(const std::filesystem::path& path);
 
 // The whole file when it holds at most limit bytes; a larger one is refused by its size, before it is read.
-// The text names what the file was expected to be.
-[[nodiscard]] Bytes ReadFileAtMost(const std::filesystem::path& path, uint64_t limit, std::string_view what);
+[[nodiscard]] Bytes ReadFileAtMost(const std::filesystem::path& path, uint64_t limit);
 
-// Raises the error of a failed write of the file from its errno: for a full disk (or quota) the message that
-// the disk is full, in the person's language; otherwise the system's description.
+// Raises the error of a failed write of the file from its errno: kDiskFull for a full disk or quota,
+// otherwise kWriteFailed with the system's description.
 [[noreturn]] void RaiseWriteError(const std::filesystem::path& path, int error);
 
 }  // namespace torvane::suite

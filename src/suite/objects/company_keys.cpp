@@ -86,7 +86,7 @@ nlohmann::json ReadKeyFile(const fs::path& path) {
         return nlohmann::json{{"format", kKeyFileFormat}, {"version", kFormatVersion}, {"keys", nlohmann::json::array()}};
     if (!S_ISREG(info.st_mode) || info.st_uid != ::geteuid() || (info.st_mode & 077) != 0)
         BrokenKeyFile(path, "它不是只有所有者可以读写的文件（chmod 600）");
-    const Bytes bytes = ReadFileAtMost(path, kLargestKeyFile, "密钥文件");
+    const Bytes bytes = ReadFileAtMost(path, kLargestKeyFile);
     nlohmann::json file = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, /*allow_exceptions=*/false);
     if (file.is_discarded() || TextOf(file, "format") != kKeyFileFormat || !HasVersion(file) || !file.contains("keys") ||
         !file["keys"].is_array())

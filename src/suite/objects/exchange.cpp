@@ -79,7 +79,7 @@ bool MoveAside(const fs::path& package, std::string_view subfolder, ExchangeOutc
             Text("{0}：无法移入 {1} 文件夹（{2}）。", package.filename().string(), subfolder, error.message()));
     } catch (const ComError& error) {
         outcome.notes.push_back(
-            Text("{0}：无法移入 {1} 文件夹（{2}）。", package.filename().string(), subfolder, error.Description()));
+            Text("{0}：无法移入 {1} 文件夹（{2}）。", package.filename().string(), subfolder, TranslatedError(error).Description()));
     }
     return false;
 }
@@ -155,7 +155,7 @@ void TakePackages(Database& database, const Receiving& receiving, ExchangeOutcom
     for (const auto& path : WaitingFiles(IncomingFolder(database, receiving.kind))) {
         const std::string file = path.filename().string();
         try {
-            const Bytes bytes = ReadFileAtMost(path, kLargestPackageFile, "数据包");
+            const Bytes bytes = ReadFileAtMost(path, kLargestPackageFile);
             const std::string digest = PackageDigest(bytes);
             if (const auto taken = TakenBefore(database, digest)) {
                 Reject(path, TakenBeforeText(*taken), outcome, /*asNote=*/true);
@@ -359,7 +359,7 @@ ExchangeOutcome ImportDataPackage(Database& database, const fs::path& file) {
     const bool waiting = fs::weakly_canonical(file.has_parent_path() ? file.parent_path() : ".", error) ==
                          fs::weakly_canonical(folder, error);
     if (!waiting) {
-        const Bytes bytes = ReadFileAtMost(file, kLargestPackageFile, "数据包");
+        const Bytes bytes = ReadFileAtMost(file, kLargestPackageFile);
         if (const auto taken = TakenBefore(database, PackageDigest(bytes))) {
             outcome.notes.push_back(Text("{0}：{1}。", file.filename().string(), TakenBeforeText(*taken)));
         } else {

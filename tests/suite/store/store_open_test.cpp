@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 
+#include "suite/objects/traced_call.h"
 #include "suite/store/store_error.h"
 #include "suite/store/store_pool.h"
 #include "suite/suite_fixture.h"
@@ -90,9 +91,10 @@ TEST_F(StoreOpenTest, AFullStoreSaysThatTheDiskIsFull) {
     try {
         store->Prepare("INSERT INTO scratch VALUES(?1)").Bind(1, Bytes(1u << 20, 0x5a)).Run();
         ADD_FAILURE() << "the store grew beyond its limit";
-    } catch (const ComError& error) {
+    } catch (const StoreError& error) {
+        EXPECT_EQ(error.Fault(), StoreFault::kDiskFull);
         EXPECT_EQ(error.Number(), suite_errc::kDiskFull);
-        EXPECT_NE(error.Description().find("磁盘已满"), std::string::npos) << error.Description();
+        EXPECT_NE(TranslatedError(error).Description().find("磁盘已满"), std::string::npos);
     }
 }
 
