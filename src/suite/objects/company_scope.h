@@ -11,11 +11,13 @@
 namespace torvane::suite {
 
 // A common table expression "readable(FNumber)": the companies whose data a session of the company bound as
-// ?1 may read. Put it before a SELECT and ask "FCompanyNum IN (SELECT FNumber FROM readable)".
+// ?1 may read. Put it before a SELECT and add the condition kInReadableScope for the row's FCompanyNum. The
+// condition is a correlated EXISTS, which leaves the choice of index to the row's own key: the lookups that
+// name a company and a period stay one probe of the report key.
 inline constexpr const char* kReadableCompanies =
     "WITH RECURSIVE readable(FNumber) AS (SELECT CAST(?1 AS TEXT) UNION "
     "SELECT c.FNumber FROM companies c JOIN readable r ON c.FParentNum = r.FNumber) ";
-inline constexpr const char* kInReadableScope = "FCompanyNum IN (SELECT FNumber FROM readable)";
+inline constexpr const char* kInReadableScope = "EXISTS (SELECT 1 FROM readable WHERE readable.FNumber = FCompanyNum)";
 
 // Whether a session of sessionCompany may read the data of company.
 [[nodiscard]] bool MayRead(Database& database, const std::string& sessionCompany, const std::string& company);

@@ -25,7 +25,7 @@ void StoredReportRecord::Save() {
             RequireOwnCompany(session.CompanyNum(), report_.companyNum);
             if (!FindTemplate(session.Db(), session.CompanyNum(), report_.rptGroupId))
                 RaiseSuiteError(suite_errc::kNotFound,
-                                fmt::format(fmt::runtime(SuiteText("本单位的报表目录中没有编号为 {} 的报表模板。")),
+                                fmt::format(fmt::runtime(SuiteText("本单位的报表目录中没有 ID 为 {} 的报表模板。")),
                                             report_.rptGroupId),
                                 "TarnCSCOM");
             report_.rptId = SaveReport(session.Db(), report_);

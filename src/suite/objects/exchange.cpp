@@ -180,8 +180,9 @@ void TakePackages(Database& database, const Receiving& receiving, ExchangeOutcom
             outcome.itemsTaken += items;
             ++outcome.packagesTaken;
         } catch (const ComError& error) {
-            // A store that is busy or a disk that is full refuses nothing: the package waits for the next try.
-            if (error.Number() == suite_errc::kStoreBusy || error.Number() == suite_errc::kDiskFull) {
+            // Only what is wrong with the package refuses it. A failure of this side (a busy store, a full disk,
+            // a key file that cannot be used, a file that cannot be read) leaves it waiting for the next try.
+            if (error.Number() != suite_errc::kExchangeRefused && error.Number() != suite_errc::kBadInput) {
                 outcome.refusals.push_back(Text("{0}：暂时无法接收（{1}）。", file, TranslatedError(error).Description()));
                 continue;
             }

@@ -36,21 +36,49 @@ StoredReport ReadReport(const Query& query) {
     return report;
 }
 
+// A filter of stored report data kept to the reader's scope. The component's filters name one company by "=":
+// that company is checked once and the statement is the filter's own, one probe of the report key; any other
+// filter gets the scope as part of its statement.
+struct ScopedFilter {
+    ScopedFilter(Database& database, const std::string& readerCompany, const ParsedFilter& filter)
+        : reader(readerCompany), parsed(filter) {
+        for (const auto& comparison : filter.comparisons)
+            if (comparison.op == CompareOp::Equal && comparison.field->name == "FCompanyNum") {
+                outside = !MayRead(database, readerCompany, std::get<std::string>(comparison.value));
+                where = WhereClause(filter);
+                return;
+            }
+        prefix = kReadableCompanies;
+        where = WhereClause(filter, 2, kInReadableScope);
+        first = 2;
+    }
+    void Bind(Query& query) const {
+        if (first == 2) query.Bind(1, reader);
+        BindFilter(query, parsed, first);
+    }
+
+    const std::string& reader;
+    const ParsedFilter& parsed;
+    bool outside = false;  // the company named is outside the scope: nothing is there for the reader
+    std::string prefix, where;
+    int first = 1;
+};
+
 }  // namespace
 
 bool ReportExists(Database& database, const std::string& readerCompany, const ParsedFilter& filter) {
-    auto query = database.Prepare(std::string(kReadableCompanies) + "SELECT 1 FROM report_data" +
-                                  WhereClause(filter, 2, kInReadableScope) + " LIMIT 1");
-    query.Bind(1, readerCompany);
-    BindFilter(query, filter, 2);
+    const ScopedFilter scoped(database, readerCompany, filter);
+    if (scoped.outside) return false;
+    auto query = database.Prepare(scoped.prefix + "SELECT 1 FROM report_data" + scoped.where + " LIMIT 1");
+    scoped.Bind(query);
     return query.Next();
 }
 
 std::optional<StoredReport> FindReport(Database& database, const std::string& readerCompany, const ParsedFilter& filter) {
-    auto query = database.Prepare(std::string(kReadableCompanies) + kReportColumns +
-                                  WhereClause(filter, 2, kInReadableScope) + " ORDER BY FRptID LIMIT 1");
-    query.Bind(1, readerCompany);
-    BindFilter(query, filter, 2);
+    const ScopedFilter scoped(database, readerCompany, filter);
+    if (scoped.outside) return std::nullopt;
+    auto query = database.Prepare(scoped.prefix + kReportColumns + scoped.where + " ORDER BY FRptID LIMIT 1");
+    scoped.Bind(query);
     if (!query.Next()) return std::nullopt;
     return ReadReport(query);
 }

@@ -41,17 +41,19 @@ std::string NewToken() {
     RaiseSuiteError(suite_errc::kSessionInvalid, SuiteText("会话无效或已过期，请重新登录。"));
 }
 
+// The user's granted codes are few; reading them all is one probe of the key, cheaper than asking SQL for one
+// of seven codes.
 bool HoldsRight(Database& database, int64_t userId, const Right& needed) {
-    if (needed.code != right::kView.code) {
-        auto query = database.Prepare("SELECT 1 FROM user_rights WHERE FUserID = ?1 AND FRightCode = ?2");
-        query.Bind(1, userId).Bind(2, needed.code);
-        return query.Next();
-    }
-    auto query = database.Prepare(
-        "SELECT 1 FROM user_rights WHERE FUserID = ?1 AND FRightCode IN (?2, ?3, ?4, ?5, ?6, ?7, ?8)");
+    auto query = database.Prepare("SELECT FRightCode FROM user_rights WHERE FUserID = ?1");
     query.Bind(1, userId);
-    for (size_t i = 0; i < std::size(kRights); ++i) query.Bind(static_cast<int>(i) + 2, kRights[i].code);
-    return query.Next();
+    while (query.Next()) {
+        const int64_t code = query.Int(0);
+        if (code == needed.code) return true;
+        if (needed.code == right::kView.code)
+            for (const Right& any : kRights)
+                if (code == any.code) return true;
+    }
+    return false;
 }
 
 [[noreturn]] void RefuseRight(const Right& needed) {

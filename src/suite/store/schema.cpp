@@ -280,6 +280,8 @@ constexpr Migration kMigrations[] = {
         FRptContent BLOB,
         PRIMARY KEY(FCompanyNum, FRptGroupID));
     CREATE UNIQUE INDEX catalogue_number ON catalogue(FCompanyNum, FRptGroupNum);
+    -- The company scope walks down from a company to those below it.
+    CREATE INDEX companies_parent ON companies(FParentNum);
     INSERT INTO catalogue(FCompanyNum, FRptGroupID, FRptGroupNum, FRptGroupName, FCycleID, FBaseRptStyle, FIsModule,
                           FUptDate, FRptType, FRptContent)
         SELECT c.FNumber, t.FRptGroupID, t.FRptGroupNum, t.FRptGroupName, t.FCycleID, t.FBaseRptStyle, t.FIsModule,

@@ -161,7 +161,7 @@ TEST_F(ExchangeTest, TemplatesAndDataTravelBetweenTwoStoresThatPinnedEachOthersK
     EXPECT_EQ(Files(Folder(parent, Kind::Data, true) / "received"), 1u);
 }
 
-TEST_F(ExchangeTest, APackageThatTheSenderSealedToItsStandInOfTheReceiverIsRefusedWithTheReason) {
+TEST_F(ExchangeTest, APackageSealedToAStandInOfTheReceiverOrToAnotherCompanyIsRefusedWithTheReason) {
     // The parent never pinned the member's keys: its package is sealed to the pair it made for 01 itself,
     // which the member does not hold.
     const std::string parent = dir.File("parent.db");
@@ -169,19 +169,25 @@ TEST_F(ExchangeTest, APackageThatTheSenderSealedToItsStandInOfTheReceiverIsRefus
     admin::AddCompany(parent, "00", "总部");
     admin::AddCompany(parent, "01", "华东分公司", "00");
     admin::AddTemplate(parent, {0, "Y01", "年度汇总表", 12, 0, false, {}}, testing::StoredContent("parent Y01"), {"00"});
+    admin::AddCompany(parent, "03", "华南分公司", "00");
     const fs::path inbox = Folder(store, Kind::Templates, true);
     (void)admin::SendTemplates(parent, "00", "01", {}, inbox);
+    // And one sealed to another member altogether.
+    (void)admin::SendTemplates(parent, "00", "03", {}, inbox);
     EXPECT_EQ(exchange->ReceiveModel("bb"), Variant(false));
     EXPECT_NE(ui->messages.back().find("本数据存储没有这个密钥"), std::string::npos) << ui->messages.back();
+    EXPECT_NE(ui->messages.back().find("接收单位 03 不是本单位"), std::string::npos) << ui->messages.back();
     EXPECT_FALSE(MemberHasTemplate("Y01"));
-    ASSERT_EQ(Files(inbox / "rejected"), 1u);
-    ASSERT_EQ(Files(inbox / "rejected", ".txt"), 1u);
+    ASSERT_EQ(Files(inbox / "rejected"), 2u);
+    ASSERT_EQ(Files(inbox / "rejected", ".txt"), 2u);
     for (const auto& entry : fs::directory_iterator(inbox / "rejected")) {
         if (entry.path().extension() != ".txt") continue;
         std::ifstream in(entry.path());
         std::stringstream reason;
         reason << in.rdbuf();
-        EXPECT_NE(reason.str().find("本数据存储没有这个密钥"), std::string::npos) << reason.str();
+        EXPECT_TRUE(reason.str().find("本数据存储没有这个密钥") != std::string::npos ||
+                    reason.str().find("接收单位 03 不是本单位") != std::string::npos)
+            << reason.str();
     }
 }
 
