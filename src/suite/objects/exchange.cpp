@@ -38,9 +38,7 @@ CompanyInfo RequireCompany(Database& database, const std::string& number) {
     return *company;
 }
 
-std::string KindFolder(ExchangePackage::Kind kind) { return PackageKindName(kind); }
-
-std::string Now24() {
+std::string NowText() {
     const int32_t seconds = Now().SecondsOfDay();
     return fmt::format("{} {:02}:{:02}:{:02}", IsoDate(Today()), seconds / 3600, seconds / 60 % 60, seconds % 60);
 }
@@ -90,7 +88,7 @@ void Reject(const fs::path& package, const std::string& reason, ExchangeOutcome&
     fs::path moved;
     if (MoveAside(package, "rejected", outcome, moved)) {
         try {
-            WritePrivateFile(moved.string() + ".reason.txt", fmt::format("{} {}\n{}\n", Now24(), file, reason));
+            WritePrivateFile(moved.string() + ".reason.txt", fmt::format("{} {}\n{}\n", NowText(), file, reason));
         } catch (const ComError&) {
             // The reason is told here as well; a reason file that cannot be written leaves the package refused.
         }
@@ -173,7 +171,7 @@ void TakePackages(Database& database, const Receiving& receiving, ExchangeOutcom
                     .Bind(3, package->sender)
                     .Bind(4, package->receiver)
                     .Bind(5, file)
-                    .Bind(6, Now24())
+                    .Bind(6, NowText())
                     .Run();
                 return imported;
             });
@@ -245,8 +243,13 @@ std::string ExchangeOutcome::Text() const {
     return text + summary;
 }
 
-fs::path IncomingFolder(Database& database, ExchangePackage::Kind kind) { return InboxDirectory(database) / KindFolder(kind); }
-fs::path OutgoingFolder(Database& database, ExchangePackage::Kind kind) { return OutboxDirectory(database) / KindFolder(kind); }
+// Each kind has its folder under the store's inbox and outbox, named as the kind.
+fs::path IncomingFolder(Database& database, ExchangePackage::Kind kind) {
+    return InboxDirectory(database) / PackageKindName(kind);
+}
+fs::path OutgoingFolder(Database& database, ExchangePackage::Kind kind) {
+    return OutboxDirectory(database) / PackageKindName(kind);
+}
 
 ExchangeOutcome ReceiveTemplatePackages(Database& database, const std::string& companyNum) {
     const CompanyInfo company = RequireCompany(database, companyNum);
@@ -293,8 +296,8 @@ ExchangeOutcome MakeDataPackage(Database& database, const std::string& companyNu
         } else {
             try {
                 CheckStoredContent(packaged.content);
-            } catch (const ComError& error) {
-                problem = error.Description();
+            } catch (const ComError&) {
+                problem = SuiteText("它保存的工作簿已损坏，无法读取");
             }
         }
         if (!problem.empty()) {
