@@ -160,6 +160,8 @@ void Copy(Admin& a) {
     for (const auto& table : copy.tables)
         a.output.Field("table", fmt::format("{}: {} rows, checksum {}", table.table, table.rows, table.checksum));
     a.output.Field("workbooks", fmt::format("{}, checksum {}", copy.workbooks, copy.workbookChecksum));
+    // The secret keys are no part of the store; the copy gets them beside it.
+    if (const auto keys = admin::CopyKeyFile(from, to)) a.output.Field("keys", keys->string());
     Done(a);
 }
 

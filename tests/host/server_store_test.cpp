@@ -79,12 +79,12 @@ TEST_F(ServerStoreTest, AnAccountantFillsAndSavesOnTheServerAndTheStoreMovesToAF
     ASSERT_EQ(Torvane("set-cell '资产负债表 2024-05 RMB.xlsx' B3 150000").status, 0);
     const Outcome save = Torvane("save '资产负债表 2024-05 RMB.xlsx'");
     EXPECT_NE(save.output.find("result: True"), std::string::npos) << save.output;
-    EXPECT_EQ(Torvane("suite migrate").output.find("version 2, up to date") != std::string::npos, true);
+    EXPECT_EQ(Torvane("suite migrate").output.find("version 3, up to date") != std::string::npos, true);
 
     const Outcome copy = Torvane(fmt::format("suite copy '{}' moved.db", location));
     ASSERT_EQ(copy.status, 0) << copy.output;
     EXPECT_NE(copy.output.find("table: report_data: 1 rows"), std::string::npos) << copy.output;
-    EXPECT_NE(copy.output.find("workbooks: 6, checksum"), std::string::npos) << copy.output;
+    EXPECT_NE(copy.output.find("workbooks: 11, checksum"), std::string::npos) << copy.output;
     // The session is the server's: the file is another store, which the person logs in to.
     const Outcome other = Torvane("--suite moved.db view", "tick M01\nclick cmdOK\n");
     EXPECT_NE(other.output.find("log in to moved.db first"), std::string::npos) << other.output;
@@ -120,7 +120,11 @@ TEST_F(ServerStoreTest, APgDumpBackupRestoresToTheSameStore) {
     const Outcome copy = Torvane(fmt::format("suite copy '{}' restored.db", cluster->Location(restored)));
     cluster->DropDatabase(restored);
     ASSERT_EQ(original.status, 0) << original.output;
-    const auto tables = [](const std::string& output) { return output.substr(output.find("table: ")); };
+    // The tables and workbooks; the key file, which no backup of the database holds, goes its own way.
+    const auto tables = [](const std::string& output) {
+        const size_t from = output.find("table: "), workbooks = output.find("workbooks: ");
+        return output.substr(from, output.find('\n', workbooks) - from);
+    };
     EXPECT_EQ(tables(copy.output), tables(original.output));
 }
 

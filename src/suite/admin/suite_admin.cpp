@@ -309,6 +309,25 @@ KeyOutcome TrustKey(const std::string& storePath, const std::string& companyNum,
     return {companyNum, keys.keyId, Fingerprint(keys)};
 }
 
+std::optional<std::filesystem::path> CopyKeyFile(const std::string& from, const std::string& to) {
+    std::filesystem::path source, target;
+    {
+        StoreLease store = OpenStore(from);
+        source = KeyFilePath(*store);
+    }
+    {
+        StoreLease store = OpenStore(to);
+        target = KeyFilePath(*store);
+    }
+    std::error_code missing;
+    if (!std::filesystem::exists(source, missing) || source == target) return std::nullopt;
+    if (!WriteNewPrivateFile(target, ReadFileAtMost(source, 16u << 20)))
+        RaiseSuiteError(suite_errc::kBadInput,
+                        fmt::format("there is a key file at {} already; the copy's secret keys are in {}", target.string(),
+                                    source.string()));
+    return target;
+}
+
 KeyOutcome RotateKey(const std::string& storePath, const std::string& companyNum) {
     const std::string company = KeyCompany(storePath, companyNum);
     StoreLease store = OpenStore(storePath);

@@ -85,6 +85,9 @@ KeyOutcome ExportKey(const std::string& storePath, const std::string& companyNum
 KeyOutcome TrustKey(const std::string& storePath, const std::string& companyNum, const std::filesystem::path& file);
 // Makes the company a new current key pair (its first one for a company that has none).
 KeyOutcome RotateKey(const std::string& storePath, const std::string& companyNum);
+// After a copy of a store (suite copy): gives the copy the secret keys of the source, in the copy's own key
+// file, unless that file is there already. Returns the file written; nothing when the source has none.
+std::optional<std::filesystem::path> CopyKeyFile(const std::string& from, const std::string& to);
 
 // A password from the first line of a stream (standard input) or of a file; the line end is not part of it.
 [[nodiscard]] std::string ReadPassword(std::istream& in);

@@ -11,7 +11,9 @@
 #include "suite/files/private_files.h"
 #include "suite/i18n/suite_text.h"
 #include "suite/objects/passwords.h"
+#include "suite/objects/exchange_package.h"
 #include "suite/store/iso_date.h"
+#include "suite/store/settings.h"
 #include "suite/store/store_error.h"
 
 namespace torvane::suite {
@@ -111,7 +113,14 @@ SecretKeys::~SecretKeys() {
     if (!box.empty()) sodium_memzero(box.data(), box.size());
 }
 
-fs::path KeyFilePath(const Database& database) { return database.Path() + ".keys"; }
+fs::path KeyFilePath(Database& database) {
+    if (const auto named = ReadSetting(database, setting::kKeyFile); named && !named->empty())
+        return database.Folder() / *named;
+    if (database.Kind() == Engine::Sqlite) return database.Location() + ".keys";
+    // A server store has no folder of its own: the key file is in the working directory, named after the
+    // server location.
+    return database.Folder() / (FileNamePart(database.Location()) + ".keys");
+}
 
 PublicKeys MakeOwnKeys(Database& database, const std::string& companyNum) {
     RequireSodium();

@@ -43,8 +43,10 @@ struct SecretKeys {
     Bytes box;   // X25519, 32 bytes
 };
 
-// The key file of the store: beside it, named after it.
-[[nodiscard]] std::filesystem::path KeyFilePath(const Database& database);
+// The key file of the store: where the setting KeyFile names it (relative to the store's folder), else beside
+// a store file (STORE.keys), else, for a server store, in the working directory, named after the server
+// location.
+[[nodiscard]] std::filesystem::path KeyFilePath(Database& database);
 
 // Makes a new pair for the company and makes it its current own pair; the earlier ones stay for opening.
 PublicKeys MakeOwnKeys(Database& database, const std::string& companyNum);

@@ -15,7 +15,7 @@ namespace torvane::suite {
 // condition is a correlated EXISTS, which leaves the choice of index to the row's own key: the lookups that
 // name a company and a period stay one probe of the report key.
 inline constexpr const char* kReadableCompanies =
-    "WITH RECURSIVE readable(FNumber) AS (SELECT CAST(?1 AS TEXT) UNION "
+    "WITH RECURSIVE readable(FNumber) AS (SELECT FNumber FROM companies WHERE FNumber = ?1 UNION "
     "SELECT c.FNumber FROM companies c JOIN readable r ON c.FParentNum = r.FNumber) ";
 inline constexpr const char* kInReadableScope = "EXISTS (SELECT 1 FROM readable WHERE readable.FNumber = FCompanyNum)";
 

@@ -60,7 +60,7 @@ void WriteSetting(Database& database, std::string_view key, std::string_view val
 
 bool IsKnownSetting(std::string_view key) {
     for (std::string_view known : {setting::kInboxDirectory, setting::kOutboxDirectory,
-                                   setting::kSessionLifetimeMinutes, setting::kBusyTimeoutMs})
+                                   setting::kSessionLifetimeMinutes, setting::kBusyTimeoutMs, setting::kKeyFile})
         if (known == key) return true;
     return false;
 }

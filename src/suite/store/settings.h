@@ -19,6 +19,8 @@ inline constexpr std::string_view kInboxDirectory = "InboxDirectory";
 inline constexpr std::string_view kOutboxDirectory = "OutboxDirectory";
 inline constexpr std::string_view kSessionLifetimeMinutes = "SessionLifetimeMinutes";
 inline constexpr std::string_view kBusyTimeoutMs = "BusyTimeoutMs";
+// Where the secret halves of the companies' key pairs are (suite/objects/company_keys.h).
+inline constexpr std::string_view kKeyFile = "KeyFile";
 }  // namespace setting
 
 inline constexpr int32_t kDefaultSessionLifetimeMinutes = 12 * 60;

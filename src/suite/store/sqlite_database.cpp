@@ -17,12 +17,12 @@ namespace {
 
 std::string FileName(const std::string& path) { return std::filesystem::path(path).filename().string(); }
 
-// The empty file of a new store, mode 0600 whatever the umask.
+// The empty file of a new store, mode 0600 whatever the umask; a file that is there already (a bare database
+// that a copy fills) stays as it is.
 void CreatePrivateFile(const std::string& path) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) {
-        if (errno == EEXIST)
-            RaiseSuiteError(suite_errc::kBadInput, fmt::format("there is a file at {} already; a new store needs a free name", path));
+        if (errno == EEXIST) return;
         if (errno == ENOSPC || errno == EDQUOT) throw StoreError(StoreFault::kDiskFull, {path});
         RaiseSuiteError(suite_errc::kStoreFailed, fmt::format("cannot make the store {}: {}", path, std::strerror(errno)));
     }

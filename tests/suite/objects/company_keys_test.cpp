@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 
 class CompanyKeysTest : public testing::SuiteTest {};
 
-TEST_F(CompanyKeysTest, APublicKeyFileRoundTripsAndAnythingElseIsRefused) {
+TEST_P(CompanyKeysTest, APublicKeyFileRoundTripsAndAnythingElseIsRefused) {
     auto store = OpenStore(this->store);
     const auto own = OwnKeys(*store, "01");
     ASSERT_TRUE(own);
@@ -46,7 +46,7 @@ TEST_F(CompanyKeysTest, APublicKeyFileRoundTripsAndAnythingElseIsRefused) {
     }
 }
 
-TEST_F(CompanyKeysTest, AKeyFileThatOthersMayReadIsNotUsed) {
+TEST_P(CompanyKeysTest, AKeyFileThatOthersMayReadIsNotUsed) {
     auto store = OpenStore(this->store);
     const auto own = OwnKeys(*store, "01");
     ASSERT_TRUE(OwnSecretKeys(*store, "01", own->keyId));
@@ -58,6 +58,8 @@ TEST_F(CompanyKeysTest, AKeyFileThatOthersMayReadIsNotUsed) {
         EXPECT_NE(error.Description().find("chmod 600"), std::string::npos) << error.Description();
     }
 }
+
+TORVANE_ON_BOTH_ENGINES(CompanyKeysTest);
 
 }  // namespace
 }  // namespace torvane::suite

@@ -32,6 +32,7 @@ class ExchangeTest : public testing::SuiteTest {
 protected:
     void SetUp() override {
         SuiteTest::SetUp();
+        if (IsSkipped()) return;
         csWin = std::make_shared<CsWinObject>();
         csWin->Login()->SetsDsn(keeperProps);
         exchange = CreateObject<ViewExchange>(progid::kViewExchange);
@@ -122,7 +123,7 @@ protected:
     std::shared_ptr<ViewExchange> exchange;
 };
 
-TEST_F(ExchangeTest, TemplatesAndDataTravelBetweenTwoStoresThatPinnedEachOthersKeys) {
+TEST_P(ExchangeTest, TemplatesAndDataTravelBetweenTwoStoresThatPinnedEachOthersKeys) {
     const std::string parent = ParentStore();
     const auto sent = admin::SendTemplates(parent, "00", "01", {});
     ASSERT_EQ(sent.written.parent_path(), Folder(parent, Kind::Templates, false));
@@ -161,7 +162,7 @@ TEST_F(ExchangeTest, TemplatesAndDataTravelBetweenTwoStoresThatPinnedEachOthersK
     EXPECT_EQ(Files(Folder(parent, Kind::Data, true) / "received"), 1u);
 }
 
-TEST_F(ExchangeTest, APackageSealedToAStandInOfTheReceiverOrToAnotherCompanyIsRefusedWithTheReason) {
+TEST_P(ExchangeTest, APackageSealedToAStandInOfTheReceiverOrToAnotherCompanyIsRefusedWithTheReason) {
     // The parent never pinned the member's keys: its package is sealed to the pair it made for 01 itself,
     // which the member does not hold.
     const std::string parent = dir.File("parent.db");
@@ -191,7 +192,7 @@ TEST_F(ExchangeTest, APackageSealedToAStandInOfTheReceiverOrToAnotherCompanyIsRe
     }
 }
 
-TEST_F(ExchangeTest, AForgedSenderAChangedAnUnsignedAndAForeignPackageAreRefusedAndMovedAside) {
+TEST_P(ExchangeTest, AForgedSenderAChangedAnUnsignedAndAForeignPackageAreRefusedAndMovedAside) {
     SaveReport(keeperProps, "01", 2008, 5);
     ASSERT_EQ(exchange->MakeData("bb"), Variant(true));
     auto lease = OpenStore(store);
@@ -225,7 +226,7 @@ TEST_F(ExchangeTest, AForgedSenderAChangedAnUnsignedAndAForeignPackageAreRefused
     EXPECT_EQ(waiting, 0u);
 }
 
-TEST_F(ExchangeTest, EachWrongFieldOfAPackageIsRefusedByItsName) {
+TEST_P(ExchangeTest, EachWrongFieldOfAPackageIsRefusedByItsName) {
     const struct {
         const char* manifest;
         const char* refusal;
@@ -255,7 +256,7 @@ TEST_F(ExchangeTest, EachWrongFieldOfAPackageIsRefusedByItsName) {
     EXPECT_EQ(StoredReports("01"), 0);
 }
 
-TEST_F(ExchangeTest, ARotatedKeyStillOpensWhatWasSealedToTheOldOne) {
+TEST_P(ExchangeTest, ARotatedKeyStillOpensWhatWasSealedToTheOldOne) {
     const std::string parent = ParentStore();
     const fs::path inbox = Folder(store, Kind::Templates, true);
     (void)admin::SendTemplates(parent, "00", "01", {}, inbox);
@@ -270,9 +271,9 @@ TEST_F(ExchangeTest, ARotatedKeyStillOpensWhatWasSealedToTheOldOne) {
     EXPECT_EQ(TrustedKeys(*OpenStore(parent), "01")->keyId, rotated.keyId);
 }
 
-TEST_F(ExchangeTest, AHandInStopsAtAStoredReportThatTheParentWouldRefuseAndNamesIt) {
+TEST_P(ExchangeTest, AHandInStopsAtAStoredReportThatTheParentWouldRefuseAndNamesIt) {
     SaveReport(keeperProps, "01", 2008, 5);
-    OpenStore(store)->Execute("UPDATE report_data SET FRptContent = X'5456574201' WHERE FCompanyNum = '01'");
+    OpenStore(store)->Prepare("UPDATE report_data SET FRptContent = ?1 WHERE FCompanyNum = '01'").Bind(1, Bytes{'T', 'V', 'W', 'B', 1}).Run();
     EXPECT_EQ(exchange->MakeData("bb"), Variant(false));
     EXPECT_NE(ui->messages.back().find("上报数据 资产负债表（M01）2008 年第 5 期，币别 RMB 无法上报"), std::string::npos)
         << ui->messages.back();
@@ -285,7 +286,7 @@ TEST_F(ExchangeTest, AHandInStopsAtAStoredReportThatTheParentWouldRefuseAndNames
     EXPECT_EQ(Files(Folder(store, Kind::Data, false)), 0u);
 }
 
-TEST_F(ExchangeTest, APackageForAnotherCompanyOfTheStoreWaitsForIt) {
+TEST_P(ExchangeTest, APackageForAnotherCompanyOfTheStoreWaitsForIt) {
     (void)admin::SendTemplates(store, "00", "02", {"M01"});
     EXPECT_EQ(exchange->ReceiveModel("bb"), Variant(true));
     EXPECT_NE(ui->messages.back().find("发给单位 02，留待该单位接收。"), std::string::npos) << ui->messages.back();
@@ -297,11 +298,13 @@ TEST_F(ExchangeTest, APackageForAnotherCompanyOfTheStoreWaitsForIt) {
     EXPECT_EQ(Files(inbox), 0u);
 }
 
-TEST_F(ExchangeTest, ACompanyWithoutParentHandsNothingUp) {
+TEST_P(ExchangeTest, ACompanyWithoutParentHandsNothingUp) {
     csWin->Login()->SetsDsn(chiefProps);
     EXPECT_EQ(exchange->MakeData("bb"), Variant(false));
     EXPECT_EQ(ui->messages.back(), "本单位没有上级单位，无法上报数据。");
 }
+
+TORVANE_ON_BOTH_ENGINES(ExchangeTest);
 
 }  // namespace
 }  // namespace torvane::suite

@@ -92,7 +92,7 @@ protected:
     testing::RecordingUiGuard ui;
 };
 
-TEST_F(TrustBoundariesTest, EveryWritingMemberAsksTheRightOfItsActAndNamesTheOneMissing) {
+TEST_P(TrustBoundariesTest, EveryWritingMemberAsksTheRightOfItsActAndNamesTheOneMissing) {
     SaveReport(keeperProps, "01", "May of 01");
     const std::string viewer = viewerProps;
     const struct {
@@ -139,7 +139,7 @@ TEST_F(TrustBoundariesTest, EveryWritingMemberAsksTheRightOfItsActAndNamesTheOne
     EXPECT_EQ(TemplateNumbers(nobody).size(), 3u);
 }
 
-TEST_F(TrustBoundariesTest, AViewerThatTurnsAViewedReportIntoOneToFillOrATemplateCannotSaveIt) {
+TEST_P(TrustBoundariesTest, AViewerThatTurnsAViewedReportIntoOneToFillOrATemplateCannotSaveIt) {
     // The host saves what the workbook's properties say it is; a viewer who edited them is refused all the same,
     // and the component reports the refusal as the failure of the save.
     SaveReport(keeperProps, "01", "May of 01");
@@ -156,7 +156,7 @@ TEST_F(TrustBoundariesTest, AViewerThatTurnsAViewedReportIntoOneToFillOrATemplat
     EXPECT_EQ(TemplateLabel(keeperProps), "template M01");
 }
 
-TEST_F(TrustBoundariesTest, ASessionSavesOnlyItsOwnCompanysDataOfItsOwnCatalogue) {
+TEST_P(TrustBoundariesTest, ASessionSavesOnlyItsOwnCompanysDataOfItsOwnCatalogue) {
     for (const char* company : {"00", "02", "99"}) {
         const ComError refused = Refusal([&] { SaveReport(keeperProps, company, "not ours"); });
         EXPECT_EQ(refused.Number(), suite_errc::kOutOfScope) << company;
@@ -171,7 +171,7 @@ TEST_F(TrustBoundariesTest, ASessionSavesOnlyItsOwnCompanysDataOfItsOwnCatalogue
     EXPECT_EQ(TemplateLabel(keeperProps, theirs), "");
 }
 
-TEST_F(TrustBoundariesTest, OtherCompaniesDataIsAbsentToAMemberAndReadOnlyToTheirParent) {
+TEST_P(TrustBoundariesTest, OtherCompaniesDataIsAbsentToAMemberAndReadOnlyToTheirParent) {
     SaveReport(siblingProps, "02", "May of 02");
     admin::SetItemData(store, {"02", "1001", "RMB", 0, 2008, 5, std::nullopt, 1, 2, 3, 4});
 
@@ -211,7 +211,7 @@ TEST_F(TrustBoundariesTest, OtherCompaniesDataIsAbsentToAMemberAndReadOnlyToThei
     EXPECT_EQ(StoredLabel("02"), "May of 02");
 }
 
-TEST_F(TrustBoundariesTest, AMembersTemplateDeletionAndModificationTouchItsOwnCatalogueOnly) {
+TEST_P(TrustBoundariesTest, AMembersTemplateDeletionAndModificationTouchItsOwnCatalogueOnly) {
     SaveReport(keeperProps, "01", "May of 01");
     SaveReport(siblingProps, "02", "May of 02");
     auto deletion = CreateObject<RptGroupUpdate>(progid::kRptGroupUpdate);
@@ -233,13 +233,15 @@ TEST_F(TrustBoundariesTest, AMembersTemplateDeletionAndModificationTouchItsOwnCa
     EXPECT_EQ(TemplateLabel(chiefProps), "template M01");
 }
 
-TEST_F(TrustBoundariesTest, TheParentsBanOnModifyingItsTemplatesHoldsAtSaving) {
+TEST_P(TrustBoundariesTest, TheParentsBanOnModifyingItsTemplatesHoldsAtSaving) {
     admin::SetProfileValue(store, "01", "ModelCanBeUpdate", " false ");
     auto update = CreateObject<RptSampleUpdate>(progid::kRptSampleUpdate);
     const ComError refused = Refusal([&] { (void)update->Save(keeperProps, TemplateRecord(kMonthlyId, "changed")); });
     EXPECT_EQ(refused.Description(), "上级单位不允许修改下发报表模板！");
     EXPECT_EQ(TemplateLabel(keeperProps), "template M01");
 }
+
+TORVANE_ON_BOTH_ENGINES(TrustBoundariesTest);
 
 }  // namespace
 }  // namespace torvane::suite

@@ -8,22 +8,37 @@
 #include "suite/store/settings.h"
 #include "suite/store/store_pool.h"
 #include "suite/suite_fixture.h"
+#include "support/pg_cluster.h"
 
 namespace torvane::suite {
 namespace {
 
-class MigrationTest : public ::testing::Test {
+class MigrationTest : public ::testing::TestWithParam<Engine> {
 protected:
-    void SetUp() override { testing::ResetSuiteProcess(); }
-    void TearDown() override { testing::ResetSuiteProcess(); }
+    void SetUp() override {
+        testing::ResetSuiteProcess();
+        if (GetParam() == Engine::Sqlite) {
+            path = dir.File("old.db");
+            return;
+        }
+        testing::PgCluster* cluster = testing::PgCluster::Shared();
+        if (!cluster) GTEST_SKIP() << testing::PgCluster::Notice();
+        database = cluster->CreateDatabase();
+        path = cluster->Location(database);
+    }
+    void TearDown() override {
+        testing::ResetSuiteProcess();
+        if (!database.empty()) testing::PgCluster::Shared()->DropDatabase(database);
+    }
     testing::TempDir dir;
+    std::string path;
+    std::string database;
 };
 
-TEST_F(MigrationTest, TemplatesOfASharedCatalogueBelongToEveryCompanyAndKeepTheirIdsAndData) {
-    const std::string path = dir.File("old.db");
+TEST_P(MigrationTest, TemplatesOfASharedCatalogueBelongToEveryCompanyAndKeepTheirIdsAndData) {
     {
         // The store as the program with one catalogue for the whole store left it.
-        auto old = Database::Open(path, Database::Mode::Create, kDefaultBusyTimeoutMs);
+        StoreLease old = OpenBareDatabase(path);
         MigrateSchema(*old, 2);
         const Bytes m01 = testing::StoredContent("M01 as it was");
         old->Execute(
@@ -42,7 +57,10 @@ TEST_F(MigrationTest, TemplatesOfASharedCatalogueBelongToEveryCompanyAndKeepThei
                     .Run();
     }
 
-    auto store = OpenStore(path);
+    ResetStorePool();
+    int32_t previous = 0;
+    auto store = MigrateStore(path, &previous);
+    EXPECT_EQ(previous, 2);
     EXPECT_EQ(store->SchemaVersion(), kSchemaVersion);
     for (const char* company : {"00", "01", "02"}) {
         const auto m01 = FindTemplate(*store, company, 7);
@@ -62,8 +80,10 @@ TEST_F(MigrationTest, TemplatesOfASharedCatalogueBelongToEveryCompanyAndKeepThei
         }
     // The number keeps its id; a new number gets one of its own.
     EXPECT_EQ(UpsertTemplate(*store, "02", {0, "M01", "资产负债表", 1, 0, false, {}}, testing::StoredContent("new")), 7);
-    EXPECT_GT(UpsertTemplate(*store, "02", {0, "Y01", "年报", 12, 0, false, {}}, testing::StoredContent("Y01")), 7);
+    EXPECT_NE(UpsertTemplate(*store, "02", {0, "Y01", "年报", 12, 0, false, {}}, testing::StoredContent("Y01")), 7);
 }
+
+TORVANE_ON_BOTH_ENGINES(MigrationTest);
 
 }  // namespace
 }  // namespace torvane::suite

@@ -26,9 +26,7 @@ protected:
     void SetUp() override {
         SuiteTest::SetUp();
         if (IsSkipped()) return;
-        // A sibling of the member, with data and a user of its own, and data of the parent.
-        admin::AddCompany(store, "02", "华南分公司", "00");
-        admin::AddUser(store, "stranger", "02", "stranger-password");
+        // Data of the member's sibling (a company of the fixture, with a user of its own) and of the parent.
         auto lease = OpenStore(store);
         for (const char* company : {"00", "01", "02"}) {
             (void)SaveReport(*lease, {0, kMonthlyId, 1, company, kRmb, 2024, 5, Date::FromCivil(1900, 1, 1), false,
@@ -65,7 +63,7 @@ TEST_P(RowSecurityTest, AStatementReadsItsCompanysRowsAndAParentThoseBelowIt) {
     EXPECT_EQ(Found(member, "SELECT u.FName FROM sessions s JOIN users u ON u.FUserID = s.FUserID"),
               (Names{"keeper", "viewer"}));
     EXPECT_EQ(Found(parent, "SELECT FCompanyNum FROM report_data"), (Names{"00", "01", "02"}));
-    EXPECT_EQ(Found(StoreScope::Company("02"), "SELECT FName FROM users"), (Names{"stranger"}));
+    EXPECT_EQ(Found(StoreScope::Company("02"), "SELECT FName FROM users"), (Names{"sibling"}));
     // The chart of the group is open to every company, the whole suite to administration.
     EXPECT_EQ(Found(member, "SELECT FNumber FROM companies"), (Names{"00", "01", "02"}));
     EXPECT_EQ(Found(StoreScope::WholeSuite(), "SELECT FCompanyNum FROM report_data"), (Names{"00", "01", "02"}));

@@ -13,16 +13,29 @@ namespace {
 
 class SchemaMigrationTest : public testing::SuiteTest {
 protected:
-    // Takes the store back to schema version 1, as a store of an older program is.
+    void TearDown() override {
+        SuiteTest::TearDown();
+        if (!older.empty()) testing::PgCluster::Shared()->DropDatabase(older);
+    }
+    // Makes the test's store one of schema version 1, with a user, as a store of an older program is.
     void MakeVersionOne() {
+        if (OnServer()) {
+            older = testing::PgCluster::Shared()->CreateDatabase();
+            store = testing::PgCluster::Shared()->Location(older);
+        } else {
+            store = dir.File("older.db");
+        }
         {
-            auto lease = OpenStore(store);
-            lease->Execute("ALTER TABLE users DROP COLUMN FLanguage");
-            lease->SetSchemaVersion(1);
+            auto lease = OpenBareDatabase(store);
+            MigrateSchema(*lease, 1);
+            lease->Execute("INSERT INTO companies(FNumber, FName) VALUES('01', '华东分公司')");
+            lease->Execute("INSERT INTO users(FName, FPasswordHash, FCompanyNum) VALUES('keeper', 'x', '01')");
         }
         ResetStorePool();
     }
     int32_t VersionOnOpening() { return OpenStore(store)->SchemaVersion(); }
+
+    std::string older;  // on the server, the database of the older store
 };
 
 std::string ErrorText(const std::function<void()>& body) {

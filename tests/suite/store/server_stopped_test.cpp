@@ -18,6 +18,7 @@
 #include "suite/objects/cs_win_object.h"
 #include "suite/objects/property_store.h"
 #include "suite/objects/sessions.h"
+#include "suite/store/settings.h"
 #include "suite/store/store_pool.h"
 #include "suite/suite_fixture.h"
 #include "support/pg_cluster.h"
@@ -40,6 +41,8 @@ protected:
         database = cluster->CreateDatabase();
         store = cluster->Location(database);
         admin::CreateSuiteStore(store);
+        // A server store's key file is the working directory's unless set: the test's own one.
+        admin::SetSetting(store, setting::kKeyFile, keys.File("suite.keys"));
         admin::AddCompany(store, "00", "集团总部");
         admin::AddCompany(store, "01", "华东分公司", "00");
         admin::AddCurrency(store, "RMB", "人民币", 1);
@@ -57,6 +60,7 @@ protected:
 
     std::unique_ptr<testing::PgCluster> cluster;
     std::string database, store, props;
+    testing::TempDir keys;
 };
 
 TEST_F(ServerStoppedTest, TheSaveFailsClearlyNothingRemainsAndTheNextCommandWorks) {

@@ -14,6 +14,7 @@
 #include "suite/objects/session_string.h"
 #include "suite/objects/sessions.h"
 #include "suite/store/store_error.h"
+#include "suite/store/settings.h"
 #include "suite/store/store_pool.h"
 #include "suite/suite_fixture.h"
 #include "support/pg_cluster.h"
@@ -72,8 +73,8 @@ TEST_P(StoreCopyTest, AStoreGoesToTheOtherEngineAndBackWithEveryRowAndWorkbook) 
         EXPECT_EQ(first.tables[t].checksum, second.tables[t].checksum) << first.tables[t].table;
     }
     EXPECT_EQ(Rows(first, "report_data"), 3);
-    EXPECT_EQ(Rows(first, "users"), 2);
-    EXPECT_EQ(first.workbooks, 3 + 3);  // three templates, three reports
+    EXPECT_EQ(Rows(first, "users"), 4);
+    EXPECT_EQ(first.workbooks, 3 * 3 + 3);  // three templates in each of three catalogues, three reports
     EXPECT_EQ(first.workbookChecksum, second.workbookChecksum);
 
     // The copy is a store to work with: its users log in, its reports are found, its ids go on.
@@ -92,6 +93,7 @@ TEST_P(StoreCopyTest, ATargetWithDataOrASourceWithATableUnknownToTheCopyIsRefuse
     const std::string target = Target(Other(), "target");
     if (target.empty()) GTEST_SKIP() << testing::PgCluster::Notice();
     admin::CreateSuiteStore(target);
+    admin::SetSetting(target, setting::kKeyFile, dir.File("target.keys"));
     admin::AddCompany(target, "99", "已有数据");
     try {
         (void)CopyStore(store, target);
