@@ -131,7 +131,7 @@ void DefineSuiteCommands(CLI::App& app, CommandArgs& args) {
     rotate->add_option("--company", args.company, "the company (default: the company of the store's users)");
 
     CLI::App* setting = Subcommand(*suite, "set-setting", "change a setting of the store");
-    setting->add_option("KEY", args.key, "InboxDirectory, OutboxDirectory, SessionLifetimeMinutes or BusyTimeoutMs")
+    setting->add_option("KEY", args.key, "InboxDirectory, OutboxDirectory, SessionLifetimeMinutes, BusyTimeoutMs or KeyFile")
         ->required();
     setting->add_option("VALUE", args.value, "value")->required();
 
