@@ -1,7 +1,7 @@
-// The settings of a store, kept in its settings table: the exchange directories, the session lifetime and the
-// busy timeout. A setting that was never written has its default; the directories default to folders beside
-// the store file, and a relative directory is taken from the store's folder (for a server store, from the
-// program's working directory).
+// The settings of a store, kept in its settings table: the exchange directories, the key file, the session
+// lifetime and the busy timeout. A setting that was never written has its default; the directories default to
+// folders beside the store file, and a relative directory is taken from the store's folder (for a server
+// store, from the program's working directory).
 #pragma once
 
 #include <cstdint>
