@@ -241,8 +241,10 @@ void AddRelation(Admin& a) {
 }
 
 void PrintOutcome(Admin& a, const suite::ExchangeOutcome& outcome) {
-    for (const auto& refusal : outcome.refusals) a.output.Field("refused", refusal);
-    for (const auto& note : outcome.notes) a.output.Field("note", note);
+    a.output.List("refused");
+    for (const auto& refusal : outcome.refusals) a.output.Item("refused", "refused", refusal, refusal);
+    a.output.List("notes");
+    for (const auto& note : outcome.notes) a.output.Item("notes", "note", note, note);
     if (!outcome.summary.empty()) a.output.Field("summary", outcome.summary);
     if (!outcome.written.empty()) a.output.Field("package", outcome.written.string());
 }

@@ -1,6 +1,7 @@
 #include "host/store_views.h"
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include "host/host_error.h"
 #include "host/host_session.h"
@@ -82,10 +83,16 @@ void ListCurrencies(suite::Database& database, Output& output) {
 void ListTemplates(suite::Database& database, Output& output) {
     const auto templates = admin::ListTemplateRows(database);
     output.List("templates");
-    for (const auto& t : templates)
+    for (const auto& [t, companies] : templates)
         output.Item("templates", "template",
-                    HostText("{0} {1}，{2}，修改日期 {3}", t.number, t.name, CycleText(t.cycle), IsoDay(t.updated)),
-                    {{"id", t.id}, {"number", t.number}, {"name", t.name}, {"cycle", t.cycle}, {"updated", IsoDay(t.updated)}});
+                    HostText("{0} {1}，{2}，修改日期 {3}，单位 {4}", t.number, t.name, CycleText(t.cycle), IsoDay(t.updated),
+                             fmt::format("{}", fmt::join(companies, "、"))),
+                    {{"id", t.id},
+                     {"number", t.number},
+                     {"name", t.name},
+                     {"cycle", t.cycle},
+                     {"updated", IsoDay(t.updated)},
+                     {"companies", companies}});
     output.Result(Variant(static_cast<int32_t>(templates.size())));
 }
 
@@ -93,7 +100,9 @@ void ListTemplates(suite::Database& database, Output& output) {
 
 void ListPeriods(const GlobalOptions& options, Output& output) {
     PublishSession(options);
-    const suite::Session session = suite::Session::Open(CStr(suite::ReadProcessProperty(suite::kPropsStringProperty)));
+    // The stored periods are the company's data: the session needs the right to read it, as in the dialogs.
+    const suite::Session session =
+        suite::Session::Open(CStr(suite::ReadProcessProperty(suite::kPropsStringProperty)), suite::right::kView);
     const auto periods = admin::ListStoredPeriods(session.Db(), session.CompanyNum());
     output.List("periods");
     for (size_t first = 0; first < periods.size();) {

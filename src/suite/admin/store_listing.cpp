@@ -5,6 +5,7 @@
 #include <tuple>
 
 #include "platform/automation/conversions.h"
+#include "suite/store/iso_date.h"
 
 namespace torvane::suite::admin {
 
@@ -30,17 +31,23 @@ std::vector<UserRow> ListUsers(Database& database) {
 
 std::vector<CurrencyInfoRow> ListCurrencyRows(Database& database) { return ListCurrencies(database); }
 
-std::vector<TemplateInfo> ListTemplateRows(Database& database) {
-    std::vector<TemplateInfo> templates;
-    const auto rows = ListTemplates(database, ParsedFilter{}, " ORDER BY FRptGroupNum");
-    for (rows->MoveFirst(); !rows->Eof(); rows->MoveNext()) {
-        TemplateInfo info;
-        info.id = CLng(rows->Field("FRptGroupID"));
-        info.number = CStr(rows->Field("FRptGroupNum"));
-        info.name = CStr(rows->Field("FRptGroupName"));
-        info.cycle = CLng(rows->Field("FCycleID"));
-        info.updated = CDate(rows->Field("FUptDate"));
-        templates.push_back(std::move(info));
+std::vector<TemplateRow> ListTemplateRows(Database& database) {
+    std::vector<TemplateRow> templates;
+    auto query = database.Prepare(
+        "SELECT FRptGroupID, FRptGroupNum, FRptGroupName, FCycleID, FUptDate, FCompanyNum FROM catalogue "
+        "ORDER BY FRptGroupNum, FCompanyNum");
+    while (query.Next()) {
+        const auto id = static_cast<int32_t>(query.Int(0));
+        if (templates.empty() || templates.back().info.id != id) {
+            TemplateInfo info;
+            info.id = id;
+            info.number = query.Text(1);
+            info.name = query.Text(2);
+            info.cycle = static_cast<int32_t>(query.Int(3));
+            info.updated = FromIsoDate(query.Text(4));
+            templates.push_back({std::move(info), {}});
+        }
+        templates.back().companies.push_back(query.Text(5));
     }
     return templates;
 }
@@ -51,7 +58,7 @@ std::vector<StoredPeriod> ListStoredPeriods(Database& database, const std::strin
         int32_t cycle;
     };
     std::map<int32_t, Known> deleted;
-    const auto rows = ListDeletedTemplates(database);
+    const auto rows = ListDeletedTemplates(database, companyNum);
     for (rows->MoveFirst(); !rows->Eof(); rows->MoveNext())
         deleted[CLng(rows->Field("FRptGroupID"))] = {CStr(rows->Field("FRptGroupNum")), CStr(rows->Field("FRptGroupName")),
                                                      CLng(rows->Field("FCycleID"))};
@@ -59,7 +66,7 @@ std::vector<StoredPeriod> ListStoredPeriods(Database& database, const std::strin
     std::vector<StoredPeriod> periods;
     for (const StoredReport& report : ListReportsOfCompany(database, companyNum, false)) {
         StoredPeriod stored;
-        if (const auto info = FindTemplate(database, report.rptGroupId)) {
+        if (const auto info = FindTemplate(database, companyNum, report.rptGroupId)) {
             stored.templateNumber = info->number;
             stored.templateName = info->name;
             stored.cycle = info->cycle;

@@ -24,7 +24,13 @@ struct UserRow {
 [[nodiscard]] std::vector<CompanyInfo> ListCompanies(Database& database);
 [[nodiscard]] std::vector<UserRow> ListUsers(Database& database);
 [[nodiscard]] std::vector<CurrencyInfoRow> ListCurrencyRows(Database& database);
-[[nodiscard]] std::vector<TemplateInfo> ListTemplateRows(Database& database);
+// A template of the store: as the first catalogue that holds it defines it, with every company whose
+// catalogue holds it.
+struct TemplateRow {
+    TemplateInfo info;
+    std::vector<std::string> companies;
+};
+[[nodiscard]] std::vector<TemplateRow> ListTemplateRows(Database& database);
 
 // A stored report of a company without its content, with its template and currency as people name them.
 struct StoredPeriod {

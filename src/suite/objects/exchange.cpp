@@ -10,6 +10,7 @@
 #include "suite/i18n/suite_text.h"
 #include "suite/objects/companies.h"
 #include "suite/objects/company_keys.h"
+#include "suite/objects/findings.h"
 #include "suite/objects/package_seal.h"
 #include "suite/objects/report_data.h"
 #include "suite/objects/stored_content.h"
@@ -150,7 +151,11 @@ std::optional<ExchangePackage> OpenFor(Database& database, const Receiving& rece
 
 // Reads, checks and imports each package waiting in the kind's incoming folder.
 void TakePackages(Database& database, const Receiving& receiving, ExchangeOutcome& outcome) {
-    for (const auto& path : WaitingFiles(IncomingFolder(database, receiving.kind))) {
+    const std::vector<fs::path> waiting = WaitingFiles(IncomingFolder(database, receiving.kind));
+    const std::string progress = SuiteText("接收交换包");
+    for (size_t done = 0; done < waiting.size(); ++done) {
+        ReportProgress(progress, done, waiting.size());
+        const fs::path& path = waiting[done];
         const std::string file = path.filename().string();
         try {
             const Bytes bytes = ReadFileAtMost(path, kLargestPackageFile);
@@ -190,6 +195,7 @@ void TakePackages(Database& database, const Receiving& receiving, ExchangeOutcom
         fs::path moved;
         (void)MoveAside(path, "received", outcome, moved);
     }
+    ReportProgress(progress, waiting.size(), waiting.size());
 }
 
 // The summary of a folder: what was taken, that nothing was waiting, or that everything waiting was refused.
@@ -284,8 +290,9 @@ ExchangeOutcome MakeDataPackage(Database& database, const std::string& companyNu
     for (auto& report : ListReportsOfCompany(database, company.number, true)) {
         const auto info = FindTemplate(database, company.number, report.rptGroupId);
         const auto currency = FindCurrency(database, report.currencyId);
-        // Data kept from deleted templates stays at home: the parent has no template to file it under.
-        if (!info || !currency) continue;
+        // Data kept from deleted templates stays at home: the parent has no template to file it under; so does
+        // data of a period that cannot be, which an older store may hold and no parent would take.
+        if (!info || !currency || !IsStorablePeriod(info->cycle, report.year, report.period)) continue;
         PackagedReport packaged{info->number, info->name,  info->cycle, currency->number, report.year,
                                 report.period, report.day, std::move(report.content)};
         // What the parent would refuse stops the hand-in here, where the person can mend it, instead of
@@ -340,7 +347,8 @@ ExchangeOutcome MakeTemplatePackage(Database& database, const std::string& sende
                                      static_cast<int32_t>(query.Int(3)), query.Int(4) != 0, query.Blob(5)});
     }
     if (package.templates.size() < numbers.size())
-        RaiseSuiteError(suite_errc::kNotFound, "some of the templates named have no content in the store");
+        RaiseSuiteError(suite_errc::kNotFound,
+                        SuiteText("所指定的报表模板有的不在数据存储中：torvane suite list templates 列出所有模板。"));
     fs::path folder = directory;
     if (folder.empty()) {
         const auto recipient = TrustedKeys(database, receiverNum);
@@ -395,8 +403,10 @@ ExchangeOutcome ImportDataPackage(Database& database, const fs::path& file) {
                                 ReportLabel(r), r.cycle));
                 if (currencyId == 0) Refuse(Text("币别 {} 不存在", r.currencyNumber));
                 try {
-                    SaveReport(database, StoredReport{0, templateId, 1, package.sender, currencyId, r.year, r.period,
-                                                      r.day, false, r.content});
+                    SaveReport(database,
+                               StoredReport{0, templateId, 1, package.sender, currencyId, r.year, r.period, r.day, false,
+                                            r.content},
+                               package.receiver);
                 } catch (const ComError& error) {
                     Refuse(Text("上报数据 {0} 无法保存：{1}", ReportLabel(r), error.Description()));
                 }

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/automation/date_functions.h"
+#include "platform/suite/report_cycles.h"
 #include "suite/i18n/suite_text.h"
 #include "suite/sheet/xlsx/zip_archive.h"
 #include "suite/store/iso_date.h"
@@ -28,8 +29,7 @@ constexpr zip_uint64_t kLargestEntry = 256u << 20;
 // archive of highly compressed entries cannot make the reader take the machine's memory.
 constexpr zip_uint64_t kLargestPackage = zip_uint64_t{1} << 30;
 // The years that the report list offers; a period outside them is no period that anyone filled.
-constexpr int32_t kFirstYear = 1990, kLastYear = 2100;
-constexpr int32_t kDailyMarker = -100;
+constexpr int32_t kFirstYear = kFirstReportYear, kLastYear = kLastReportYear;
 constexpr size_t kLongestNumber = 64, kLongestName = 256, kLongestFile = 256;
 
 std::string Text(std::string_view pattern, const auto&... args) {

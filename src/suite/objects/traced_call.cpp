@@ -21,7 +21,7 @@ std::string_view StoreFaultText(StoreFault fault) {
         case StoreFault::kTaken: return "{0} 处已经有文件：新的数据存储需要一个未被占用的文件名。";
         case StoreFault::kBadPath: return "数据存储的路径不能包含“;”：{0}";
         case StoreFault::kUnknownSetting:
-            return "没有名为 {0} 的设置（InboxDirectory、OutboxDirectory、SessionLifetimeMinutes、BusyTimeoutMs）。";
+            return "没有名为 {0} 的设置（InboxDirectory、OutboxDirectory、SessionLifetimeMinutes、BusyTimeoutMs、KeyFile）。";
         case StoreFault::kBadSetting: return "设置 {0} 须为正整数，而不是“{1}”。";
         case StoreFault::kDiskFull: return "磁盘已满，无法写入 {0}：请腾出磁盘空间后再试。";
         case StoreFault::kWriteFailed: return "无法写入 {0}：{1}";

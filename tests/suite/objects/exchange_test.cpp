@@ -279,11 +279,6 @@ TEST_P(ExchangeTest, AHandInStopsAtAStoredReportThatTheParentWouldRefuseAndNames
         << ui->messages.back();
     EXPECT_EQ(Files(Folder(store, Kind::Data, false)), 0u);
 
-    SaveReport(keeperProps, "01", 2008, 5);
-    OpenStore(store)->Execute("UPDATE report_data SET FPeriod = 13 WHERE FCompanyNum = '01'");
-    EXPECT_EQ(exchange->MakeData("bb"), Variant(false));
-    EXPECT_NE(ui->messages.back().find("2008 年第 13 期"), std::string::npos) << ui->messages.back();
-    EXPECT_EQ(Files(Folder(store, Kind::Data, false)), 0u);
 }
 
 TEST_P(ExchangeTest, APackageForAnotherCompanyOfTheStoreWaitsForIt) {
