@@ -171,13 +171,12 @@ int32_t AddTemplate(const std::string& storePath, const TemplateInfo& info, cons
         auto query = store->Prepare("SELECT FNumber FROM companies ORDER BY FNumber");
         while (query.Next()) targets.push_back(query.Text(0));
         if (targets.empty())
-            RaiseSuiteError(suite_errc::kBadInput, "the store has no company yet, whose catalogue could take the template");
+            RefuseChange(suite_errc::kBadInput, "数据存储中还没有单位，模板无处可放：请先用 torvane suite add-company 添加单位。");
     }
     return store->Transaction([&] {
         int32_t id = 0;
         for (const auto& company : targets) {
-            if (!FindCompany(*store, company))
-                RaiseSuiteError(suite_errc::kNotFound, fmt::format("there is no company {} in the store", company));
+            RequireCompany(*store, company);
             id = UpsertTemplate(*store, company, info, storedContent);
         }
         return id;
@@ -269,18 +268,17 @@ ExchangeOutcome ImportData(const std::string& storePath, const std::filesystem::
 std::string KeyCompany(const std::string& storePath, const std::string& companyNum) {
     StoreLease store = OpenStore(storePath);
     if (!companyNum.empty()) {
-        if (!FindCompany(*store, companyNum))
-            RaiseSuiteError(suite_errc::kNotFound, fmt::format("there is no company {} in the store", companyNum));
+        RequireCompany(*store, companyNum);
         return companyNum;
     }
     auto query = store->Prepare("SELECT DISTINCT FCompanyNum FROM users ORDER BY FCompanyNum");
     std::vector<std::string> companies;
     while (query.Next()) companies.push_back(query.Text(0));
-    if (companies.size() != 1)
-        RaiseSuiteError(suite_errc::kBadInput,
-                        companies.empty() ? std::string("the store has no users yet whose company this could be: name the company with --company")
-                                          : fmt::format("the users of this store belong to the companies {}: name one with --company",
-                                                        fmt::join(companies, ", ")));
+    if (companies.empty())
+        RefuseChange(suite_errc::kBadInput, "数据存储中还没有用户，无法判断是哪个单位：请用 --company 指定单位。");
+    if (companies.size() > 1)
+        RefuseChange(suite_errc::kBadInput, "数据存储的用户属于单位 {0}：请用 --company 指定其中一个。",
+                     fmt::format("{}", fmt::join(companies, "、")));
     return companies.front();
 }
 
@@ -289,9 +287,8 @@ KeyOutcome ExportKey(const std::string& storePath, const std::string& companyNum
     StoreLease store = OpenStore(storePath);
     const auto keys = OwnKeys(*store, company);
     if (!keys)
-        RaiseSuiteError(suite_errc::kNotFound,
-                        fmt::format("company {} has no key pair of its own yet: torvane suite rotate-key --company {} makes one",
-                                    company, company));
+        RefuseChange(suite_errc::kNotFound,
+                     "单位 {0} 还没有自己的密钥：请管理员运行 torvane suite rotate-key --company {0}。", company);
     WritePrivateFile(file, PublicKeyFileText(*keys, FindCompany(*store, company)->name));
     return {company, keys->keyId, Fingerprint(*keys)};
 }
@@ -299,12 +296,10 @@ KeyOutcome ExportKey(const std::string& storePath, const std::string& companyNum
 KeyOutcome TrustKey(const std::string& storePath, const std::string& companyNum, const std::filesystem::path& file) {
     const PublicKeys keys = ParsePublicKeyFile(AsText(ReadFileAtMost(file, 64u << 10)));
     if (keys.company != companyNum)
-        RaiseSuiteError(suite_errc::kBadInput,
-                        fmt::format("{} holds the public keys of company {}, not of company {}", file.string(), keys.company,
-                                    companyNum));
+        RefuseChange(suite_errc::kBadInput, "{0} 中是单位 {1} 的公钥，而不是单位 {2} 的。", file.string(), keys.company,
+                     companyNum);
     StoreLease store = OpenStore(storePath);
-    if (!FindCompany(*store, companyNum))
-        RaiseSuiteError(suite_errc::kNotFound, fmt::format("there is no company {} in the store", companyNum));
+    RequireCompany(*store, companyNum);
     PinKeys(*store, keys);
     return {companyNum, keys.keyId, Fingerprint(keys)};
 }
@@ -322,9 +317,7 @@ std::optional<std::filesystem::path> CopyKeyFile(const std::string& from, const 
     std::error_code missing;
     if (!std::filesystem::exists(source, missing) || source == target) return std::nullopt;
     if (!WriteNewPrivateFile(target, ReadFileAtMost(source, 16u << 20)))
-        RaiseSuiteError(suite_errc::kBadInput,
-                        fmt::format("there is a key file at {} already; the copy's secret keys are in {}", target.string(),
-                                    source.string()));
+        RefuseChange(suite_errc::kBadInput, "{0} 处已经有密钥文件；副本的私钥在 {1} 中。", target.string(), source.string());
     return target;
 }
 

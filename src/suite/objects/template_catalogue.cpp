@@ -95,8 +95,7 @@ void SaveTemplateContent(Database& database, const std::string& companyNum, cons
             .Run();
         if (database.Changes() == 0)
             RaiseSuiteError(suite_errc::kNotFound,
-                            fmt::format("there is no template with the id {} in the catalogue of company {}", content.id,
-                                        companyNum));
+                            fmt::format(fmt::runtime(SuiteText("本单位的报表目录中没有 ID 为 {} 的报表模板。")), content.id));
     });
 }
 
