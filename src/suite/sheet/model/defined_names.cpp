@@ -2,6 +2,7 @@
 
 #include "platform/automation/text.h"
 #include "suite/sheet/model/cell_ref.h"
+#include "suite/sheet/model/utf8.h"
 
 namespace torvane::suite {
 namespace {
@@ -58,7 +59,7 @@ void NameTable::Put(DefinedName name) {
 }
 
 bool IsValidDefinedName(std::string_view name) {
-    if (name.empty()) return false;
+    if (name.empty() || !IsValidUtf8(name)) return false;
     size_t characters = 0;
     for (size_t at = 0; at < name.size(); ++at) {
         const auto c = static_cast<unsigned char>(name[at]);

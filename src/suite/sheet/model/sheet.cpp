@@ -6,6 +6,8 @@
 #include <fmt/format.h>
 
 #include "suite/sheet/model/error_values.h"
+#include "suite/sheet/model/sheet_error.h"
+#include "suite/sheet/model/utf8.h"
 
 namespace torvane::suite {
 namespace {
@@ -28,6 +30,14 @@ bool IsModelValue(const Variant& value) {
     }
 }
 
+// Texts travel into XML and on to other programs, which refuse malformed text: such text is refused here,
+// where it comes in, rather than written where it would spoil the workbook.
+const Variant& RequireUtf8(const Variant& value) {
+    if (value.IsString() && !IsValidUtf8(value.StringValue()))
+        RaiseSheetError(sheet_errc::kInvalidText, "文本不是有效的 UTF-8 编码，不能写入单元格。");
+    return value;
+}
+
 }  // namespace
 
 Variant CellValueOf(const Variant& value) {
@@ -38,8 +48,8 @@ Variant CellValueOf(const Variant& value) {
         case VarType::Long: return static_cast<double>(value.LongValue());
         case VarType::Double: return NumberValue(value.DoubleValue());
         case VarType::Date: return NumberValue(value.DateValue().Serial());
-        case VarType::Boolean:
-        case VarType::String: return value;
+        case VarType::Boolean: return value;
+        case VarType::String: return RequireUtf8(value);
         case VarType::Error:
             return IsErrorValueCode(value.ErrorCode()) ? value : ErrorValue(cell_error::kValue);
         case VarType::Object:
@@ -67,18 +77,23 @@ std::string Sheet::Formula(CellRef ref) const {
     return cell ? cell->formula : std::string();
 }
 
+Cell* Sheet::FindMutable(CellRef ref) {
+    // Only this sheet's own cells reach here, so dropping the const of Find's answer is sound.
+    return const_cast<Cell*>(Find(ref));
+}
+
 Cell& Sheet::Place(CellRef ref) {
     if (ref.row < 1 || ref.row > kMaxRows || ref.column < 1 || ref.column > kMaxColumns)
         RaiseError(errc::kSubscriptOutOfRange);
     auto& cells = rows_[ref.row];
     if (cells.empty() || cells.back().column < ref.column) {
         ++cellCount_;
-        return cells.emplace_back(Cell{ref.column, {}, {}});
+        return cells.emplace_back(Cell{ref.column, 0, {}, {}});
     }
     auto it = std::lower_bound(cells.begin(), cells.end(), ref.column, ColumnLess);
     if (it != cells.end() && it->column == ref.column) return *it;
     ++cellCount_;
-    return *cells.insert(it, Cell{ref.column, {}, {}});
+    return *cells.insert(it, Cell{ref.column, 0, {}, {}});
 }
 
 void Sheet::SetValue(CellRef ref, const Variant& value) {
@@ -87,21 +102,64 @@ void Sheet::SetValue(CellRef ref, const Variant& value) {
     Cell& cell = Place(ref);
     cell.value = std::move(cellValue);
     cell.formula.clear();
+    richTexts_.erase(ref);
+    arrayFormulas_.erase(ref);
 }
 
 void Sheet::SetFormula(CellRef ref, std::string_view formula, const Variant& cachedValue) {
     if (formula.empty() || formula == "=") return SetValue(ref, cachedValue);
     Variant cellValue = CellValueOf(cachedValue);
+    if (!IsValidUtf8(formula)) RaiseSheetError(sheet_errc::kInvalidText, "公式不是有效的 UTF-8 编码，不能写入单元格。");
     Cell& cell = Place(ref);
     cell.value = std::move(cellValue);
     cell.formula = formula.front() == '=' ? std::string(formula) : fmt::format("={}", formula);
+    richTexts_.erase(ref);
+    arrayFormulas_.erase(ref);
 }
 
 void Sheet::SetCachedValue(CellRef ref, const Variant& value) {
     Variant cellValue = CellValueOf(value);
-    // Only this sheet's own cells reach here, so dropping the const of Find's answer is sound.
-    auto* cell = const_cast<Cell*>(Find(ref));
+    Cell* cell = FindMutable(ref);
     if (cell && !cell->formula.empty()) cell->value = std::move(cellValue);
+}
+
+uint32_t Sheet::Style(CellRef ref) const {
+    const Cell* cell = Find(ref);
+    return cell ? cell->style : 0;
+}
+
+void Sheet::SetStyle(CellRef ref, uint32_t style) {
+    if (style == 0 && !Find(ref)) return;
+    Place(ref).style = style;
+    DropIfBare(ref);
+}
+
+void Sheet::SetRichText(CellRef ref, RichText text) {
+    std::string plain = PlainText(text);
+    const bool plainRun = text.size() == 1 && text.front().font == Font{};
+    if (plain.empty() || plainRun) return SetValue(ref, Variant(std::move(plain)));
+    SetValue(ref, Variant(std::move(plain)));
+    richTexts_.insert_or_assign(ref, std::move(text));
+}
+
+const RichText* Sheet::RichTextAt(CellRef ref) const {
+    auto it = richTexts_.find(ref);
+    return it == richTexts_.end() ? nullptr : &it->second;
+}
+
+void Sheet::SetArrayFormula(CellRange range, std::string_view formula, const Variant& cachedValue) {
+    SetFormula(range.first, formula, cachedValue);
+    if (Find(range.first) && !Find(range.first)->formula.empty()) arrayFormulas_.insert_or_assign(range.first, range);
+}
+
+void Sheet::DropIfBare(CellRef ref) {
+    const Cell* cell = Find(ref);
+    if (!cell || cell->style != 0 || !cell->value.IsEmpty() || !cell->formula.empty()) return;
+    auto row = rows_.find(ref.row);
+    auto& cells = row->second;
+    cells.erase(std::lower_bound(cells.begin(), cells.end(), ref.column, ColumnLess));
+    --cellCount_;
+    if (cells.empty()) rows_.erase(row);
 }
 
 void Sheet::AppendRow(int32_t row, std::vector<Cell> cells) {
@@ -111,7 +169,8 @@ void Sheet::AppendRow(int32_t row, std::vector<Cell> cells) {
     for (const Cell& cell : cells) {
         const bool inOrder = cell.column > previous && cell.column <= kMaxColumns;
         const bool formulaSound = cell.formula.empty() || cell.formula.front() == '=';
-        const bool valueSound = cell.value.IsEmpty() ? !cell.formula.empty() : IsModelValue(cell.value);
+        const bool valueSound =
+            cell.value.IsEmpty() ? !cell.formula.empty() || cell.style != 0 : IsModelValue(cell.value);
         if (!inOrder || !formulaSound || !valueSound) RaiseError(errc::kInvalidCall, "cell out of order or unsound");
         previous = cell.column;
     }
@@ -120,14 +179,13 @@ void Sheet::AppendRow(int32_t row, std::vector<Cell> cells) {
 }
 
 void Sheet::Clear(CellRef ref) {
-    auto row = rows_.find(ref.row);
-    if (row == rows_.end()) return;
-    auto& cells = row->second;
-    auto it = std::lower_bound(cells.begin(), cells.end(), ref.column, ColumnLess);
-    if (it == cells.end() || it->column != ref.column) return;
-    cells.erase(it);
-    --cellCount_;
-    if (cells.empty()) rows_.erase(row);
+    richTexts_.erase(ref);
+    arrayFormulas_.erase(ref);
+    Cell* cell = FindMutable(ref);
+    if (!cell) return;
+    cell->value = Variant();
+    cell->formula.clear();
+    DropIfBare(ref);
 }
 
 }  // namespace torvane::suite

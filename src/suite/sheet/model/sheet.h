@@ -1,6 +1,9 @@
-// One sheet of a workbook: its tab name, its defined names, and its cells. A cell holds a value (a number as
-// Double, a text, a Boolean or an error value) and, when it is a formula cell, the formula with the value
-// it last gave. A cell without value and formula does not exist; cells are visited row by row.
+// One sheet of a workbook: its tab name, its defined names, its cells and its design. A cell holds a value
+// (a number as Double, a text, a Boolean or an error value) and, when it is a formula cell, the formula with
+// the value it last gave, and the index of its format in the workbook's CellFormats. A cell without value,
+// formula and format (format 0) does not exist; a formatted cell without value is a blank that keeps its
+// look. Cells are visited row by row. Rich text runs and array formulas, which few cells have, are kept
+// beside the cells so that the others pay nothing for them.
 #pragma once
 
 #include <cstddef>
@@ -11,13 +14,17 @@
 #include <vector>
 
 #include "platform/automation/variant.h"
+#include "suite/sheet/model/cell_range.h"
 #include "suite/sheet/model/cell_ref.h"
 #include "suite/sheet/model/defined_names.h"
+#include "suite/sheet/model/rich_text.h"
+#include "suite/sheet/model/sheet_design.h"
 
 namespace torvane::suite {
 
 struct Cell {
     int32_t column = 1;
+    uint32_t style = 0;   // the cell's format in the workbook's CellFormats
     Variant value;        // Empty, Double, String, Boolean or Error
     std::string formula;  // "=SUM(A1:A3)"; empty for a value cell
 
@@ -37,22 +44,45 @@ public:
     [[nodiscard]] Variant Value(std::string_view address) const { return Value(CellRef::FromText(address)); }
     [[nodiscard]] std::string Formula(CellRef ref) const;
 
-    // A value cell: Integer, Long, Double and Date become numbers (Double), Null and Empty remove the cell;
-    // an infinite or undefined number becomes #NUM!. Objects and arrays fail with error 13.
+    // A value cell: Integer, Long, Double and Date become numbers (Double; a Date as its serial number in
+    // the 1900 date system), Null and Empty clear the cell; an infinite or undefined number becomes #NUM!.
+    // Objects and arrays fail with error 13, a text that is no UTF-8 with sheet_errc::kInvalidText. The
+    // cell keeps its format and loses its rich text and array formula.
     void SetValue(CellRef ref, const Variant& value);
     void SetValue(std::string_view address, const Variant& value) { SetValue(CellRef::FromText(address), value); }
     // A formula cell; a formula without its equals sign gets one. An empty formula ("" or "=") makes a
-    // value cell.
+    // value cell. The cell keeps its format.
     void SetFormula(CellRef ref, std::string_view formula, const Variant& cachedValue = {});
     void SetFormula(std::string_view address, std::string_view formula, const Variant& cachedValue = {}) {
         SetFormula(CellRef::FromText(address), formula, cachedValue);
     }
     // The value that a formula cell gave at its last calculation; the formula stays.
     void SetCachedValue(CellRef ref, const Variant& value);
+    // Clears the cell's contents (value, formula, rich text, array formula); its format stays.
     void Clear(CellRef ref);
+
+    // The cell's format; 0 (the default) where there is no cell.
+    [[nodiscard]] uint32_t Style(CellRef ref) const;
+    // Gives the cell a format, an index into the workbook's CellFormats, keeping its contents. A cell
+    // left without value, formula and format goes.
+    void SetStyle(CellRef ref, uint32_t style);
+
+    // A text cell of several runs; its value is the runs' text. A text of one plain run is a plain text.
+    void SetRichText(CellRef ref, RichText text);
+    // The runs of a rich text cell; null for any other cell.
+    [[nodiscard]] const RichText* RichTextAt(CellRef ref) const;
+    [[nodiscard]] const std::map<CellRef, RichText>& RichTexts() const { return richTexts_; }
+
+    // An array formula: the cell at the upper left of the range holds the formula, which fills the range.
+    void SetArrayFormula(CellRange range, std::string_view formula, const Variant& cachedValue = {});
+    // The ranges of the array formulas by the cell that holds each formula.
+    [[nodiscard]] const std::map<CellRef, CellRange>& ArrayFormulas() const { return arrayFormulas_; }
+
+    [[nodiscard]] SheetDesign& Design() { return design_; }
+    [[nodiscard]] const SheetDesign& Design() const { return design_; }
     // For the readers of the content forms, which meet rows in order: a whole row below the last one, its
-    // cells from left to right with values in the model's kinds (Empty only in a formula cell). Fails when
-    // they are not so, leaving the sheet as it was.
+    // cells from left to right with values in the model's kinds (Empty only in a formula cell or a
+    // formatted one). Fails when they are not so, leaving the sheet as it was.
     void AppendRow(int32_t row, std::vector<Cell> cells);
 
     [[nodiscard]] size_t CellCount() const { return cellCount_; }
@@ -77,12 +107,18 @@ private:
     friend class Workbook;
     // The cell at ref, made when missing.
     Cell& Place(CellRef ref);
+    Cell* FindMutable(CellRef ref);
+    // Removes the cell when it holds nothing and has the default format.
+    void DropIfBare(CellRef ref);
 
     std::string name_;
     NameTable names_;
     // Rows by number, each with its cells in column order: loading appends, and a filled row stays short.
     std::map<int32_t, std::vector<Cell>> rows_;
     size_t cellCount_ = 0;
+    std::map<CellRef, RichText> richTexts_;
+    std::map<CellRef, CellRange> arrayFormulas_;
+    SheetDesign design_;
 };
 
 // A cell value in the model's kinds (see Sheet::SetValue).

@@ -1,7 +1,7 @@
 // The errors that the workbook engine raises: content that cannot be read, names that are protected or
-// missing, and invalid sheet names, cell addresses or defined names. Their numbers lie in the range that
-// automation components keep for their own errors, after those of the store, so that a caller can tell a
-// damaged workbook from a refused name.
+// missing, invalid sheet names, cell addresses or defined names, and texts that are no UTF-8. Their numbers
+// lie in the range that automation components keep for their own errors, after those of the store, so that
+// a caller can tell a damaged workbook from a refused name.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +18,7 @@ inline constexpr int32_t kNamesProtected = kObjectErrorBase + 602;
 inline constexpr int32_t kNoSuchName = kObjectErrorBase + 603;
 inline constexpr int32_t kInvalidName = kObjectErrorBase + 604;
 inline constexpr int32_t kInvalidAddress = kObjectErrorBase + 605;
+inline constexpr int32_t kInvalidText = kObjectErrorBase + 606;
 }  // namespace sheet_errc
 
 inline constexpr const char* kSheetSource = "Torvane.Sheet";

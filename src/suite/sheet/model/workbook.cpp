@@ -1,11 +1,34 @@
 #include "suite/sheet/model/workbook.h"
 
 #include "suite/sheet/model/sheet_error.h"
+#include "suite/sheet/model/utf8.h"
 
 namespace torvane::suite {
+namespace {
+
+constexpr double k1904Epoch = 1462;       // 1904-01-01 in the 1900 system and as an automation Date
+constexpr double k1900March1st = 61;      // from here on, 1900 serials and automation Dates agree
+
+}  // namespace
+
+double SerialOfDate(Date date, bool date1904) {
+    const double serial = date.Serial();
+    if (date1904) return serial - k1904Epoch;
+    // Before March 1900 the 1900 system counts one day less, having no 1899-12-31 but a 1900-02-29.
+    return serial >= 1 && serial < k1900March1st ? serial - 1 : serial;
+}
+
+Date DateOfSerial(double serial, bool date1904) {
+    double automation = serial;
+    if (date1904) automation = serial + k1904Epoch;
+    else if (serial >= 1 && serial < k1900March1st - 1) automation = serial + 1;
+    else if (serial >= k1900March1st - 1 && serial < k1900March1st) automation = k1900March1st;  // 1900-02-29
+    if (!(automation >= kMinDateSerial && automation < kMaxDateSerial + 1)) RaiseError(errc::kInvalidCall);
+    return Date(automation);
+}
 
 bool IsValidSheetName(std::string_view name) {
-    if (name.empty() || name.front() == '\'' || name.back() == '\'') return false;
+    if (name.empty() || name.front() == '\'' || name.back() == '\'' || !IsValidUtf8(name)) return false;
     size_t characters = 0;
     for (char c : name) {
         const auto byte = static_cast<unsigned char>(c);
@@ -51,6 +74,10 @@ const DefinedName* Workbook::ResolveName(size_t sheet, std::string_view name) co
     return names_.Find(name);
 }
 
+void Workbook::RequireUtf8(std::string_view text) {
+    if (!IsValidUtf8(text)) RaiseSheetError(sheet_errc::kInvalidText, "名称的内容不是有效的 UTF-8 编码。");
+}
+
 void Workbook::RequireNamesUnprotected() const {
     if (!disableNameProtect_) RaiseSheetError(sheet_errc::kNamesProtected, "工作簿的名称受保护，不能修改。");
 }
@@ -59,6 +86,8 @@ void Workbook::DefineName(NameScope scope, DefinedName name) {
     RequireNamesUnprotected();
     if (!IsValidDefinedName(name.name)) RaiseSheetError(sheet_errc::kInvalidName, "名称无效：" + name.name);
     if (name.value == "=") RaiseSheetError(sheet_errc::kInvalidName, "名称的公式为空：" + name.name);
+    RequireUtf8(name.value);
+    RequireUtf8(name.comment);
     NameTable& names = MutableNames(scope);
     name.value = NameValueFormula(name.value);
     names.Put(std::move(name));
@@ -69,6 +98,7 @@ void Workbook::SetNameValue(NameScope scope, std::string_view name, std::string_
     DefinedName* existing = MutableNames(scope).FindMutable(name);
     if (!existing) RaiseSheetError(sheet_errc::kNoSuchName, "没有这个名称：" + std::string(name));
     if (value == "=") RaiseSheetError(sheet_errc::kInvalidName, "名称的公式为空：" + std::string(name));
+    RequireUtf8(value);
     existing->value = NameValueFormula(value);
 }
 

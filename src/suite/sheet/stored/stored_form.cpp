@@ -1,18 +1,28 @@
 #include "suite/sheet/stored/stored_form.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <set>
 #include <string>
 #include <string_view>
 
-#include "suite/sheet/stored/checksum.h"
 #include "suite/sheet/model/error_values.h"
 #include "suite/sheet/model/sheet_error.h"
 #include "suite/sheet/model/utf8.h"
+#include "suite/sheet/stored/byte_codec.h"
+#include "suite/sheet/stored/checksum.h"
+#include "suite/sheet/stored/stored_fields.h"
 
 namespace torvane::suite {
 namespace {
+
+using stored::ByteReader;
+using stored::ByteWriter;
+using stored::Damaged;
+using stored::RecordReader;
+using stored::RecordWriter;
 
 constexpr char kMagic[4] = {'T', 'V', 'W', 'B'};
 constexpr size_t kHeaderSize = 12;
@@ -20,87 +30,45 @@ constexpr size_t kTrailerSize = 4;
 
 enum Kind : uint8_t { kNone = 0, kNumber = 1, kWholeNumber = 2, kText = 3, kFalse = 4, kTrue = 5, kError = 6 };
 constexpr uint8_t kHasFormula = 0x10;
+constexpr uint8_t kHasStyle = 0x20;
 constexpr uint8_t kHidden = 0x01;
+constexpr uint8_t kDate1904 = 0x01;
 constexpr double kWholeLimit = 9007199254740992.0;  // 2^53: every whole double up to it has an exact int64
 
 [[noreturn]] void Refuse(const std::string& text) { RaiseSheetError(sheet_errc::kContentRefused, text); }
-[[noreturn]] void Damaged(std::string_view detail) {
-    Refuse("工作簿内容已损坏，无法读取（" + std::string(detail) + "）。");
+
+template <class R>
+void WriteRecord(ByteWriter& out, const R& record) {
+    RecordWriter writer(out);
+    writer.Record("", record);
 }
 
-class ByteWriter {
-public:
-    void Byte(uint8_t value) { out_.push_back(value); }
-    void Fixed(uint64_t value, int bytes) {
-        for (int i = 0; i < bytes; ++i) out_.push_back(static_cast<uint8_t>(value >> (8 * i)));
-    }
-    void Varint(uint64_t value) {
-        for (; value >= 0x80; value >>= 7) out_.push_back(static_cast<uint8_t>(value | 0x80));
-        out_.push_back(static_cast<uint8_t>(value));
-    }
-    void Text(std::string_view text) {
-        Varint(text.size());
-        out_.insert(out_.end(), text.begin(), text.end());
-    }
-    void PatchFixed(size_t at, uint64_t value, int bytes) {
-        for (int i = 0; i < bytes; ++i) out_[at + i] = static_cast<uint8_t>(value >> (8 * i));
-    }
-    Bytes& Out() { return out_; }
+template <class R>
+R ReadRecord(ByteReader& in) {
+    R record;
+    RecordReader reader(in);
+    reader.Record("", record);
+    return record;
+}
 
-private:
-    Bytes out_;
-};
+void WriteRef(ByteWriter& out, CellRef ref) {
+    out.Varint(static_cast<uint64_t>(ref.row));
+    out.Varint(static_cast<uint64_t>(ref.column));
+}
 
-class ByteReader {
-public:
-    explicit ByteReader(std::span<const uint8_t> bytes) : bytes_(bytes) {}
+CellRef ReadRef(ByteReader& in) {
+    const uint64_t row = in.Varint(), column = in.Varint();
+    if (row < 1 || row > kMaxRows || column < 1 || column > kMaxColumns) Damaged("a cell beyond the sheet");
+    return CellRef{static_cast<int32_t>(row), static_cast<int32_t>(column)};
+}
 
-    bool AtEnd() const { return at_ == bytes_.size(); }
-    uint8_t Byte() {
-        if (at_ >= bytes_.size()) Damaged("unexpected end");
-        return bytes_[at_++];
-    }
-    uint64_t Fixed(int bytes) {
-        if (bytes_.size() - at_ < static_cast<size_t>(bytes)) Damaged("unexpected end");
-        uint64_t value = 0;
-        for (int i = 0; i < bytes; ++i) value |= uint64_t(bytes_[at_ + i]) << (8 * i);
-        at_ += bytes;
-        return value;
-    }
-    uint64_t Varint() {
-        if (at_ < bytes_.size() && bytes_[at_] < 0x80) return bytes_[at_++];  // most counts and steps
-        uint64_t value = 0;
-        for (int shift = 0; shift < 64; shift += 7) {
-            const uint8_t byte = Byte();
-            value |= uint64_t(byte & 0x7F) << shift;
-            if (!(byte & 0x80)) return value;
-        }
-        Damaged("number too long");
-    }
-    // A count of items each taking at least one byte, so that a damaged count cannot ask for more than
-    // the content holds.
-    size_t Count() {
-        const uint64_t count = Varint();
-        if (count > bytes_.size() - at_) Damaged("count beyond the content");
-        return static_cast<size_t>(count);
-    }
-    int32_t Step(int32_t from, int32_t limit) {
-        const uint64_t step = Varint();
-        if (step == 0 || step > uint64_t(limit - from)) Damaged("cell out of order or beyond the sheet");
-        return from + static_cast<int32_t>(step);
-    }
-    std::string Text() {
-        const size_t length = Count();
-        std::string text(reinterpret_cast<const char*>(bytes_.data() + at_), length);
-        at_ += length;
-        if (!IsValidUtf8(text)) Damaged("text that is no UTF-8");
-        return text;
-    }
+CellRange ReadRange(ByteReader& in) {
+    const CellRange range{ReadRef(in), ReadRef(in)};
+    if (range.first.row > range.last.row || range.first.column > range.last.column) Damaged("a range turned inside out");
+    return range;
+}
 
-private:
-    std::span<const uint8_t> bytes_;
-    size_t at_ = 0;
-};
+// --- cells -----------------------------------------------------------------------------------------
 
 void WriteNames(ByteWriter& out, const NameTable& names) {
     out.Varint(names.Count());
@@ -112,29 +80,30 @@ void WriteNames(ByteWriter& out, const NameTable& names) {
     }
 }
 
-void WriteValue(ByteWriter& out, const Variant& value, uint8_t formulaFlag) {
+// The kind of a value, for the tag byte before it.
+uint8_t KindOf(const Variant& value) {
     switch (value.Type()) {
-        case VarType::Empty: return out.Byte(kNone | formulaFlag);
+        case VarType::Empty: return kNone;
         case VarType::Double: {
             const double number = value.DoubleValue();
             // Whole numbers, the most common in reports, take a byte or two; -0 keeps its sign as a double.
             const bool negativeZero = number == 0 && std::signbit(number);
-            if (number == std::trunc(number) && std::fabs(number) <= kWholeLimit && !negativeZero) {
-                out.Byte(kWholeNumber | formulaFlag);
-                const auto whole = static_cast<int64_t>(number);
-                return out.Varint((static_cast<uint64_t>(whole) << 1) ^ static_cast<uint64_t>(whole >> 63));
-            }
-            out.Byte(kNumber | formulaFlag);
-            return out.Fixed(std::bit_cast<uint64_t>(number), 8);
+            return number == std::trunc(number) && std::fabs(number) <= kWholeLimit && !negativeZero ? kWholeNumber : kNumber;
         }
-        case VarType::String:
-            out.Byte(kText | formulaFlag);
-            return out.Text(value.StringValue());
-        case VarType::Boolean: return out.Byte((value.BoolValue() ? kTrue : kFalse) | formulaFlag);
-        case VarType::Error:
-            out.Byte(kError | formulaFlag);
-            return out.Varint(static_cast<uint64_t>(value.ErrorCode()));
+        case VarType::String: return kText;
+        case VarType::Boolean: return value.BoolValue() ? kTrue : kFalse;
+        case VarType::Error: return kError;
         default: RaiseError(errc::kTypeMismatch);  // the model holds no other kind
+    }
+}
+
+void WriteValue(ByteWriter& out, const Variant& value, uint8_t kind) {
+    switch (kind) {
+        case kWholeNumber: return out.Signed(static_cast<int64_t>(value.DoubleValue()));
+        case kNumber: return out.Fixed(std::bit_cast<uint64_t>(value.DoubleValue()), 8);
+        case kText: return out.Text(value.StringValue());
+        case kError: return out.Varint(static_cast<uint64_t>(value.ErrorCode()));
+        default: return;
     }
 }
 
@@ -159,9 +128,11 @@ void WriteCells(ByteWriter& out, const Sheet& sheet) {
         for (const Cell* cell : row.cells) {
             out.Varint(static_cast<uint64_t>(cell->column - previousColumn));
             previousColumn = cell->column;
-            const uint8_t formulaFlag = cell->formula.empty() ? 0 : kHasFormula;
-            WriteValue(out, cell->value, formulaFlag);
-            if (formulaFlag) out.Text(cell->formula);
+            const uint8_t kind = KindOf(cell->value);
+            out.Byte(kind | (cell->formula.empty() ? 0 : kHasFormula) | (cell->style ? kHasStyle : 0));
+            if (cell->style) out.Varint(cell->style);
+            WriteValue(out, cell->value, kind);
+            if (!cell->formula.empty()) out.Text(cell->formula);
         }
     }
 }
@@ -191,8 +162,7 @@ Variant ReadValue(ByteReader& in, uint8_t kind) {
             return number;
         }
         case kWholeNumber: {
-            const uint64_t zigzag = in.Varint();
-            const auto whole = static_cast<int64_t>(zigzag >> 1) ^ -static_cast<int64_t>(zigzag & 1);
+            const int64_t whole = in.Signed();
             if (std::fabs(static_cast<double>(whole)) > kWholeLimit) Damaged("whole number out of range");
             return static_cast<double>(whole);
         }
@@ -208,7 +178,8 @@ Variant ReadValue(ByteReader& in, uint8_t kind) {
     }
 }
 
-void ReadCells(ByteReader& in, Sheet& sheet) {
+void ReadCells(ByteReader& in, Sheet& sheet, uint16_t version, size_t formatCount) {
+    const uint8_t knownFlags = kHasFormula | (version >= 2 ? kHasStyle : 0) | 0x0F;
     const size_t rowCount = in.Count();
     int32_t row = 0;
     for (size_t r = 0; r < rowCount; ++r) {
@@ -221,17 +192,23 @@ void ReadCells(ByteReader& in, Sheet& sheet) {
         for (size_t c = 0; c < cellCount; ++c) {
             column = in.Step(column, kMaxColumns);
             const uint8_t tag = in.Byte();
-            if (tag & ~(kHasFormula | 0x0F)) Damaged("unknown cell flags");
+            if (tag & ~knownFlags) Damaged("unknown cell flags");
+            uint32_t style = 0;
+            if (tag & kHasStyle) {
+                const uint64_t index = in.Varint();
+                if (index == 0 || index >= formatCount) Damaged("a cell format that the workbook does not have");
+                style = static_cast<uint32_t>(index);
+            }
 #if defined(__cpp_aggregate_paren_init)
             // Made in its place: moving a Variant costs more than the rest of reading a cell.
-            Cell& cell = cells.emplace_back(column, ReadValue(in, tag & 0x0F));
+            Cell& cell = cells.emplace_back(column, style, ReadValue(in, tag & 0x0F));
 #else
-            Cell& cell = cells.emplace_back(Cell{column, ReadValue(in, tag & 0x0F), {}});
+            Cell& cell = cells.emplace_back(Cell{column, style, ReadValue(in, tag & 0x0F), {}});
 #endif
             if (tag & kHasFormula) {
                 cell.formula = in.Text();
                 if (cell.formula.size() < 2 || cell.formula.front() != '=') Damaged("a formula without its equals sign");
-            } else if (cell.value.IsEmpty()) {
+            } else if (cell.value.IsEmpty() && style == 0) {
                 Damaged("a cell without value");
             }
         }
@@ -239,17 +216,218 @@ void ReadCells(ByteReader& in, Sheet& sheet) {
     }
 }
 
-Workbook ReadPayload(ByteReader& in) {
+// --- the design of the workbook and its sheets ----------------------------------------------------------
+
+void WriteWorkbookDesign(ByteWriter& out, const Workbook& book) {
+    const CellFormats& formats = book.Formats();
+    const WorkbookDesign& design = book.Design();
+    RecordWriter records(out);
+    out.Byte(book.Date1904() ? kDate1904 : 0);
+    out.Varint(formats.Count());
+    for (size_t index = 0; index < formats.Count(); ++index) records.Record("", formats.At(index));
+    records.Records("", formats.namedStyleFormats);
+    records.Records("", formats.namedStyles);
+    records.Records("", formats.differentialFormats);
+    records.Record("", design.properties);
+    records.Record("", design.settings);
+    records.Records("", design.views);
+    records.Records("", design.keptSheets);
+    records.Record("", design.kept);
+}
+
+bool IsFormatIndex(const std::optional<int32_t>& index, size_t count) {
+    return !index || (*index >= 0 && static_cast<size_t>(*index) < count);
+}
+
+void RequireKeptXml(const KeptXml& xml) {
+    int32_t rank = 0;
+    for (const KeptElement& element : xml.elements) {
+        if (element.rank < rank || element.xml.empty()) Damaged("kept XML out of order");
+        rank = element.rank;
+    }
+}
+
+void RequireKeptRelationships(const std::vector<KeptRelationship>& relationships, const std::set<std::string>& parts) {
+    std::set<std::string> ids;
+    for (const KeptRelationship& relationship : relationships) {
+        if (relationship.id.empty() || !ids.insert(relationship.id).second) Damaged("a relationship id twice");
+        if (!relationship.external && !parts.contains(relationship.target)) Damaged("a relationship to no kept part");
+    }
+}
+
+std::set<std::string> RequireKeptParts(const std::vector<KeptPart>& parts) {
+    std::set<std::string> names, folded;
+    for (const KeptPart& part : parts) {
+        std::string lower = part.name;
+        for (char& c : lower)
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        const bool sound = !part.name.empty() && part.name.front() != '/' && part.name.back() != '/' &&
+                           part.name.find("..") == std::string::npos && part.name.find('\\') == std::string::npos;
+        if (!sound || !folded.insert(lower).second) Damaged("a kept part without a sound name of its own");
+        names.insert(part.name);
+    }
+    return names;
+}
+
+void ReadWorkbookDesign(ByteReader& in, Workbook& book) {
+    const uint8_t flags = in.Byte();
+    if (flags & ~kDate1904) Damaged("unknown workbook flags");
+    book.SetDate1904(flags & kDate1904);
+    RecordReader records(in);
+    CellFormats& formats = book.Formats();
+    std::vector<CellFormat> cellFormats;
+    for (size_t count = in.Count(); count > 0; --count) records.Record("", cellFormats.emplace_back());
+    if (cellFormats.empty()) Damaged("no default format");
+    records.Records("", formats.namedStyleFormats);
+    records.Records("", formats.namedStyles);
+    records.Records("", formats.differentialFormats);
+    const size_t styleCount = formats.namedStyleFormats.size();
+    for (const CellFormat& format : cellFormats)
+        if (format.namedStyle < 0 || static_cast<size_t>(format.namedStyle) >= styleCount) Damaged("a format of no named style");
+    for (const NamedStyle& style : formats.namedStyles)
+        if (style.format < 0 || static_cast<size_t>(style.format) >= styleCount) Damaged("a named style without its look");
+    formats.Assign(std::move(cellFormats));
+
+    WorkbookDesign& design = book.Design();
+    records.Record("", design.properties);
+    records.Record("", design.settings);
+    records.Records("", design.views);
+    records.Records("", design.keptSheets);
+    records.Record("", design.kept);
+    int32_t position = -1;
+    for (const KeptSheet& sheet : design.keptSheets) {
+        if (sheet.position <= position || sheet.relationship.empty()) Damaged("kept sheets out of order");
+        position = sheet.position;
+    }
+    const std::set<std::string> parts = RequireKeptParts(design.kept.parts);
+    RequireKeptRelationships(design.kept.packageRelationships, parts);
+    RequireKeptRelationships(design.kept.workbookRelationships, parts);
+    RequireKeptXml(design.kept.workbookXml);
+    RequireKeptXml(design.kept.stylesXml);
+}
+
+void WriteSheetDesign(ByteWriter& out, const Sheet& sheet) {
+    const SheetDesign& design = sheet.Design();
+    RecordWriter records(out);
+    out.Byte(static_cast<uint8_t>(design.state));
+    records.Record("", design.properties);
+    records.Record("", design.format);
+    records.Records("", design.columns);
+    out.Varint(design.rows.size());
+    int32_t previousRow = 0;
+    for (const auto& [row, format] : design.rows) {
+        out.Varint(static_cast<uint64_t>(row - previousRow));
+        previousRow = row;
+        records.Record("", format);
+    }
+    out.Varint(design.merges.size());
+    for (const CellRange& merge : design.merges) {
+        WriteRef(out, merge.first);
+        WriteRef(out, merge.last);
+    }
+    records.Records("", design.views);
+    records.Record("", design.protection);
+    out.Varint(design.comments.size());
+    for (const auto& [ref, comment] : design.comments) {
+        WriteRef(out, ref);
+        records.Record("", comment);
+    }
+    records.Records("", design.hyperlinks);
+    records.Record("", design.validations);
+    records.Records("", design.conditionalFormats);
+    records.Record("", design.printOptions);
+    records.Record("", design.margins);
+    records.Record("", design.pageSetup);
+    records.Record("", design.headerFooter);
+    out.Varint(sheet.RichTexts().size());
+    for (const auto& [ref, runs] : sheet.RichTexts()) {
+        WriteRef(out, ref);
+        records.Records("", runs);
+    }
+    out.Varint(sheet.ArrayFormulas().size());
+    for (const auto& [ref, range] : sheet.ArrayFormulas()) {
+        WriteRef(out, range.first);
+        WriteRef(out, range.last);
+    }
+    records.Record("", design.keptXml);
+    records.Records("", design.keptRelationships);
+}
+
+void ReadSheetDesign(ByteReader& in, Sheet& sheet, const Workbook& book) {
+    SheetDesign& design = sheet.Design();
+    RecordReader records(in);
+    const uint8_t state = in.Byte();
+    if (state > static_cast<uint8_t>(SheetState::VeryHidden)) Damaged("unknown sheet state");
+    design.state = static_cast<SheetState>(state);
+    const size_t formatCount = book.Formats().Count();
+    records.Record("", design.properties);
+    records.Record("", design.format);
+    records.Records("", design.columns);
+    int32_t lastColumn = 0;
+    for (const ColumnRange& columns : design.columns) {
+        if (columns.first <= lastColumn || columns.first > columns.last || columns.last > kMaxColumns ||
+            !IsFormatIndex(columns.style, formatCount))
+            Damaged("columns out of order or of no format");
+        lastColumn = columns.last;
+    }
+    int32_t row = 0;
+    for (size_t count = in.Count(); count > 0; --count) {
+        row = in.Step(row, kMaxRows);
+        const RowFormat format = ReadRecord<RowFormat>(in);
+        if (!IsFormatIndex(format.style, formatCount)) Damaged("a row of no format");
+        design.rows.emplace_hint(design.rows.end(), row, format);
+    }
+    for (size_t count = in.Count(); count > 0; --count) design.merges.push_back(ReadRange(in));
+    records.Records("", design.views);
+    records.Record("", design.protection);
+    for (size_t count = in.Count(); count > 0; --count) {
+        const CellRef ref = ReadRef(in);
+        if (!design.comments.emplace(ref, ReadRecord<Comment>(in)).second) Damaged("two comments on one cell");
+    }
+    records.Records("", design.hyperlinks);
+    records.Record("", design.validations);
+    records.Records("", design.conditionalFormats);
+    const size_t differentialCount = book.Formats().differentialFormats.size();
+    for (const ConditionalFormat& format : design.conditionalFormats)
+        for (const ConditionalRule& rule : format.rules)
+            if (!IsFormatIndex(rule.differentialFormat, differentialCount)) Damaged("a rule of no differential format");
+    records.Record("", design.printOptions);
+    records.Record("", design.margins);
+    records.Record("", design.pageSetup);
+    records.Record("", design.headerFooter);
+    for (size_t count = in.Count(); count > 0; --count) {
+        const CellRef ref = ReadRef(in);
+        RichText runs;
+        records.Records("", runs);
+        const Variant value = sheet.Value(ref);
+        if (!value.IsString() || value.StringValue() != PlainText(runs) || sheet.RichTextAt(ref)) Damaged("rich text of no text cell");
+        sheet.SetRichText(ref, std::move(runs));
+    }
+    for (size_t count = in.Count(); count > 0; --count) {
+        const CellRange range = ReadRange(in);
+        const std::string formula = sheet.Formula(range.first);
+        if (formula.empty() || sheet.ArrayFormulas().contains(range.first)) Damaged("an array formula without its formula");
+        sheet.SetArrayFormula(range, formula, sheet.Value(range.first));
+    }
+    records.Record("", design.keptXml);
+    records.Records("", design.keptRelationships);
+    RequireKeptXml(design.keptXml);
+    RequireKeptRelationships(design.keptRelationships, RequireKeptParts(book.Design().kept.parts));
+}
+
+Workbook ReadPayload(ByteReader& in, uint16_t version) {
     Workbook book;
     book.SetDisableNameProtect(true);
     const size_t sheetCount = in.Count();
     ReadNames(in, book, NameScope::OfWorkbook());
+    if (version >= 2) ReadWorkbookDesign(in, book);
     for (size_t index = 0; index < sheetCount; ++index) {
         std::string name = in.Text();
         if (!IsValidSheetName(name) || book.FindSheet(name)) Damaged("invalid or repeated sheet name");
         Sheet& sheet = book.AddSheet(std::move(name));
         ReadNames(in, book, NameScope::OfSheet(index));
-        ReadCells(in, sheet);
+        ReadCells(in, sheet, version, book.Formats().Count());
+        if (version >= 2) ReadSheetDesign(in, sheet, book);
     }
     if (!in.AtEnd()) Damaged("bytes after the workbook");
     book.SetDisableNameProtect(false);
@@ -270,11 +448,13 @@ Bytes WriteStoredForm(const Workbook& book) {
     out.Fixed(0, 4);  // the payload length, known at the end
     out.Varint(book.SheetCount());
     WriteNames(out, book.Names());
+    WriteWorkbookDesign(out, book);
     for (size_t index = 0; index < book.SheetCount(); ++index) {
         const Sheet& sheet = book.SheetAt(index);
         out.Text(sheet.Name());
         WriteNames(out, sheet.Names());
         WriteCells(out, sheet);
+        WriteSheetDesign(out, sheet);
     }
     out.PatchFixed(8, out.Out().size() - kHeaderSize, 4);
     out.Fixed(Crc32c(out.Out()), 4);
@@ -286,7 +466,7 @@ Workbook ReadStoredForm(std::span<const uint8_t> content) {
     if (content.size() < kHeaderSize + kTrailerSize) Refuse("工作簿内容不完整，无法读取。");
     ByteReader header(content.first(kHeaderSize));
     header.Fixed(4);
-    const auto version = header.Fixed(2);
+    const auto version = static_cast<uint16_t>(header.Fixed(2));
     const auto flags = header.Fixed(2);
     const auto payloadLength = header.Fixed(4);
     if (version > kStoredFormVersion || flags != 0) Refuse("工作簿内容由更新的版本保存，无法读取。");
@@ -299,7 +479,7 @@ Workbook ReadStoredForm(std::span<const uint8_t> content) {
     if (trailer.Fixed(4) != Crc32c(content.first(content.size() - kTrailerSize))) Damaged("checksum");
     ByteReader payload(content.subspan(kHeaderSize, payloadLength));
     try {
-        return ReadPayload(payload);
+        return ReadPayload(payload, version);
     } catch (const ComError& err) {
         if (err.Number() == sheet_errc::kContentRefused) throw;
         Damaged(err.Description());

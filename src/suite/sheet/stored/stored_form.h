@@ -1,18 +1,34 @@
 // The stored workbook form: our own compact binary layout, which the store keeps and the spreadsheet
 // control loads. It is versioned and checksummed; content that is not ours, made by a newer version,
-// truncated or damaged in any way is refused as a whole with a clear error, never loaded in part.
+// truncated or damaged in any way is refused as a whole with a clear error, never loaded in part. Version 2
+// carries the whole document; content of version 1 (values, formulas and names only) still reads.
 //
 // Layout, little-endian throughout:
-//   "TVWB"  u16 version (1)  u16 flags (0)  u32 payload length   payload   u32 CRC-32C of all bytes before it
-//   payload: count of sheets, names of the workbook, then for each sheet its name, its names and its rows
+//   "TVWB"  u16 version (2)  u16 flags (0)  u32 payload length   payload   u32 CRC-32C of all bytes before it
+//   payload: count of sheets, names of the workbook, [2: the workbook's design], then for each sheet its
+//            name, its names, its rows [2: and its design]
 //   names:   count, then for each name its text, value formula, comment, and one byte of flags (1 = hidden)
 //   rows:    count, then for each row: row number as the step from the previous row, count of cells, then
 //            for each cell its column as the step from the previous cell, a tag byte (low four bits the kind
-//            of value, 0x10 when a formula follows), the value, and the formula
+//            of value, 0x10 when a formula follows, [2: 0x20 when the index of the cell's format follows]),
+//            [2: the format], the value, and the formula; [2: kind 0 without a formula is a formatted blank]
 //   kinds:   0 none (a formula not yet calculated), 1 number (8-byte IEEE double), 2 whole number (zigzag
 //            varint), 3 text, 4 false, 5 true, 6 error value (its code)
-// Counts, steps and lengths are unsigned LEB128 varints; a text is its length and its UTF-8 bytes. The
-// writer gives the same bytes for the same workbook, so stored -> .xlsx -> stored gives back the bytes.
+//   workbook's design [2]: a flag byte (1 = the 1904 date system); the cell formats, the named styles'
+//            formats, the named styles and the differential formats; the document properties, the
+//            workbook's settings, its windows, its kept sheets, and the kept content (parts,
+//            relationships, kept XML of the workbook and styles parts)
+//   sheet's design [2]: its state byte; properties, defaults of columns and rows, columns, row formats
+//            (count, each the step from the previous row and the record), merged ranges (count, each its
+//            corners as row and column), views, protection, comments (count, each its cell and record),
+//            hyperlinks, validations, conditional formats, print options, margins, page set-up, headers and
+//            footers, rich texts (count, each its cell and runs), array formulas (count, each its range),
+//            kept XML and kept relationships
+// Records are encoded by their field lists (record_fields.h, stored_fields.h): texts, optionals behind a
+// byte that says whether they are there, whole numbers as zigzag varints, other numbers as doubles, lists
+// as their count and items. Counts, steps and lengths are unsigned LEB128 varints; a text is its length and
+// its UTF-8 bytes. The writer gives the same bytes for the same workbook, so stored -> .xlsx -> stored
+// gives back the bytes.
 #pragma once
 
 #include <span>
@@ -22,7 +38,7 @@
 
 namespace torvane::suite {
 
-inline constexpr uint16_t kStoredFormVersion = 1;
+inline constexpr uint16_t kStoredFormVersion = 2;
 
 [[nodiscard]] Bytes WriteStoredForm(const Workbook& book);
 // Fails with sheet_errc::kContentRefused for anything but a whole, undamaged stored workbook.

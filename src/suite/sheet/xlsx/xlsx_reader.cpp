@@ -1,8 +1,10 @@
 // Reading the current workbook form from whatever wrote it. Parts are found through the relationships, as
-// the form requires, element names are compared without their namespace prefix, and only what the model
-// holds is taken; every other part and element is left alone.
-#include <algorithm>
+// the form requires, element names are compared without their namespace prefix, what the model holds is
+// taken into it, and every other part that the workbook, its sheets or the package refer to is kept with
+// its relationships, byte for byte.
+#include <array>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,133 +12,30 @@
 #include <fmt/format.h>
 #include <pugixml.hpp>
 
-#include "platform/automation/date_functions.h"
-#include "suite/sheet/model/error_values.h"
-#include "suite/sheet/model/number_text.h"
-#include "suite/sheet/xlsx/ooxml_names.h"
-#include "suite/sheet/xlsx/ooxml_text.h"
-#include "suite/sheet/xlsx/shared_formula.h"
 #include "suite/sheet/model/sheet_error.h"
 #include "suite/sheet/model/utf8.h"
+#include "suite/sheet/xlsx/comments_part.h"
+#include "suite/sheet/xlsx/kept_xml.h"
+#include "suite/sheet/xlsx/ooxml_names.h"
+#include "suite/sheet/xlsx/ooxml_text.h"
+#include "suite/sheet/xlsx/package.h"
+#include "suite/sheet/xlsx/record_xml.h"
+#include "suite/sheet/xlsx/sheet_part.h"
+#include "suite/sheet/xlsx/styles_part.h"
+#include "suite/sheet/xlsx/workbook_order.h"
 #include "suite/sheet/xlsx/xlsx_reader.h"
-#include "suite/sheet/xlsx/zip_archive.h"
 
 namespace torvane::suite {
 namespace {
 
 using namespace ooxml;
 
-[[noreturn]] void NotAWorkbook(std::string_view detail) {
-    RaiseSheetError(sheet_errc::kContentRefused, "工作簿内容无法读取（" + std::string(detail) + "）。");
-}
-
-std::string_view LocalName(const char* name) {
-    std::string_view text(name);
-    const size_t colon = text.find(':');
-    return colon == std::string_view::npos ? text : text.substr(colon + 1);
-}
-
-pugi::xml_node Child(pugi::xml_node node, std::string_view local) {
-    for (pugi::xml_node child : node.children())
-        if (child.type() == pugi::node_element && LocalName(child.name()) == local) return child;
-    return {};
-}
-
-template <class Visit>
-void ForEachChild(pugi::xml_node node, std::string_view local, Visit&& visit) {
-    for (pugi::xml_node child : node.children())
-        if (child.type() == pugi::node_element && LocalName(child.name()) == local) visit(child);
-}
-
-// The relationship id of a sheet, r:id whatever the prefix of the relationships namespace is.
-std::string_view RelationshipId(pugi::xml_node node) {
-    for (pugi::xml_attribute attribute : node.attributes()) {
-        std::string_view name = attribute.name();
-        if (name.find(':') != std::string_view::npos && LocalName(attribute.name()) == "id") return attribute.value();
-    }
-    return {};
-}
-
-bool EndsWith(std::string_view text, std::string_view end) {
-    return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
-}
-
 bool IsTrue(std::string_view text) { return text == "1" || text == "true"; }
 
-class Package {
-public:
-    explicit Package(std::span<const uint8_t> content) : zip_(content) {}
-
-    pugi::xml_document Load(const std::string& part) const {
-        auto bytes = zip_.Read(part);
-        if (!bytes) NotAWorkbook("missing part " + part);
-        pugi::xml_document doc;
-        const auto result = doc.load_buffer(bytes->data(), bytes->size(),
-                                            pugi::parse_default | pugi::parse_ws_pcdata_single);
-        if (!result) NotAWorkbook(part + ": " + result.description());
-        return doc;
-    }
-    bool Has(const std::string& part) const { return zip_.Contains(part); }
-
-    struct Relationship {
-        std::string type;
-        std::string target;  // resolved to a part name
-    };
-    // The relationships of a part, by id, their targets resolved against the part's folder.
-    std::map<std::string, Relationship, std::less<>> RelationshipsOf(const std::string& part) const {
-        const size_t slash = part.rfind('/');
-        const std::string folder = slash == std::string::npos ? "" : part.substr(0, slash + 1);
-        const std::string file = slash == std::string::npos ? part : part.substr(slash + 1);
-        std::map<std::string, Relationship, std::less<>> relationships;
-        const std::string relsPart = folder + "_rels/" + file + ".rels";
-        if (!zip_.Contains(relsPart)) return relationships;
-        const auto doc = Load(relsPart);
-        ForEachChild(Child(doc, "Relationships"), "Relationship", [&](pugi::xml_node node) {
-            if (std::string_view(node.attribute("TargetMode").value()) == "External") return;
-            relationships[node.attribute("Id").value()] = {node.attribute("Type").value(),
-                                                           Resolve(folder, node.attribute("Target").value())};
-        });
-        return relationships;
-    }
-
-private:
-    static std::string Resolve(const std::string& folder, std::string_view target) {
-        std::vector<std::string> segments;
-        std::string path = target.starts_with('/') ? std::string(target.substr(1)) : folder + std::string(target);
-        size_t start = 0;
-        while (start <= path.size()) {
-            const size_t end = std::min(path.find('/', start), path.size());
-            const std::string segment = path.substr(start, end - start);
-            if (segment == "..") {
-                if (!segments.empty()) segments.pop_back();
-            } else if (!segment.empty() && segment != ".") {
-                segments.push_back(segment);
-            }
-            start = end + 1;
-        }
-        std::string resolved;
-        for (const auto& segment : segments) resolved += (resolved.empty() ? "" : "/") + segment;
-        return resolved;
-    }
-
-    ZipReader zip_;
-};
-
-// The text of a shared string or an inline string: its own t, or the t of each of its runs; phonetic
-// runs are no part of the text.
-std::string StringItemText(pugi::xml_node item) {
-    if (auto t = Child(item, "t")) return UnescapeOoxmlText(t.text().get());
-    std::string text;
-    ForEachChild(item, "r", [&](pugi::xml_node run) { text += UnescapeOoxmlText(Child(run, "t").text().get()); });
+std::string Lower(std::string text) {
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     return text;
-}
-
-std::vector<std::string> ReadSharedStrings(const Package& package, const std::string& part) {
-    std::vector<std::string> strings;
-    if (part.empty() || !package.Has(part)) return strings;
-    const auto doc = package.Load(part);
-    ForEachChild(Child(doc, "sst"), "si", [&](pugi::xml_node item) { strings.push_back(StringItemText(item)); });
-    return strings;
 }
 
 // At most that many characters of the text, cut at a character boundary.
@@ -166,117 +65,281 @@ std::string AcceptableSheetName(const Workbook& book, std::string name) {
     return candidate;
 }
 
-// The value of a cell from its type attribute and its value text; Empty when there is none to take.
-Variant CellValue(std::string_view type, pugi::xml_node c, const std::vector<std::string>& strings) {
-    const auto v = Child(c, "v");
-    const std::string_view text = v.text().get();
-    if (type == "inlineStr") return StringItemText(Child(c, "is"));
-    if (!v) return {};
-    if (type == "s") {
-        const auto index = ParseNumberText(text);
-        if (!index || *index < 0 || *index >= static_cast<double>(strings.size())) return {};
-        return strings[static_cast<size_t>(*index)];
-    }
-    if (type == "str") return UnescapeOoxmlText(text);
-    if (type == "b") return IsTrue(text);
-    if (type == "e") return Variant::Error(ErrorValueCode(text).value_or(cell_error::kValue));
-    if (type == "d") {
-        std::string dateText(text);
-        std::replace(dateText.begin(), dateText.end(), 'T', ' ');
-        if (auto dot = dateText.find('.'); dot != std::string::npos) dateText.erase(dot);
-        if (!dateText.empty() && dateText.back() == 'Z') dateText.pop_back();
-        const auto date = ParseDateText(dateText);
-        return date ? Variant(date->Serial()) : Variant();
-    }
-    const auto number = ParseNumberText(text);
-    return number ? Variant(*number) : Variant();
+SheetState StateOf(std::string_view state) {
+    if (state == "hidden") return SheetState::Hidden;
+    if (state == "veryHidden") return SheetState::VeryHidden;
+    return SheetState::Visible;
 }
 
-void ReadSheet(const pugi::xml_document& doc, Sheet& sheet, const std::vector<std::string>& strings) {
-    const auto data = Child(Child(doc, "worksheet"), "sheetData");
-    // The first cell of each block of shared formulas, by the block's number.
-    std::map<std::string, std::pair<CellRef, std::string>, std::less<>> sharedFormulas;
-    int32_t rowNumber = 0;
-    ForEachChild(data, "row", [&](pugi::xml_node row) {
-        const auto number = ParseNumberText(row.attribute("r").value());
-        rowNumber = number && *number >= 1 && *number <= kMaxRows ? static_cast<int32_t>(*number) : rowNumber + 1;
-        int32_t column = 0;
-        ForEachChild(row, "c", [&](pugi::xml_node c) {
-            auto ref = CellRef::Parse(c.attribute("r").value());
-            if (!ref) ref = CellRef{rowNumber, column + 1};
-            column = ref->column;
-            if (ref->row > kMaxRows || ref->column > kMaxColumns) return;
-            Variant value = CellValue(c.attribute("t").value(), c, strings);
-            if (value.IsString() && !IsValidUtf8(value.StringValue())) value = Variant();
-            const auto f = Child(c, "f");
-            std::string formula = UnescapeOoxmlText(f.text().get());
-            if (std::string_view(f.attribute("t").value()) == "shared") {
-                const std::string_view block = f.attribute("si").value();
-                auto first = sharedFormulas.find(block);
-                if (!formula.empty())
-                    sharedFormulas.insert_or_assign(std::string(block), std::pair{*ref, formula});
-                else if (first != sharedFormulas.end())
-                    formula = ShiftFormula(first->second.second, ref->row - first->second.first.row,
-                                           ref->column - first->second.first.column)
-                                  .value_or("");
-            }
-            if (!formula.empty() && IsValidUtf8(formula))
-                sheet.SetFormula(*ref, formula, value);
-            else
-                sheet.SetValue(*ref, value);
-        });
-    });
+const Relationship* FindRelationship(const std::vector<Relationship>& relationships, std::string_view id) {
+    for (const Relationship& relationship : relationships)
+        if (relationship.id == id) return &relationship;
+    return nullptr;
 }
+
+std::vector<std::optional<StringItem>> ReadSharedStrings(const PackageReader& package, const std::string& part) {
+    std::vector<std::optional<StringItem>> strings;
+    if (part.empty() || !package.Has(part)) return strings;
+    const auto doc = package.Load(part);
+    ForEachChild(Child(doc, "sst"), "si", [&](pugi::xml_node item) { strings.push_back(ReadStringItem(item)); });
+    return strings;
+}
+
+DocumentProperties ReadProperties(const PackageReader& package, const std::vector<Relationship>& relationships) {
+    DocumentProperties properties;
+    for (const Relationship& relationship : relationships) {
+        if (relationship.external) continue;
+        if (IsRelationship(relationship.type, kCorePropertiesRel)) {
+            const auto doc = package.TryLoad(relationship.target);
+            if (!doc) continue;
+            const std::map<std::string_view, std::string*> fields = {
+                {"title", &properties.title},       {"subject", &properties.subject},
+                {"creator", &properties.creator},   {"keywords", &properties.keywords},
+                {"description", &properties.description}, {"lastModifiedBy", &properties.lastModifiedBy},
+                {"category", &properties.category}, {"created", &properties.created},
+                {"modified", &properties.modified}};
+            for (pugi::xml_node node : Child(*doc, "coreProperties").children())
+                if (auto field = fields.find(LocalName(node.name())); field != fields.end())
+                    *field->second = TextOf(node.text().get());
+        } else if (IsRelationship(relationship.type, kExtendedPropertiesRel)) {
+            const auto doc = package.TryLoad(relationship.target);
+            if (!doc) continue;
+            const auto root = Child(*doc, "Properties");
+            properties.company = TextOf(Child(root, "Company").text().get());
+            properties.manager = TextOf(Child(root, "Manager").text().get());
+        }
+    }
+    return properties;
+}
+
+// The parts that the model keeps without understanding them: every part that a kept relationship
+// reaches, and every part those reach in turn, each with its own relationship part.
+class PartKeeper {
+public:
+    PartKeeper(const PackageReader& package, KeptContent& kept, const std::set<std::string>& ours)
+        : package_(package), kept_(kept), ours_(ours) {}
+
+    // Keeps the relationship's target; false when there is nothing to keep, so that the relationship
+    // goes too.
+    bool Keep(const Relationship& relationship) {
+        if (relationship.external) return true;
+        if (ours_.contains(Lower(relationship.target))) return false;
+        return KeepPart(relationship.target);
+    }
+
+private:
+    bool KeepPart(const std::string& name) {
+        if (seen_.contains(Lower(name))) return true;
+        auto bytes = package_.Read(name);
+        if (!bytes) return false;
+        seen_.insert(Lower(name));
+        std::string type = package_.ContentTypeOf(name);
+        kept_.parts.push_back({name, type.empty() ? std::string(content_type::kUnknown) : std::move(type), std::move(*bytes)});
+        const std::string relsPart = RelationshipPartOf(name);
+        if (auto rels = package_.Read(relsPart)) {
+            kept_.parts.push_back({relsPart, package_.ContentTypeOf(relsPart), std::move(*rels)});
+            for (const Relationship& relationship : package_.RelationshipsOf(name))
+                if (!relationship.external && !ours_.contains(Lower(relationship.target))) KeepPart(relationship.target);
+        }
+        return true;
+    }
+
+    const PackageReader& package_;
+    KeptContent& kept_;
+    const std::set<std::string>& ours_;
+    std::set<std::string> seen_;
+};
+
+struct SheetEntry {
+    size_t index;  // in the workbook
+    std::vector<Relationship> relationships;
+    std::set<std::string> ourIds;  // of the relationships that the model writes anew
+};
+
+class WorkbookReader {
+public:
+    explicit WorkbookReader(std::span<const uint8_t> content) : package_(content) {}
+
+    Workbook Read() {
+        const auto packageRelationships = package_.RelationshipsOf("");
+        std::string workbookPart = "xl/workbook.xml";
+        for (const Relationship& relationship : packageRelationships)
+            if (IsRelationship(relationship.type, kOfficeDocumentRel) && !relationship.external)
+                workbookPart = relationship.target;
+        auto workbookDoc = package_.Load(workbookPart);
+        ours_.insert(Lower(workbookPart));
+        const auto relationships = package_.RelationshipsOf(workbookPart);
+        const auto workbook = Child(workbookDoc, "workbook");
+
+        ReadWorkbookSettings(workbook);
+        ReadFormats(relationships);
+        std::string sharedStringsPart;
+        for (const Relationship& relationship : relationships)
+            if (IsRelationship(relationship.type, kSharedStringsRel)) sharedStringsPart = relationship.target;
+        ours_.insert(Lower(sharedStringsPart));
+        strings_ = ReadSharedStrings(package_, sharedStringsPart);
+
+        std::set<std::string> keptSheetIds;
+        ReadSheets(workbook, relationships, keptSheetIds);
+        if (book_.SheetCount() == 0) RefuseContent("no worksheet");
+        ReadNames(workbook);
+        ForEachChild(Child(workbook, "bookViews"), "workbookView",
+                     [&](pugi::xml_node view) { ReadRecord(view, book_.Design().views.emplace_back()); });
+        book_.Design().kept.workbookXml = KeepUnmodelled(workbook, kWorkbookOrder, kWorkbookModelled);
+        book_.Design().properties = ReadProperties(package_, packageRelationships);
+        KeepRelationships(packageRelationships, relationships, keptSheetIds);
+        return std::move(book_);
+    }
+
+private:
+    void ReadWorkbookSettings(pugi::xml_node workbook) {
+        const auto settings = Child(workbook, "workbookPr");
+        book_.SetDate1904(IsTrue(settings.attribute("date1904").value()));
+        ReadRecord(settings, book_.Design().settings);
+    }
+
+    void ReadFormats(const std::vector<Relationship>& relationships) {
+        for (const Relationship& relationship : relationships) {
+            if (!IsRelationship(relationship.type, kStylesRel) || relationship.external || !package_.Has(relationship.target))
+                continue;
+            ours_.insert(Lower(relationship.target));
+            book_.Formats() = ReadStyles(package_.Load(relationship.target), book_.Design().kept.stylesXml);
+        }
+    }
+
+    // Worksheets come into the model; chart sheets and dialog sheets, which have no cells, are kept at
+    // their place among the tabs, and the index of every sheet that names point at is mapped onto the
+    // worksheets.
+    void ReadSheets(pugi::xml_node workbook, const std::vector<Relationship>& relationships,
+                    std::set<std::string>& keptSheetIds) {
+        int32_t position = 0;
+        for (const Relationship& relationship : relationships)
+            if (IsRelationship(relationship.type, kWorksheetRel)) ours_.insert(Lower(relationship.target));
+        ForEachChild(Child(workbook, "sheets"), "sheet", [&](pugi::xml_node node) {
+            const int32_t tab = position++;
+            const std::string id(AttributeOf(node, "r:id").value());
+            const Relationship* relationship = FindRelationship(relationships, id);
+            if (!relationship || relationship->external || !package_.Has(relationship->target)) return;
+            if (!IsRelationship(relationship->type, kWorksheetRel)) {
+                book_.Design().keptSheets.push_back(
+                    {tab, TextOf(node.attribute("name").value()), TextOf(node.attribute("state").value()), id});
+                keptSheetIds.insert(id);
+                return;
+            }
+            Sheet& sheet = book_.AddSheet(AcceptableSheetName(book_, TextOf(node.attribute("name").value())));
+            sheet.Design().state = StateOf(node.attribute("state").value());
+            tabIndex_[tab] = book_.SheetCount() - 1;
+            ReadSheet(relationship->target, sheet);
+        });
+    }
+
+    void ReadSheet(const std::string& part, Sheet& sheet) {
+        SheetEntry entry{book_.SheetCount() - 1, package_.RelationshipsOf(part), {}};
+        RelationshipTargets externalTargets;
+        std::string commentsPart;
+        for (const Relationship& relationship : entry.relationships) {
+            if (relationship.external && IsRelationship(relationship.type, kHyperlinkRel)) {
+                externalTargets.emplace(relationship.id, relationship.target);
+                entry.ourIds.insert(relationship.id);
+            } else if (IsRelationship(relationship.type, kCommentsRel) && !relationship.external) {
+                commentsPart = relationship.target;
+                entry.ourIds.insert(relationship.id);
+            }
+        }
+        const auto doc = package_.Load(part, true);
+        const bool hasComments = !commentsPart.empty() && package_.Has(commentsPart);
+        // With comments, the sheet's legacy drawing holds their notes, which the writer makes anew.
+        const Relationship* notes = nullptr;
+        if (hasComments) {
+            const std::string_view drawingId = AttributeOf(Child(Child(doc, "worksheet"), "legacyDrawing"), "r:id").value();
+            notes = FindRelationship(entry.relationships, drawingId);
+            if (notes) {
+                entry.ourIds.insert(notes->id);
+                ours_.insert(Lower(notes->target));
+            }
+        }
+        SheetReading reading{strings_, book_.Formats(), book_.Date1904(), externalTargets, hasComments};
+        ReadWorksheet(doc, sheet, reading);
+        if (hasComments) {
+            ours_.insert(Lower(commentsPart));
+            std::optional<pugi::xml_document> drawing;
+            if (notes && !notes->external) drawing = package_.TryLoad(notes->target);
+            sheet.Design().comments = ReadComments(package_.Load(commentsPart), drawing);
+        }
+        sheets_.push_back(std::move(entry));
+    }
+
+    void ReadNames(pugi::xml_node workbook) {
+        book_.SetDisableNameProtect(true);
+        ForEachChild(Child(workbook, "definedNames"), "definedName", [&](pugi::xml_node node) {
+            DefinedName name(TextOf(node.attribute("name").value()),
+                             fmt::format("={}", UnescapeOoxmlText(node.text().get())),
+                             IsTrue(node.attribute("hidden").value()), TextOf(node.attribute("comment").value()));
+            if (!IsValidDefinedName(name.name) || !IsValidUtf8(name.value) || name.value == "=") return;
+            NameScope scope;
+            if (auto local = node.attribute("localSheetId")) {
+                auto kept = tabIndex_.find(static_cast<int32_t>(local.as_int(-1)));
+                if (kept == tabIndex_.end()) return;
+                scope = NameScope::OfSheet(kept->second);
+            }
+            book_.DefineName(scope, std::move(name));
+        });
+        book_.SetDisableNameProtect(false);
+    }
+
+    void KeepRelationships(const std::vector<Relationship>& packageRelationships,
+                           const std::vector<Relationship>& workbookRelationships,
+                           const std::set<std::string>& keptSheetIds) {
+        KeptContent& kept = book_.Design().kept;
+        PartKeeper keeper(package_, kept, ours_);
+        for (const Relationship& relationship : packageRelationships) {
+            const std::string_view type = relationship.type;
+            if (IsRelationship(type, kOfficeDocumentRel) || IsRelationship(type, kCorePropertiesRel) ||
+                IsRelationship(type, kExtendedPropertiesRel) || IsRelationship(type, "/digital-signature/origin"))
+                continue;
+            if (keeper.Keep(relationship)) kept.packageRelationships.push_back(relationship);
+        }
+        for (const Relationship& relationship : workbookRelationships) {
+            const std::string_view type = relationship.type;
+            // The calculation chain lists formula cells as they were; a program that finds it stale repairs
+            // the workbook. Macros do not belong in the form the host works in.
+            if (IsRelationship(type, kWorksheetRel) || IsRelationship(type, kStylesRel) ||
+                IsRelationship(type, kSharedStringsRel) || IsRelationship(type, kCalcChainRel) ||
+                IsRelationship(type, kVbaProjectRel))
+                continue;
+            if (keeper.Keep(relationship)) kept.workbookRelationships.push_back(relationship);
+            else if (keptSheetIds.contains(relationship.id)) DropKeptSheet(relationship.id);
+        }
+        for (const SheetEntry& entry : sheets_) {
+            auto& keptRelationships = book_.SheetAt(entry.index).Design().keptRelationships;
+            for (const Relationship& relationship : entry.relationships)
+                if (!entry.ourIds.contains(relationship.id) && keeper.Keep(relationship))
+                    keptRelationships.push_back(relationship);
+        }
+    }
+
+    void DropKeptSheet(const std::string& id) {
+        auto& sheets = book_.Design().keptSheets;
+        std::erase_if(sheets, [&](const KeptSheet& sheet) { return sheet.relationship == id; });
+    }
+
+    PackageReader package_;
+    Workbook book_;
+    std::vector<std::optional<StringItem>> strings_;
+    std::set<std::string> ours_;  // the parts that the model reads, by their names in lower case
+    std::map<int32_t, size_t> tabIndex_;
+    std::vector<SheetEntry> sheets_;
+};
 
 }  // namespace
 
+bool LooksLikeXlsx(std::span<const uint8_t> content) {
+    return content.size() >= 4 && content[0] == 'P' && content[1] == 'K' && content[2] == 3 && content[3] == 4;
+}
+
 Workbook ReadXlsx(std::span<const uint8_t> content) {
-    if (!LooksLikeXlsx(content)) NotAWorkbook("not a zip archive");
-    const Package package(content);
-
-    std::string workbookPart = "xl/workbook.xml";
-    for (const auto& [id, relationship] : package.RelationshipsOf(""))
-        if (EndsWith(relationship.type, kOfficeDocumentRel)) workbookPart = relationship.target;
-    const auto workbookDoc = package.Load(workbookPart);
-    const auto relationships = package.RelationshipsOf(workbookPart);
-    std::string sharedStringsPart;
-    for (const auto& [id, relationship] : relationships)
-        if (EndsWith(relationship.type, kSharedStringsRel)) sharedStringsPart = relationship.target;
-    const auto strings = ReadSharedStrings(package, sharedStringsPart);
-
-    Workbook book;
-    const auto workbook = Child(workbookDoc, "workbook");
-    // Chart sheets and dialog sheets have no cells: they are skipped, and the index of every sheet that
-    // names point at is mapped onto the sheets that were kept.
-    std::map<size_t, size_t> keptIndex;
-    size_t formIndex = 0;
-    ForEachChild(Child(workbook, "sheets"), "sheet", [&](pugi::xml_node node) {
-        const size_t index = formIndex++;
-        auto relationship = relationships.find(RelationshipId(node));
-        if (relationship == relationships.end() || !EndsWith(relationship->second.type, kWorksheetRel)) return;
-        Sheet& sheet = book.AddSheet(AcceptableSheetName(book, node.attribute("name").value()));
-        ReadSheet(package.Load(relationship->second.target), sheet, strings);
-        keptIndex[index] = book.SheetCount() - 1;
-    });
-    if (book.SheetCount() == 0) NotAWorkbook("no worksheet");
-
-    book.SetDisableNameProtect(true);
-    ForEachChild(Child(workbook, "definedNames"), "definedName", [&](pugi::xml_node node) {
-        DefinedName name(node.attribute("name").value(), fmt::format("={}", UnescapeOoxmlText(node.text().get())),
-                         IsTrue(node.attribute("hidden").value()), node.attribute("comment").value());
-        if (!IsValidDefinedName(name.name) || !IsValidUtf8(name.name) || !IsValidUtf8(name.value) ||
-            !IsValidUtf8(name.comment) || name.value == "=")
-            return;
-        NameScope scope;
-        if (auto local = node.attribute("localSheetId")) {
-            auto kept = keptIndex.find(local.as_ullong(~0ull));
-            if (kept == keptIndex.end()) return;
-            scope = NameScope::OfSheet(kept->second);
-        }
-        book.DefineName(scope, std::move(name));
-    });
-    book.SetDisableNameProtect(false);
-    return book;
+    if (!LooksLikeXlsx(content)) RefuseContent("not a zip archive");
+    return WorkbookReader(content).Read();
 }
 
 }  // namespace torvane::suite

@@ -1,6 +1,9 @@
-// Reading the current workbook form, an Office Open XML workbook (.xlsx), as LibreOffice Calc, openpyxl and
-// other spreadsheet programs write it. Reading takes what the model holds (values, formulas, names; styles,
-// drawings and other parts are skipped) and refuses content that is no workbook.
+// Reading the current workbook form, an Office Open XML workbook (.xlsx), as LibreOffice Calc, Excel,
+// openpyxl and other spreadsheet programs write it, into the document model: cells with their formats and
+// rich text, names, and the sheets' and the workbook's design; the parts that the model does not
+// understand (drawings, images, charts, pivot tables, themes, custom XML, extension lists) are kept with
+// their relationships. Content that is no workbook, or a package beyond the limits of zip_archive.h, is
+// refused before anything of it is taken.
 #pragma once
 
 #include <span>

@@ -1,240 +1,290 @@
-// Writing the current workbook form. The parts are the least that spreadsheet programs need: content
-// types, relationships, the workbook with its sheets and defined names, one part per sheet, the shared
-// strings and a stylesheet with the one default style.
+// Writing the current workbook form: the workbook part with its sheets and defined names, one part per
+// sheet (with its comments and their notes' drawing), the shared strings, the styles, the document
+// property parts, and every kept part with its relationships. Relationship ids and part names of our own
+// are chosen so as not to meet those of the kept parts, which keep theirs.
+#include <map>
+#include <set>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include <fmt/format.h>
-#include <pugixml.hpp>
 
-#include "suite/sheet/model/error_values.h"
-#include "suite/sheet/model/number_text.h"
+#include "suite/sheet/model/sheet_error.h"
+#include "suite/sheet/xlsx/comments_part.h"
+#include "suite/sheet/xlsx/kept_xml.h"
 #include "suite/sheet/xlsx/ooxml_names.h"
 #include "suite/sheet/xlsx/ooxml_text.h"
-#include "suite/sheet/model/sheet_error.h"
+#include "suite/sheet/xlsx/package.h"
+#include "suite/sheet/xlsx/record_xml.h"
+#include "suite/sheet/xlsx/sheet_part.h"
+#include "suite/sheet/xlsx/styles_part.h"
+#include "suite/sheet/xlsx/workbook_order.h"
 #include "suite/sheet/xlsx/xlsx_writer.h"
-#include "suite/sheet/xlsx/zip_archive.h"
 
 namespace torvane::suite {
 namespace {
 
 using namespace ooxml;
 
-constexpr std::string_view kStyles =
-    R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
-    R"(<styleSheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">)"
-    R"(<fonts count="1"><font><sz val="11"/><name val="Calibri"/><family val="2"/></font></fonts>)"
-    R"(<fills count="2"><fill><patternFill patternType="none"/></fill><fill><patternFill patternType="gray125"/></fill></fills>)"
-    R"(<borders count="1"><border><left/><right/><top/><bottom/><diagonal/></border></borders>)"
-    R"(<cellStyleXfs count="1"><xf numFmtId="0" fontId="0" fillId="0" borderId="0"/></cellStyleXfs>)"
-    R"(<cellXfs count="1"><xf numFmtId="0" fontId="0" fillId="0" borderId="0" xfId="0"/></cellXfs>)"
-    R"(<cellStyles count="1"><cellStyle name="Normal" xfId="0" builtinId="0"/></cellStyles>)"
-    R"(</styleSheet>)";
+std::string RelType(std::string_view end) { return std::string(kRelTypePrefix) + std::string(end); }
 
-struct StringWriter : pugi::xml_writer {
-    std::string out;
-    void write(const void* data, size_t size) override { out.append(static_cast<const char*>(data), size); }
-};
-
-pugi::xml_node NewDocument(pugi::xml_document& doc, const char* root, std::string_view ns) {
-    auto declaration = doc.append_child(pugi::node_declaration);
-    declaration.append_attribute("version") = "1.0";
-    declaration.append_attribute("encoding") = "UTF-8";
-    declaration.append_attribute("standalone") = "yes";
-    auto node = doc.append_child(root);
-    node.append_attribute("xmlns") = std::string(ns).c_str();
-    return node;
+std::string Lower(std::string text) {
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return text;
 }
 
-std::string Serialise(const pugi::xml_document& doc) {
-    StringWriter writer;
-    doc.save(writer, "", pugi::format_raw, pugi::encoding_utf8);
-    return std::move(writer.out);
-}
-
-// Texts keep their blanks at either end only when the element says so.
-void SetText(pugi::xml_node element, std::string_view text) {
-    const auto isBlank = [](char c) { return c == ' ' || c == '\t' || c == '\n'; };
-    if (!text.empty() && (isBlank(text.front()) || isBlank(text.back())))
-        element.append_attribute("xml:space") = "preserve";
-    element.text().set(EscapeOoxmlText(text).c_str());
-}
-
-// A formula as the form keeps it: without its equals sign.
-std::string FormulaBody(std::string_view formula) {
-    if (!formula.empty() && formula.front() == '=') formula.remove_prefix(1);
-    return EscapeOoxmlText(formula);
-}
-
-class SharedStrings {
+// Relationship ids rId1, rId2, ... of one part, passing over those of its kept relationships.
+class RelationshipIds {
 public:
-    size_t IndexOf(const std::string& text) {
-        auto [it, added] = index_.try_emplace(text, texts_.size());
-        if (added) texts_.push_back(&it->first);
-        return it->second;
+    explicit RelationshipIds(const std::vector<KeptRelationship>& kept) {
+        for (const KeptRelationship& relationship : kept) used_.insert(relationship.id);
     }
-    std::string Xml(size_t references) const {
-        pugi::xml_document doc;
-        auto sst = NewDocument(doc, "sst", kMainNs);
-        sst.append_attribute("count") = static_cast<unsigned long long>(references);
-        sst.append_attribute("uniqueCount") = static_cast<unsigned long long>(texts_.size());
-        for (const std::string* text : texts_) SetText(sst.append_child("si").append_child("t"), *text);
-        return Serialise(doc);
+    std::string Next() {
+        std::string id;
+        do id = fmt::format("rId{}", ++last_);
+        while (used_.contains(id));
+        return id;
     }
 
 private:
-    std::unordered_map<std::string, size_t> index_;
-    std::vector<const std::string*> texts_;  // in order of first use; the map's keys stay where they are
+    std::set<std::string> used_;
+    int last_ = 0;
 };
 
-void WriteValue(pugi::xml_node c, const Variant& value, bool isFormula, SharedStrings& strings,
-                size_t& stringReferences) {
-    switch (value.Type()) {
-        case VarType::Empty: return;
-        case VarType::Double:
-            c.append_child("v").text().set(ShortestNumberText(value.DoubleValue()).c_str());
-            return;
-        case VarType::String:
-            if (isFormula) {
-                c.append_attribute("t") = "str";
-                SetText(c.append_child("v"), value.StringValue());
-            } else {
-                c.append_attribute("t") = "s";
-                c.append_child("v").text().set(static_cast<unsigned long long>(strings.IndexOf(value.StringValue())));
-                ++stringReferences;
-            }
-            return;
-        case VarType::Boolean:
-            c.append_attribute("t") = "b";
-            c.append_child("v").text().set(value.BoolValue() ? "1" : "0");
-            return;
-        case VarType::Error:
-            c.append_attribute("t") = "e";
-            c.append_child("v").text().set(std::string(ErrorValueText(value.ErrorCode())).c_str());
-            return;
-        default: RaiseError(errc::kTypeMismatch);  // the model holds no other kind
+// Names for our own parts that no kept part has.
+class PartNames {
+public:
+    explicit PartNames(const KeptContent& kept) {
+        for (const KeptPart& part : kept.parts) taken_.insert(Lower(part.name));
     }
+    std::string Next(std::string_view pattern, int& number) {
+        std::string name;
+        do name = fmt::format(fmt::runtime(pattern), ++number);
+        while (taken_.contains(Lower(name)));
+        taken_.insert(Lower(name));
+        return name;
+    }
+
+private:
+    std::set<std::string> taken_;
+};
+
+std::string_view StateText(SheetState state) {
+    switch (state) {
+        case SheetState::Hidden: return "hidden";
+        case SheetState::VeryHidden: return "veryHidden";
+        case SheetState::Visible: break;
+    }
+    return {};
 }
 
-std::string SheetXml(const Sheet& sheet, SharedStrings& strings, size_t& stringReferences) {
-    pugi::xml_document doc;
-    auto worksheet = NewDocument(doc, "worksheet", kMainNs);
-    auto data = worksheet.append_child("sheetData");
-    pugi::xml_node row;
-    int32_t rowNumber = 0;
-    sheet.ForEachCell([&](CellRef ref, const Cell& cell) {
-        if (ref.row != rowNumber) {
-            row = data.append_child("row");
-            row.append_attribute("r") = ref.row;
-            rowNumber = ref.row;
-        }
-        auto c = row.append_child("c");
-        c.append_attribute("r") = ref.Text().c_str();
-        const bool isFormula = !cell.formula.empty();
-        // The schema puts the formula before the value.
-        if (isFormula) c.append_child("f").text().set(FormulaBody(cell.formula).c_str());
-        WriteValue(c, cell.value, isFormula, strings, stringReferences);
-    });
-    return Serialise(doc);
+// The tabs in order: each a worksheet (its index) or a kept sheet (its index among those, after the
+// worksheets' count), kept sheets at the places they had.
+std::vector<size_t> TabOrder(const Workbook& book) {
+    std::vector<size_t> tabs;
+    const auto& kept = book.Design().keptSheets;
+    size_t worksheet = 0, keptSheet = 0;
+    while (worksheet < book.SheetCount() || keptSheet < kept.size()) {
+        const bool keptHere = keptSheet < kept.size() &&
+                              (worksheet == book.SheetCount() || static_cast<size_t>(kept[keptSheet].position) <= tabs.size());
+        tabs.push_back(keptHere ? book.SheetCount() + keptSheet++ : worksheet++);
+    }
+    return tabs;
 }
 
-void AppendNames(pugi::xml_node definedNames, const NameTable& names, std::optional<size_t> sheet) {
+void WriteNames(XmlWriter& xml, const NameTable& names, std::optional<size_t> tab) {
     for (const DefinedName& name : names) {
-        auto element = definedNames.append_child("definedName");
-        element.append_attribute("name") = name.name.c_str();
-        if (sheet) element.append_attribute("localSheetId") = static_cast<unsigned long long>(*sheet);
-        if (name.hidden) element.append_attribute("hidden") = "1";
-        if (!name.comment.empty()) element.append_attribute("comment") = name.comment.c_str();
-        element.text().set(FormulaBody(name.value).c_str());
+        xml.Open("definedName");
+        xml.Attribute("name", name.name);
+        if (tab) xml.Attribute("localSheetId", static_cast<long long>(*tab));
+        if (name.hidden) xml.Attribute("hidden", "1");
+        if (!name.comment.empty()) xml.Attribute("comment", EscapeOoxmlText(name.comment));
+        std::string_view body = name.value;
+        if (!body.empty() && body.front() == '=') body.remove_prefix(1);
+        xml.Text(EscapeOoxmlText(body));
+        xml.Close();
     }
 }
 
-std::string WorkbookXml(const Workbook& book) {
-    pugi::xml_document doc;
-    auto workbook = NewDocument(doc, "workbook", kMainNs);
-    workbook.append_attribute("xmlns:r") = std::string(kRelationshipsNs).c_str();
-    auto sheets = workbook.append_child("sheets");
-    for (size_t index = 0; index < book.SheetCount(); ++index) {
-        auto sheet = sheets.append_child("sheet");
-        sheet.append_attribute("name") = book.SheetAt(index).Name().c_str();
-        sheet.append_attribute("sheetId") = static_cast<unsigned long long>(index + 1);
-        sheet.append_attribute("r:id") = fmt::format("rId{}", index + 1).c_str();
+std::string WorkbookXml(const Workbook& book, const std::vector<std::string>& sheetIds) {
+    const WorkbookDesign& design = book.Design();
+    XmlWriter xml("workbook", kMainNs);
+    xml.Attribute("xmlns:r", kRelationshipsNs);
+    WriteRootAttributes(xml, design.kept.workbookXml, {"xmlns", "xmlns:r"});
+    KeptElementWriter kept(design.kept.workbookXml, xml);
+    XmlOut out(xml);
+    if (book.Date1904() || !(design.settings == WorkbookProperties{})) {
+        kept.Before(WorkbookRank("workbookPr"));
+        xml.Open("workbookPr");
+        if (book.Date1904()) xml.Attribute("date1904", "1");
+        out.Fill(design.settings);
+        xml.Close();
     }
-    auto definedNames = workbook.append_child("definedNames");
-    AppendNames(definedNames, book.Names(), std::nullopt);
-    for (size_t index = 0; index < book.SheetCount(); ++index)
-        AppendNames(definedNames, book.SheetAt(index).Names(), index);
-    if (!definedNames.first_child()) workbook.remove_child(definedNames);
-    return Serialise(doc);
+    if (!design.views.empty()) {
+        kept.Before(WorkbookRank("bookViews"));
+        xml.Open("bookViews");
+        out.Records("workbookView", design.views);
+        xml.Close();
+    }
+    kept.Before(WorkbookRank("sheets"));
+    xml.Open("sheets");
+    const std::vector<size_t> tabs = TabOrder(book);
+    std::vector<size_t> tabOfSheet(book.SheetCount());
+    for (size_t tab = 0; tab < tabs.size(); ++tab) {
+        xml.Open("sheet");
+        if (tabs[tab] < book.SheetCount()) {
+            const Sheet& sheet = book.SheetAt(tabs[tab]);
+            tabOfSheet[tabs[tab]] = tab;
+            xml.Attribute("name", sheet.Name());
+            xml.Attribute("sheetId", static_cast<long long>(tab + 1));
+            if (const auto state = StateText(sheet.Design().state); !state.empty()) xml.Attribute("state", state);
+            xml.Attribute("r:id", sheetIds[tabs[tab]]);
+        } else {
+            const KeptSheet& sheet = design.keptSheets[tabs[tab] - book.SheetCount()];
+            xml.Attribute("name", sheet.name);
+            xml.Attribute("sheetId", static_cast<long long>(tab + 1));
+            if (!sheet.state.empty()) xml.Attribute("state", sheet.state);
+            xml.Attribute("r:id", sheet.relationship);
+        }
+        xml.Close();
+    }
+    xml.Close();
+    bool anyName = book.Names().Count() > 0;
+    for (size_t index = 0; index < book.SheetCount(); ++index) anyName = anyName || book.SheetAt(index).Names().Count() > 0;
+    if (anyName) {
+        kept.Before(WorkbookRank("definedNames"));
+        xml.Open("definedNames");
+        WriteNames(xml, book.Names(), std::nullopt);
+        for (size_t index = 0; index < book.SheetCount(); ++index)
+            WriteNames(xml, book.SheetAt(index).Names(), tabOfSheet[index]);
+        xml.Close();
+    }
+    kept.Rest();
+    return xml.Finish();
 }
 
-std::string Relationships(const std::vector<std::pair<std::string, std::string>>& typeAndTarget) {
-    pugi::xml_document doc;
-    auto relationships = NewDocument(doc, "Relationships", kPackageRelationshipsNs);
-    int id = 0;
-    for (const auto& [type, target] : typeAndTarget) {
-        auto relationship = relationships.append_child("Relationship");
-        relationship.append_attribute("Id") = fmt::format("rId{}", ++id).c_str();
-        relationship.append_attribute("Type") = (std::string(kRelTypePrefix) + type).c_str();
-        relationship.append_attribute("Target") = target.c_str();
-    }
-    return Serialise(doc);
-}
-
-std::string ContentTypes(size_t sheetCount) {
-    pugi::xml_document doc;
-    auto types = NewDocument(doc, "Types", kContentTypesNs);
-    auto addDefault = [&](const char* extension, const char* type) {
-        auto node = types.append_child("Default");
-        node.append_attribute("Extension") = extension;
-        node.append_attribute("ContentType") = type;
+std::string CoreXml(const DocumentProperties& properties) {
+    XmlWriter xml("cp:coreProperties", "");
+    xml.Attribute("xmlns:cp", kCorePropertiesNs);
+    xml.Attribute("xmlns:dc", "http://purl.org/dc/elements/1.1/");
+    xml.Attribute("xmlns:dcterms", "http://purl.org/dc/terms/");
+    xml.Attribute("xmlns:dcmitype", "http://purl.org/dc/dcmitype/");
+    xml.Attribute("xmlns:xsi", "http://www.w3.org/2001/XMLSchema-instance");
+    auto field = [&](const char* element, const std::string& value, bool date = false) {
+        if (value.empty()) return;
+        xml.Open(element);
+        if (date) xml.Attribute("xsi:type", "dcterms:W3CDTF");
+        xml.Text(EscapeOoxmlText(value));
+        xml.Close();
     };
-    auto addOverride = [&](const std::string& part, const char* type) {
-        auto node = types.append_child("Override");
-        node.append_attribute("PartName") = part.c_str();
-        node.append_attribute("ContentType") = type;
-    };
-    addDefault("rels", "application/vnd.openxmlformats-package.relationships+xml");
-    addDefault("xml", "application/xml");
-    addOverride("/xl/workbook.xml", "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml");
-    for (size_t index = 1; index <= sheetCount; ++index)
-        addOverride(fmt::format("/xl/worksheets/sheet{}.xml", index),
-                    "application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml");
-    addOverride("/xl/styles.xml", "application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml");
-    addOverride("/xl/sharedStrings.xml",
-                "application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml");
-    return Serialise(doc);
+    field("dc:title", properties.title);
+    field("dc:subject", properties.subject);
+    field("dc:creator", properties.creator);
+    field("cp:keywords", properties.keywords);
+    field("dc:description", properties.description);
+    field("cp:lastModifiedBy", properties.lastModifiedBy);
+    field("cp:category", properties.category);
+    field("dcterms:created", properties.created, true);
+    field("dcterms:modified", properties.modified, true);
+    return xml.Finish();
+}
+
+std::string AppXml(const DocumentProperties& properties) {
+    XmlWriter xml("Properties", kExtendedPropertiesNs);
+    xml.Attribute("xmlns:vt", "http://schemas.openxmlformats.org/officeDocument/2006/docPropsVTypes");
+    xml.Open("Application");
+    xml.Text("Torvane");
+    xml.Close();
+    for (const auto& [element, value] : {std::pair{"Manager", &properties.manager}, std::pair{"Company", &properties.company}}) {
+        if (value->empty()) continue;
+        xml.Open(element);
+        xml.Text(EscapeOoxmlText(*value));
+        xml.Close();
+    }
+    return xml.Finish();
+}
+
+// Kept parts of one extension that all have one content type get it as the default for the extension.
+void AddKeptParts(PackageWriter& package, const KeptContent& kept) {
+    std::map<std::string, std::set<std::string>> typesByExtension;
+    for (const KeptPart& part : kept.parts) {
+        const size_t dot = part.name.rfind('.');
+        if (dot != std::string::npos && part.name.find('/', dot) == std::string::npos)
+            typesByExtension[Lower(part.name.substr(dot + 1))].insert(part.contentType);
+    }
+    for (const auto& [extension, types] : typesByExtension)
+        if (types.size() == 1 && extension != "xml" && extension != "rels") package.AddDefault(extension, *types.begin());
+    for (const KeptPart& part : kept.parts) package.AddPart(part.name, part.contentType, part.bytes);
 }
 
 }  // namespace
 
-bool LooksLikeXlsx(std::span<const uint8_t> content) {
-    return content.size() >= 4 && content[0] == 'P' && content[1] == 'K' && content[2] == 3 && content[3] == 4;
-}
-
 Bytes WriteXlsx(const Workbook& book) {
     if (book.SheetCount() == 0)
         RaiseSheetError(sheet_errc::kContentRefused, "工作簿没有工作表，无法生成其内容。");
-    ZipWriter zip;
-    zip.Add("[Content_Types].xml", ContentTypes(book.SheetCount()));
-    zip.Add("_rels/.rels", Relationships({{std::string(kOfficeDocumentRel), "xl/workbook.xml"}}));
-    zip.Add("xl/workbook.xml", WorkbookXml(book));
-    std::vector<std::pair<std::string, std::string>> workbookRels;
-    SharedStrings strings;
-    size_t stringReferences = 0;
-    for (size_t index = 1; index <= book.SheetCount(); ++index) {
-        const std::string target = fmt::format("worksheets/sheet{}.xml", index);
-        zip.Add("xl/" + target, SheetXml(book.SheetAt(index - 1), strings, stringReferences));
-        workbookRels.emplace_back(std::string(kWorksheetRel), target);
+    const WorkbookDesign& design = book.Design();
+    const std::string workbookPart = "xl/workbook.xml";
+    PackageWriter package;
+    PartNames names(design.kept);
+    RelationshipIds packageIds(design.kept.packageRelationships);
+    RelationshipIds workbookIds(design.kept.workbookRelationships);
+
+    struct WrittenPart {
+        std::string name, type, xml;
+    };
+    std::vector<WrittenPart> sheetParts;
+    std::vector<std::string> sheetIds;
+    SharedStringTable strings;
+    int sheetNumber = 0, commentsNumber = 0, drawingNumber = 0;
+    for (size_t index = 0; index < book.SheetCount(); ++index) {
+        const Sheet& sheet = book.SheetAt(index);
+        const std::string part = names.Next("xl/worksheets/sheet{}.xml", sheetNumber);
+        RelationshipIds ids(sheet.Design().keptRelationships);
+        AddExternalRelationship addExternal = [&](const std::string& target) {
+            std::string id = ids.Next();
+            package.Relate(part, {id, RelType(kHyperlinkRel), target, true});
+            return id;
+        };
+        SheetWriting writing{strings, book.Formats().Count(), addExternal, {}};
+        std::vector<WrittenPart> notes;
+        if (!sheet.Design().comments.empty()) {
+            const std::string comments = names.Next("xl/comments{}.xml", commentsNumber);
+            const std::string drawing = names.Next("xl/drawings/vmlDrawing{}.vml", drawingNumber);
+            package.Relate(part, {ids.Next(), RelType(kCommentsRel), comments, false});
+            writing.commentsDrawing = ids.Next();
+            package.Relate(part, {writing.commentsDrawing, RelType(kVmlDrawingRel), drawing, false});
+            notes.push_back({comments, std::string(content_type::kComments), CommentsXml(sheet.Design().comments)});
+            notes.push_back({drawing, std::string(content_type::kVmlDrawing),
+                             CommentsVml(sheet.Design().comments, static_cast<int32_t>(index + 1))});
+        }
+        for (const KeptRelationship& relationship : sheet.Design().keptRelationships) package.Relate(part, relationship);
+        sheetParts.push_back({part, std::string(content_type::kWorksheet), WorksheetXml(sheet, writing)});
+        for (WrittenPart& note : notes) sheetParts.push_back(std::move(note));
+        sheetIds.push_back(workbookIds.Next());
+        package.Relate(workbookPart, {sheetIds.back(), RelType(kWorksheetRel), part, false});
     }
-    workbookRels.emplace_back(std::string(kStylesRel), "styles.xml");
-    workbookRels.emplace_back(std::string(kSharedStringsRel), "sharedStrings.xml");
-    zip.Add("xl/_rels/workbook.xml.rels", Relationships(workbookRels));
-    zip.Add("xl/styles.xml", std::string(kStyles));
-    zip.Add("xl/sharedStrings.xml", strings.Xml(stringReferences));
-    return zip.Finish();
+    bool anyNotes = false;
+    for (const WrittenPart& part : sheetParts) anyNotes = anyNotes || part.type == content_type::kVmlDrawing;
+    if (anyNotes) package.AddDefault("vml", std::string(content_type::kVmlDrawing));
+
+    package.AddPart(workbookPart, std::string(content_type::kWorkbook), WorkbookXml(book, sheetIds));
+    for (WrittenPart& part : sheetParts) package.AddPart(std::move(part.name), std::move(part.type), std::move(part.xml));
+    package.AddPart("xl/styles.xml", std::string(content_type::kStyles), StylesXml(book.Formats(), design.kept.stylesXml));
+    package.Relate(workbookPart, {workbookIds.Next(), RelType(kStylesRel), "xl/styles.xml", false});
+    package.AddPart("xl/sharedStrings.xml", std::string(content_type::kSharedStrings), strings.Xml());
+    package.Relate(workbookPart, {workbookIds.Next(), RelType(kSharedStringsRel), "xl/sharedStrings.xml", false});
+    for (const KeptRelationship& relationship : design.kept.workbookRelationships) package.Relate(workbookPart, relationship);
+    AddKeptParts(package, design.kept);
+
+    package.AddPart("docProps/core.xml", std::string(content_type::kCoreProperties), CoreXml(design.properties));
+    package.AddPart("docProps/app.xml", std::string(content_type::kExtendedProperties), AppXml(design.properties));
+    package.Relate("", {packageIds.Next(), RelType(kOfficeDocumentRel), workbookPart, false});
+    package.Relate("", {packageIds.Next(), std::string(kCorePropertiesRelType), "docProps/core.xml", false});
+    package.Relate("", {packageIds.Next(), RelType(kExtendedPropertiesRel), "docProps/app.xml", false});
+    for (const KeptRelationship& relationship : design.kept.packageRelationships) package.Relate("", relationship);
+    return package.Finish();
 }
 
 }  // namespace torvane::suite

@@ -22,6 +22,12 @@ struct SourceCloser {
     void operator()(zip_source_t* source) const { zip_source_free(source); }
 };
 
+bool IsManifest(std::string_view name) {
+    return name == "[Content_Types].xml" || (name.size() > 5 && name.substr(name.size() - 5) == ".rels");
+}
+
+std::string Megabytes(size_t bytes) { return std::to_string(bytes >> 20) + " MB"; }
+
 }  // namespace
 
 ZipReader::ZipReader(std::span<const uint8_t> bytes) {
@@ -37,6 +43,34 @@ ZipReader::ZipReader(std::span<const uint8_t> bytes) {
         NotAnArchive(detail);
     }
     zip_error_fini(&error);
+    try {
+        CheckStatedSizes();
+    } catch (...) {
+        zip_discard(archive_);
+        throw;
+    }
+}
+
+void ZipReader::CheckStatedSizes() {
+    const zip_int64_t entries = zip_get_num_entries(archive_, 0);
+    if (entries < 0 || static_cast<uint64_t>(entries) > kMaxZipEntries)
+        NotAnArchive("more than " + std::to_string(kMaxZipEntries) + " parts");
+    uint64_t total = 0;
+    for (zip_int64_t index = 0; index < entries; ++index) {
+        zip_stat_t stat;
+        zip_stat_init(&stat);
+        if (zip_stat_index(archive_, static_cast<zip_uint64_t>(index), 0, &stat) != 0 || !(stat.valid & ZIP_STAT_NAME) ||
+            !(stat.valid & ZIP_STAT_SIZE))
+            NotAnArchive("a part without name or size");
+        const std::string_view name = stat.name;
+        if (name.empty() || name.back() == '/') continue;
+        if (stat.size > kMaxZipPartSize) NotAnArchive(std::string(name) + ": larger than " + Megabytes(kMaxZipPartSize));
+        if (IsManifest(name) && stat.size > kMaxZipManifestSize)
+            NotAnArchive(std::string(name) + ": larger than " + Megabytes(kMaxZipManifestSize));
+        total += stat.size;
+        if (total > kMaxZipTotalSize) NotAnArchive("the parts unpack to more than " + Megabytes(kMaxZipTotalSize));
+        names_.emplace_back(name);
+    }
 }
 
 ZipReader::~ZipReader() { zip_discard(archive_); }
@@ -45,24 +79,52 @@ bool ZipReader::Contains(std::string_view name) const {
     return zip_name_locate(archive_, std::string(name).c_str(), ZIP_FL_NOCASE) >= 0;
 }
 
-std::optional<std::string> ZipReader::Read(std::string_view name) const {
-    const zip_int64_t index = zip_name_locate(archive_, std::string(name).c_str(), ZIP_FL_NOCASE);
+std::optional<size_t> ZipReader::StatedSize(std::string_view name, int64_t& index) const {
+    index = zip_name_locate(archive_, std::string(name).c_str(), ZIP_FL_NOCASE);
     if (index < 0) return std::nullopt;
     zip_stat_t stat;
     zip_stat_init(&stat);
     if (zip_stat_index(archive_, static_cast<zip_uint64_t>(index), 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE))
         NotAnArchive(std::string(name) + ": no size");
     if (stat.size > kMaxZipPartSize) NotAnArchive(std::string(name) + ": too large");
+    return static_cast<size_t>(stat.size);
+}
+
+void ZipReader::Inflate(std::string_view name, int64_t index, char* into, size_t size) const {
     zip_file_t* file = zip_fopen_index(archive_, static_cast<zip_uint64_t>(index), 0);
     if (!file) NotAnArchive(std::string(name) + ": " + zip_strerror(archive_));
-    std::string content(stat.size, '\0');
-    const zip_int64_t read = zip_fread(file, content.data(), content.size());
+    const zip_int64_t read = size == 0 ? 0 : zip_fread(file, into, size);
     // A part that inflates to other than its stated size is damaged; libzip also checks its CRC at the end.
     char extra;
-    const bool whole = read == static_cast<zip_int64_t>(content.size()) && zip_fread(file, &extra, 1) == 0;
+    const bool whole = read == static_cast<zip_int64_t>(size) && zip_fread(file, &extra, 1) == 0;
     zip_fclose(file);
     if (!whole) NotAnArchive(std::string(name) + ": damaged");
+}
+
+std::optional<std::string> ZipReader::Read(std::string_view name) const {
+    int64_t index = 0;
+    const auto size = StatedSize(name, index);
+    if (!size) return std::nullopt;
+    std::string content(*size, '\0');
+    Inflate(name, index, content.data(), content.size());
     return content;
+}
+
+char* ZipReader::ReadInto(std::string_view name, void* (*allocate)(size_t), void (*deallocate)(void*),
+                          size_t& size) const {
+    int64_t index = 0;
+    const auto stated = StatedSize(name, index);
+    if (!stated) return nullptr;
+    size = *stated;
+    auto* buffer = static_cast<char*>(allocate(size == 0 ? 1 : size));
+    if (!buffer) NotAnArchive(std::string(name) + ": out of memory");
+    try {
+        Inflate(name, index, buffer, size);
+    } catch (...) {
+        deallocate(buffer);
+        throw;
+    }
+    return buffer;
 }
 
 void ZipWriter::Add(std::string name, std::string content) { parts_.emplace_back(std::move(name), std::move(content)); }

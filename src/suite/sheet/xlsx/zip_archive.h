@@ -1,9 +1,13 @@
 // The zip container of the current workbook form, in memory: reading the parts of an archive that arrived
-// as bytes, and making a new archive from named parts. Reading refuses parts beyond a size limit, so that a
-// crafted archive cannot make the reader inflate gigabytes.
+// as bytes, and making a new archive from named parts. An archive whose parts would inflate beyond the
+// limits below is refused when it is opened, from the sizes that its directory states, before anything is
+// inflated; a part that inflates to more than its stated size is refused as damaged as soon as it does.
+// So a crafted archive (a few megabytes that unpack to gigabytes) cannot make the reader allocate more
+// than the limits.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <span>
@@ -18,7 +22,10 @@ struct zip_source;
 
 namespace torvane::suite {
 
-inline constexpr size_t kMaxZipPartSize = 256u << 20;
+inline constexpr size_t kMaxZipPartSize = 128u << 20;     // one part inflated
+inline constexpr size_t kMaxZipTotalSize = 256u << 20;    // all parts inflated together
+inline constexpr size_t kMaxZipManifestSize = 8u << 20;   // the content types and each relationship part
+inline constexpr size_t kMaxZipEntries = 10000;
 
 class ZipReader {
 public:
@@ -34,9 +41,20 @@ public:
     // The part's bytes, its name matched without regard to case; empty when there is no
     // such part. Fails for a damaged part or one beyond the size limit.
     [[nodiscard]] std::optional<std::string> Read(std::string_view name) const;
+    // The same into a buffer that allocate gives (of the part's size), for a caller that hands the bytes
+    // on without a copy; null when there is no such part.
+    [[nodiscard]] char* ReadInto(std::string_view name, void* (*allocate)(size_t), void (*deallocate)(void*),
+                                 size_t& size) const;
+    // The names of the parts, in the archive's order; folders are left out.
+    [[nodiscard]] const std::vector<std::string>& Names() const { return names_; }
 
 private:
+    void CheckStatedSizes();
+    std::optional<size_t> StatedSize(std::string_view name, int64_t& index) const;
+    void Inflate(std::string_view name, int64_t index, char* into, size_t size) const;
+
     zip* archive_ = nullptr;
+    std::vector<std::string> names_;
 };
 
 class ZipWriter {

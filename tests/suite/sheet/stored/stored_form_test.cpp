@@ -55,9 +55,10 @@ TEST(StoredFormTest, KeepsTheSignOfZeroAndLargeWholeNumbers) {
 }
 
 TEST(StoredFormTest, AnEmptyWorkbookIsSmall) {
+    // The header, the default format and its named style, and the empty design.
     const Bytes stored = WriteStoredForm(Workbook());
-    EXPECT_EQ(stored.size(), 18u);
-    EXPECT_EQ(ReadStoredForm(stored).SheetCount(), 0u);
+    EXPECT_LT(stored.size(), 400u);
+    EXPECT_TRUE(ReadStoredForm(stored) == Workbook());
 }
 
 TEST(StoredFormTest, RefusesEveryTruncation) {
@@ -82,7 +83,7 @@ TEST(StoredFormTest, SaysWhyItRefuses) {
     EXPECT_EQ(RefusalOf(Bytes{'P', 'K', 3, 4}), "这不是工作簿的存储内容。");
     EXPECT_EQ(RefusalOf(Bytes(stored.begin(), stored.end() - 1)), "工作簿内容不完整，无法读取。");
     Bytes newer = stored;
-    newer[4] = 2;
+    newer[4] = kStoredFormVersion + 1;
     EXPECT_EQ(RefusalOf(newer), "工作簿内容由更新的版本保存，无法读取。");
     Bytes flipped = stored;
     flipped[20] ^= 1;

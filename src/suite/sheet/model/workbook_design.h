@@ -1,0 +1,67 @@
+// What a workbook carries besides its sheets and names: its document properties, its windows, and the
+// parts that the model keeps without understanding them.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "suite/sheet/model/kept_content.h"
+
+namespace torvane::suite {
+
+// The properties that file managers and the spreadsheet programs' property dialogs show. Times are texts
+// in the W3C form of ISO 8601, "2024-05-31T08:00:00Z", as the workbook gave them.
+struct DocumentProperties {
+    std::string title, subject, creator, keywords, description, lastModifiedBy, category;
+    std::string created, modified;
+    std::string company, manager;
+
+    friend bool operator==(const DocumentProperties&, const DocumentProperties&) = default;
+};
+
+// A window onto the workbook: which sheet is active, which tab is the first one shown, the window's place.
+struct WorkbookView {
+    std::string visibility;
+    std::optional<bool> minimized, showHorizontalScroll, showVerticalScroll, showSheetTabs;
+    std::optional<int32_t> xWindow, yWindow, windowWidth, windowHeight, tabRatio;
+    std::optional<int32_t> firstSheet, activeTab;  // sheet indexes from 0
+    std::optional<bool> autoFilterDateGrouping;
+
+    friend bool operator==(const WorkbookView&, const WorkbookView&) = default;
+};
+
+// The workbook's settings besides its date system, which the workbook holds itself.
+struct WorkbookProperties {
+    std::optional<bool> showObjects, showBorderUnselectedTables, filterPrivacy, promptedSolutions, showInkAnnotation,
+        backupFile, saveExternalLinkValues;
+    std::string updateLinks, codeName;
+    std::optional<bool> hidePivotFieldList, showPivotChartFilter, allowRefreshQuery, publishItems, checkCompatibility,
+        autoCompressPictures, refreshAllConnections;
+    std::optional<int32_t> defaultThemeVersion;
+
+    friend bool operator==(const WorkbookProperties&, const WorkbookProperties&) = default;
+};
+
+// A sheet without cells that the model keeps as it is (a chart sheet, a dialog sheet): its place among
+// the tabs, its name and state, and the id of the kept relationship to its part.
+struct KeptSheet {
+    int32_t position = 0;
+    std::string name;
+    std::string state;  // "hidden", "veryHidden", or empty for a visible sheet
+    std::string relationship;
+
+    friend bool operator==(const KeptSheet&, const KeptSheet&) = default;
+};
+
+struct WorkbookDesign {
+    DocumentProperties properties;
+    WorkbookProperties settings;
+    std::vector<WorkbookView> views;
+    std::vector<KeptSheet> keptSheets;  // by position
+    KeptContent kept;
+
+    friend bool operator==(const WorkbookDesign&, const WorkbookDesign&) = default;
+};
+
+}  // namespace torvane::suite

@@ -1,0 +1,25 @@
+#include "suite/sheet/stored/byte_codec.h"
+
+#include "suite/sheet/model/sheet_error.h"
+#include "suite/sheet/model/utf8.h"
+
+namespace torvane::suite::stored {
+
+void Damaged(std::string_view detail) {
+    RaiseSheetError(sheet_errc::kContentRefused, "工作簿内容已损坏，无法读取（" + std::string(detail) + "）。");
+}
+
+std::string ByteReader::Blob() {
+    const size_t length = Count();
+    std::string bytes(reinterpret_cast<const char*>(bytes_.data() + at_), length);
+    at_ += length;
+    return bytes;
+}
+
+std::string ByteReader::Text() {
+    std::string text = Blob();
+    if (!IsValidUtf8(text)) Damaged("text that is no UTF-8");
+    return text;
+}
+
+}  // namespace torvane::suite::stored

@@ -1,0 +1,189 @@
+#include "suite/sheet/xlsx/package.h"
+
+#include <algorithm>
+
+#include <fmt/format.h>
+
+#include "suite/sheet/model/sheet_error.h"
+#include "suite/sheet/xlsx/ooxml_names.h"
+#include "suite/sheet/xlsx/record_xml.h"
+#include "suite/sheet/xlsx/xml_writer.h"
+
+namespace torvane::suite::ooxml {
+namespace {
+
+constexpr std::string_view kRelationshipsType = "application/vnd.openxmlformats-package.relationships+xml";
+
+std::string Lower(std::string_view text) {
+    std::string lower(text);
+    for (char& c : lower)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return lower;
+}
+
+std::string ExtensionOf(std::string_view name) {
+    const size_t slash = name.rfind('/');
+    const size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash)) return {};
+    return Lower(name.substr(dot + 1));
+}
+
+std::string FolderOf(const std::string& part) {
+    const size_t slash = part.rfind('/');
+    return slash == std::string::npos ? std::string() : part.substr(0, slash + 1);
+}
+
+constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_ws_pcdata_single;
+
+}  // namespace
+
+void RefuseContent(std::string_view detail) {
+    RaiseSheetError(sheet_errc::kContentRefused, "工作簿内容无法读取（" + std::string(detail) + "）。");
+}
+
+std::string RelationshipPartOf(const std::string& part) {
+    const size_t slash = part.rfind('/');
+    const std::string folder = slash == std::string::npos ? "" : part.substr(0, slash + 1);
+    const std::string file = slash == std::string::npos ? part : part.substr(slash + 1);
+    return folder + "_rels/" + file + ".rels";
+}
+
+std::string ResolveTarget(const std::string& source, std::string_view target) {
+    std::vector<std::string> segments;
+    std::string path = target.starts_with('/') ? std::string(target.substr(1)) : FolderOf(source) + std::string(target);
+    size_t start = 0;
+    while (start <= path.size()) {
+        const size_t end = std::min(path.find('/', start), path.size());
+        const std::string segment = path.substr(start, end - start);
+        if (segment == "..") {
+            if (!segments.empty()) segments.pop_back();
+        } else if (!segment.empty() && segment != ".") {
+            segments.push_back(segment);
+        }
+        start = end + 1;
+    }
+    std::string resolved;
+    for (const auto& segment : segments) resolved += (resolved.empty() ? "" : "/") + segment;
+    return resolved;
+}
+
+std::string RelativeTarget(const std::string& source, const std::string& name) {
+    const std::string folder = FolderOf(source);
+    size_t common = 0;  // the folders that both share, up to a slash
+    for (size_t at = 0; at < folder.size() && at < name.size() && folder[at] == name[at]; ++at)
+        if (folder[at] == '/') common = at + 1;
+    std::string target;
+    for (size_t at = common; at < folder.size(); ++at)
+        if (folder[at] == '/') target += "../";
+    return target + name.substr(common);
+}
+
+PackageReader::PackageReader(std::span<const uint8_t> content) : zip_(content) {
+    const auto doc = TryLoad("[Content_Types].xml");
+    if (!doc) return;  // a package without its content types is read as far as it goes
+    for (pugi::xml_node node : Child(*doc, "Types").children()) {
+        const std::string_view kind = LocalName(node.name());
+        if (kind == "Default")
+            defaults_[Lower(node.attribute("Extension").value())] = node.attribute("ContentType").value();
+        else if (kind == "Override")
+            overrides_[Lower(ResolveTarget("", node.attribute("PartName").value()))] = node.attribute("ContentType").value();
+    }
+}
+
+pugi::xml_document PackageReader::Load(const std::string& part, bool embedText) const {
+    size_t size = 0;
+    char* bytes = zip_.ReadInto(part, pugi::get_memory_allocation_function(), pugi::get_memory_deallocation_function(), size);
+    if (!bytes) RefuseContent("missing part " + part);
+    pugi::xml_document doc;
+    // The document takes the buffer and parses it where it lies, so that a large sheet is held once.
+    const auto result =
+        doc.load_buffer_inplace_own(bytes, size, kParseOptions | (embedText ? pugi::parse_embed_pcdata : 0u));
+    if (!result) RefuseContent(part + ": " + result.description());
+    return doc;
+}
+
+std::optional<pugi::xml_document> PackageReader::TryLoad(const std::string& part) const {
+    auto bytes = zip_.Read(part);
+    if (!bytes) return std::nullopt;
+    pugi::xml_document doc;
+    if (!doc.load_buffer(bytes->data(), bytes->size(), kParseOptions)) return std::nullopt;
+    return doc;
+}
+
+std::vector<Relationship> PackageReader::RelationshipsOf(const std::string& part) const {
+    std::vector<Relationship> relationships;
+    const std::string relsPart = RelationshipPartOf(part);
+    if (!zip_.Contains(relsPart)) return relationships;
+    const auto doc = Load(relsPart);
+    ForEachChild(Child(doc, "Relationships"), "Relationship", [&](pugi::xml_node node) {
+        Relationship relationship;
+        relationship.id = TextOf(node.attribute("Id").value());
+        relationship.type = TextOf(node.attribute("Type").value());
+        relationship.external = std::string_view(node.attribute("TargetMode").value()) == "External";
+        const std::string target = TextOf(node.attribute("Target").value());
+        relationship.target = relationship.external ? target : ResolveTarget(part, target);
+        if (!relationship.id.empty()) relationships.push_back(std::move(relationship));
+    });
+    return relationships;
+}
+
+std::string PackageReader::ContentTypeOf(const std::string& part) const {
+    if (auto it = overrides_.find(Lower(part)); it != overrides_.end()) return it->second;
+    return DefaultContentType(ExtensionOf(part));
+}
+
+std::string PackageReader::DefaultContentType(const std::string& extension) const {
+    auto it = defaults_.find(extension);
+    return it == defaults_.end() ? std::string() : it->second;
+}
+
+PackageWriter::PackageWriter() {
+    AddDefault("rels", std::string(kRelationshipsType));
+    AddDefault("xml", "application/xml");
+}
+
+void PackageWriter::AddDefault(std::string extension, std::string contentType) {
+    for (const auto& [known, type] : defaults_)
+        if (known == extension) return;
+    defaults_.emplace_back(std::move(extension), std::move(contentType));
+}
+
+void PackageWriter::AddPart(std::string name, std::string contentType, std::string bytes) {
+    parts_.push_back({std::move(name), std::move(contentType), std::move(bytes)});
+}
+
+void PackageWriter::Relate(const std::string& source, Relationship relationship) {
+    relationships_[source].push_back(std::move(relationship));
+}
+
+Bytes PackageWriter::Finish() {
+    XmlWriter types("Types", kContentTypesNs);
+    for (const auto& [extension, type] : defaults_)
+        types.Empty("Default", {{"Extension", extension}, {"ContentType", type}});
+    for (const Part& part : parts_) {
+        const std::string extension = ExtensionOf(part.name);
+        const auto known = std::find_if(defaults_.begin(), defaults_.end(), [&](const auto& d) { return d.first == extension; });
+        if (known == defaults_.end() || known->second != part.contentType)
+            types.Empty("Override", {{"PartName", "/" + part.name}, {"ContentType", part.contentType}});
+    }
+    ZipWriter zip;
+    zip.Add("[Content_Types].xml", types.Finish());
+    for (auto& [source, relationships] : relationships_) {
+        XmlWriter rels("Relationships", kPackageRelationshipsNs);
+        for (const Relationship& relationship : relationships) {
+            std::vector<std::pair<std::string_view, std::string>> attributes{
+                {"Id", relationship.id},
+                {"Type", relationship.type},
+                {"Target", relationship.external ? relationship.target : RelativeTarget(source, relationship.target)}};
+            if (relationship.external) attributes.emplace_back("TargetMode", "External");
+            rels.Empty("Relationship", attributes);
+        }
+        // The package's own relationships first, as readers that look for them early expect.
+        if (source.empty()) zip.Add(RelationshipPartOf(source), rels.Finish());
+        else parts_.push_back({RelationshipPartOf(source), std::string(kRelationshipsType), rels.Finish()});
+    }
+    for (Part& part : parts_) zip.Add(std::move(part.name), std::move(part.bytes));
+    return zip.Finish();
+}
+
+}  // namespace torvane::suite::ooxml
