@@ -13,8 +13,10 @@ namespace torvane::suite {
 // The properties that file managers and the spreadsheet programs' property dialogs show. Times are texts
 // in the W3C form of ISO 8601, "2024-05-31T08:00:00Z", as the workbook gave them.
 struct DocumentProperties {
-    std::string title, subject, creator, keywords, description, lastModifiedBy, category;
+    std::string title, subject, creator, keywords, description, lastModifiedBy, category, language, revision;
     std::string created, modified;
+    // The program that wrote the workbook, which other programs go by in how they read some of it.
+    std::string application, applicationVersion;
     std::string company, manager;
 
     friend bool operator==(const DocumentProperties&, const DocumentProperties&) = default;
@@ -33,8 +35,9 @@ struct WorkbookView {
 
 // The workbook's settings besides its date system, which the workbook holds itself.
 struct WorkbookProperties {
-    std::optional<bool> showObjects, showBorderUnselectedTables, filterPrivacy, promptedSolutions, showInkAnnotation,
-        backupFile, saveExternalLinkValues;
+    std::string showObjects;  // "all", "placeholders", "none"
+    std::optional<bool> showBorderUnselectedTables, filterPrivacy, promptedSolutions, showInkAnnotation, backupFile,
+        saveExternalLinkValues;
     std::string updateLinks, codeName;
     std::optional<bool> hidePivotFieldList, showPivotChartFilter, allowRefreshQuery, publishItems, checkCompatibility,
         autoCompressPictures, refreshAllConnections;

@@ -35,7 +35,8 @@ void Fields(Io& io, Comment& c) {
 template <class Io>
 void Fields(Io& io, DocumentProperties& p) {
     for (std::string* field : {&p.title, &p.subject, &p.creator, &p.keywords, &p.description, &p.lastModifiedBy,
-                               &p.category, &p.created, &p.modified, &p.company, &p.manager})
+                               &p.category, &p.language, &p.revision, &p.created, &p.modified, &p.application,
+                               &p.applicationVersion, &p.company, &p.manager})
         io.Attribute("", *field);
 }
 

@@ -88,7 +88,6 @@ private:
 class StylesWriter {
 public:
     explicit StylesWriter(const CellFormats& formats) : formats_(formats) {
-        // Spreadsheet programs take the first two fills as none and gray125, whatever the part says.
         fills_ = Table<Fill>({Fill{PatternFill{"none", {}, {}}, {}}, Fill{PatternFill{"gray125", {}, {}}, {}}});
         for (const CellFormat& format : formats.namedStyleFormats) Index(format);
         for (size_t index = 0; index < formats.Count(); ++index) Index(formats.At(index));
@@ -193,6 +192,10 @@ CellFormats ReadStyles(const pugi::xml_document& styles, KeptXml& kept) {
     });
     tables.fonts = ReadTable<Font>(styleSheet, "fonts", "font");
     tables.fills = ReadTable<Fill>(styleSheet, "fills", "fill");
+    // Spreadsheet programs take the first two fills as none and gray125 whatever the part says, and so
+    // does the writer.
+    const Fill reserved[] = {Fill{PatternFill{"none", {}, {}}, {}}, Fill{PatternFill{"gray125", {}, {}}, {}}};
+    for (size_t index = 0; index < 2 && index < tables.fills.size(); ++index) tables.fills[index] = reserved[index];
     tables.borders = ReadTable<Border>(styleSheet, "borders", "border");
 
     CellFormats formats;

@@ -96,7 +96,8 @@ DocumentProperties ReadProperties(const PackageReader& package, const std::vecto
                 {"title", &properties.title},       {"subject", &properties.subject},
                 {"creator", &properties.creator},   {"keywords", &properties.keywords},
                 {"description", &properties.description}, {"lastModifiedBy", &properties.lastModifiedBy},
-                {"category", &properties.category}, {"created", &properties.created},
+                {"category", &properties.category}, {"language", &properties.language},
+                {"revision", &properties.revision}, {"created", &properties.created},
                 {"modified", &properties.modified}};
             for (pugi::xml_node node : Child(*doc, "coreProperties").children())
                 if (auto field = fields.find(LocalName(node.name())); field != fields.end())
@@ -105,6 +106,8 @@ DocumentProperties ReadProperties(const PackageReader& package, const std::vecto
             const auto doc = package.TryLoad(relationship.target);
             if (!doc) continue;
             const auto root = Child(*doc, "Properties");
+            properties.application = TextOf(Child(root, "Application").text().get());
+            properties.applicationVersion = TextOf(Child(root, "AppVersion").text().get());
             properties.company = TextOf(Child(root, "Company").text().get());
             properties.manager = TextOf(Child(root, "Manager").text().get());
         }

@@ -186,6 +186,8 @@ std::string CoreXml(const DocumentProperties& properties) {
     field("dc:description", properties.description);
     field("cp:lastModifiedBy", properties.lastModifiedBy);
     field("cp:category", properties.category);
+    field("dc:language", properties.language);
+    field("cp:revision", properties.revision);
     field("dcterms:created", properties.created, true);
     field("dcterms:modified", properties.modified, true);
     return xml.Finish();
@@ -194,10 +196,9 @@ std::string CoreXml(const DocumentProperties& properties) {
 std::string AppXml(const DocumentProperties& properties) {
     XmlWriter xml("Properties", kExtendedPropertiesNs);
     xml.Attribute("xmlns:vt", "http://schemas.openxmlformats.org/officeDocument/2006/docPropsVTypes");
-    xml.Open("Application");
-    xml.Text("Torvane");
-    xml.Close();
-    for (const auto& [element, value] : {std::pair{"Manager", &properties.manager}, std::pair{"Company", &properties.company}}) {
+    for (const auto& [element, value] : {std::pair{"Application", &properties.application},
+                                         std::pair{"Manager", &properties.manager}, std::pair{"Company", &properties.company},
+                                         std::pair{"AppVersion", &properties.applicationVersion}}) {
         if (value->empty()) continue;
         xml.Open(element);
         xml.Text(EscapeOoxmlText(*value));
