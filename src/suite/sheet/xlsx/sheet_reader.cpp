@@ -21,7 +21,7 @@ bool IsTrue(std::string_view text) { return text == "1" || text == "true"; }
 
 struct CellValueRead {
     Variant value;
-    const RichText* runs = nullptr;
+    RichText runs;      // of a rich text; few cells have them
     bool date = false;  // given as a date text, so that the cell must show a date
 };
 
@@ -31,11 +31,11 @@ CellValueRead ReadValue(std::string_view type, pugi::xml_node c, SheetReading& r
     if (type == "inlineStr") {
         // The text in <is>; a few writers put it in <v> instead.
         if (auto is = Child(c, "is")) {
-            const auto item = ReadStringItem(is);
+            auto item = ReadStringItem(is);
             if (!item) return {};
-            return {item->text, nullptr, false};
+            return {std::move(item->text), std::move(item->runs), false};
         }
-        return v ? CellValueRead{TextOf(text), nullptr, false} : CellValueRead{};
+        return v ? CellValueRead{TextOf(text), {}, false} : CellValueRead{};
     }
     if (!v) return {};
     if (type == "s") {
@@ -43,20 +43,20 @@ CellValueRead ReadValue(std::string_view type, pugi::xml_node c, SheetReading& r
         if (!index || *index < 0 || *index >= static_cast<double>(reading.strings.size())) return {};
         const auto& item = reading.strings[static_cast<size_t>(*index)];
         if (!item) return {};
-        return {item->text, item->runs.empty() ? nullptr : &item->runs, false};
+        return {item->text, item->runs, false};
     }
     if (type == "str") {
         std::string value = UnescapeOoxmlText(text);
-        return IsValidUtf8(value) ? CellValueRead{std::move(value), nullptr, false} : CellValueRead{};
+        return IsValidUtf8(value) ? CellValueRead{std::move(value), {}, false} : CellValueRead{};
     }
-    if (type == "b") return {IsTrue(text), nullptr, false};
-    if (type == "e") return {Variant::Error(ErrorValueCode(text).value_or(cell_error::kValue)), nullptr, false};
+    if (type == "b") return {IsTrue(text), {}, false};
+    if (type == "e") return {Variant::Error(ErrorValueCode(text).value_or(cell_error::kValue)), {}, false};
     if (type == "d") {
         const auto serial = IsoDateSerial(text, reading.date1904);
-        return serial ? CellValueRead{*serial, nullptr, true} : CellValueRead{};
+        return serial ? CellValueRead{*serial, {}, true} : CellValueRead{};
     }
     const auto number = ParseNumberText(text);
-    return number ? CellValueRead{*number, nullptr, false} : CellValueRead{};
+    return number ? CellValueRead{*number, {}, false} : CellValueRead{};
 }
 
 // A format that shows the date, built on the cell's own.
@@ -92,7 +92,7 @@ public:
 private:
     struct Extra {
         CellRef ref;
-        const RichText* runs = nullptr;
+        RichText runs;
         std::optional<CellRange> array;
     };
 
@@ -123,7 +123,7 @@ private:
             std::optional<CellRange> array;
             if (const auto f = Child(c, "f")) formula = Formula(f, *ref, array);
             if (formula.empty() && read.value.IsEmpty() && style == 0) return;
-            if (read.runs || array) extras_.push_back({*ref, read.runs, array});
+            if (!read.runs.empty() || array) extras_.push_back({*ref, std::move(read.runs), array});
             cells_.push_back(Cell{ref->column, style, std::move(read.value), std::move(formula)});
             refs_.push_back(*ref);
         });
@@ -135,7 +135,7 @@ private:
         }
         refs_.clear();
         for (const Extra& extra : extras_) {
-            if (extra.runs) sheet_.SetRichText(extra.ref, *extra.runs);
+            if (!extra.runs.empty()) sheet_.SetRichText(extra.ref, extra.runs);
             if (extra.array) sheet_.SetArrayFormula(*extra.array, sheet_.Formula(extra.ref), sheet_.Value(extra.ref));
         }
     }
