@@ -22,18 +22,21 @@
 namespace torvane::suite {
 namespace {
 
+using testing::DesignedWorkbook;
 using testing::ErrorNumberOf;
 using testing::SampleWorkbook;
 
 TEST(VersionConverterTest, StoredToCurrentToStoredGivesBackTheSameBytes) {
     VersionConverter converter;
-    const Bytes stored = WriteStoredForm(SampleWorkbook());
-    const Variant current = converter.ConvertToNewVertion(stored, true);
-    ASSERT_EQ(current.Type(), VarType::Bytes);
-    EXPECT_TRUE(LooksLikeXlsx(current.BytesValue()));
-    EXPECT_TRUE(ReadXlsx(current.BytesValue()) == SampleWorkbook());
-    EXPECT_EQ(converter.BackToOldVertion(current, true), Variant(stored));
-    EXPECT_EQ(converter.BackToOldVertion(converter.ConvertToNewVertion(stored, false), false), Variant(stored));
+    for (const Workbook& book : {SampleWorkbook(), DesignedWorkbook()}) {
+        const Bytes stored = WriteStoredForm(book);
+        const Variant current = converter.ConvertToNewVertion(stored, true);
+        ASSERT_EQ(current.Type(), VarType::Bytes);
+        EXPECT_TRUE(LooksLikeXlsx(current.BytesValue()));
+        EXPECT_TRUE(ReadXlsx(current.BytesValue()) == book);
+        EXPECT_EQ(converter.BackToOldVertion(current, true), Variant(stored));
+        EXPECT_EQ(converter.BackToOldVertion(converter.ConvertToNewVertion(stored, false), false), Variant(stored));
+    }
 }
 
 TEST(VersionConverterTest, RefusesContentOfTheWrongFormOrKind) {

@@ -53,7 +53,7 @@ struct KeptXml {
 };
 
 struct KeptContent {
-    std::vector<KeptPart> parts;
+    std::vector<KeptPart> parts;  // in the order of their names
     std::vector<KeptRelationship> packageRelationships;
     std::vector<KeptRelationship> workbookRelationships;
     KeptXml workbookXml;

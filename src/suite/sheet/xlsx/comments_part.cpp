@@ -60,7 +60,8 @@ std::map<CellRef, Comment> ReadComments(const pugi::xml_document& comments,
         comment.text = text->runs.empty() ? RichText{{text->text, {}}} : text->runs;
         if (auto note = notes.find(*ref); note != notes.end()) {
             comment.visible = note->second.visible;
-            comment.anchor = note->second.anchor;
+            // A box where a new note goes is no place of its own.
+            comment.anchor = note->second.anchor == DefaultAnchor(*ref) ? std::string() : note->second.anchor;
         }
         found.insert_or_assign(*ref, std::move(comment));
     });

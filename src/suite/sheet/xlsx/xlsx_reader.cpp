@@ -2,6 +2,7 @@
 // the form requires, element names are compared without their namespace prefix, what the model holds is
 // taken into it, and every other part that the workbook, its sheets or the package refer to is kept with
 // its relationships, byte for byte.
+#include <algorithm>
 #include <array>
 #include <map>
 #include <set>
@@ -319,6 +320,7 @@ private:
                 if (!entry.ourIds.contains(relationship.id) && keeper.Keep(relationship))
                     keptRelationships.push_back(relationship);
         }
+        std::sort(kept.parts.begin(), kept.parts.end(), [](const KeptPart& a, const KeptPart& b) { return a.name < b.name; });
     }
 
     void DropKeptSheet(const std::string& id) {

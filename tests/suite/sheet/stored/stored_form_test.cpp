@@ -2,6 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <span>
 #include <string>
 
@@ -14,6 +18,7 @@
 namespace torvane::suite {
 namespace {
 
+using testing::DesignedWorkbook;
 using testing::SampleWorkbook;
 
 std::string RefusalOf(const Bytes& content) {
@@ -38,12 +43,54 @@ TEST(StoredFormTest, ChecksumIsCrc32c) {
 }
 
 TEST(StoredFormTest, GivesBackTheSameWorkbookAndTheSameBytes) {
-    const Workbook book = SampleWorkbook();
-    const Bytes stored = WriteStoredForm(book);
+    for (const Workbook& book : {SampleWorkbook(), DesignedWorkbook()}) {
+        const Bytes stored = WriteStoredForm(book);
+        const Workbook read = ReadStoredForm(stored);
+        EXPECT_TRUE(read == book);
+        EXPECT_EQ(WriteStoredForm(read), stored);
+        EXPECT_FALSE(read.DisableNameProtect());
+    }
+}
+
+TEST(StoredFormTest, ReadsWhatTheFirstVersionStored) {
+    const auto fixture = std::filesystem::path(TORVANE_SOURCE_DIR) / "tests/suite/sheet/stored/fixtures/sample_v1.tvwb";
+    std::ifstream in(fixture, std::ios::binary);
+    const Bytes stored(std::istreambuf_iterator<char>(in), {});
+    ASSERT_EQ(stored.at(4), 1) << "the fixture is of version 1";
     const Workbook read = ReadStoredForm(stored);
-    EXPECT_TRUE(read == book);
-    EXPECT_EQ(WriteStoredForm(read), stored);
-    EXPECT_FALSE(read.DisableNameProtect());
+    EXPECT_TRUE(read == SampleWorkbook());
+    EXPECT_EQ(read.Formats().Count(), 1u) << "the first version knew no formats; the default one stands";
+}
+
+// A workbook whose design points where nothing is stores as it stands, and is refused when it is read:
+// the stored form never hands on what the current form would then have to repair.
+TEST(StoredFormTest, RefusesADesignThatPointsNowhere) {
+    const struct {
+        const char* why;
+        std::function<void(Workbook&)> spoil;
+    } cases[] = {
+        {"a cell format that the workbook does not have", [](Workbook& book) { book.SheetAt(0).SetStyle(CellRef{1, 1}, 99); }},
+        {"columns out of order or of no format",
+         [](Workbook& book) { book.SheetAt(0).Design().columns.push_back(ColumnRange{2, 1, {}, {}, {}, {}, {}, {}, {}, {}}); }},
+        {"a row of no format", [](Workbook& book) { book.SheetAt(0).Design().rows[3].style = 42; }},
+        {"a rule of no differential format",
+         [](Workbook& book) { book.SheetAt(0).Design().conditionalFormats[0].rules[0].differentialFormat = 7; }},
+        {"a format of no named style", [](Workbook& book) {
+             CellFormat format = book.Formats().At(0);
+             format.namedStyle = 5;
+             (void)book.Formats().Add(format);
+         }},
+        {"a relationship to no kept part",
+         [](Workbook& book) { book.SheetAt(0).Design().keptRelationships[0].target = "xl/drawings/drawing9.xml"; }},
+        {"kept XML out of order", [](Workbook& book) { book.Design().kept.workbookXml.elements.push_back({1, "<fileVersion/>"}); }},
+        {"a kept part without a sound name of its own",
+         [](Workbook& book) { book.Design().kept.parts.push_back(book.Design().kept.parts.front()); }},
+    };
+    for (const auto& c : cases) {
+        Workbook book = DesignedWorkbook();
+        c.spoil(book);
+        EXPECT_EQ(RefusalOf(WriteStoredForm(book)), std::string("工作簿内容已损坏，无法读取（") + c.why + "）。");
+    }
 }
 
 TEST(StoredFormTest, KeepsTheSignOfZeroAndLargeWholeNumbers) {
@@ -62,7 +109,7 @@ TEST(StoredFormTest, AnEmptyWorkbookIsSmall) {
 }
 
 TEST(StoredFormTest, RefusesEveryTruncation) {
-    const Bytes stored = WriteStoredForm(SampleWorkbook());
+    const Bytes stored = WriteStoredForm(DesignedWorkbook());
     for (size_t length = 0; length < stored.size(); ++length) {
         const Bytes cut(stored.begin(), stored.begin() + static_cast<ptrdiff_t>(length));
         EXPECT_NE(RefusalOf(cut), "accepted") << length;
@@ -70,7 +117,7 @@ TEST(StoredFormTest, RefusesEveryTruncation) {
 }
 
 TEST(StoredFormTest, RefusesEveryFlippedByte) {
-    const Bytes stored = WriteStoredForm(SampleWorkbook());
+    const Bytes stored = WriteStoredForm(DesignedWorkbook());
     for (size_t at = 0; at < stored.size(); ++at) {
         Bytes damaged = stored;
         damaged[at] ^= 0x5A;

@@ -25,6 +25,7 @@ namespace torvane::suite {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::DesignedWorkbook;
 using testing::SampleWorkbook;
 
 class TempFolder {
@@ -141,11 +142,28 @@ Workbook PortableWorkbook() {
 }
 
 TEST(XlsxFormTest, ReadsBackWhatItWrote) {
-    const Workbook book = SampleWorkbook();
-    const Bytes xlsx = WriteXlsx(book);
-    EXPECT_EQ(Describe(ReadXlsx(xlsx), true), Describe(book, true));
-    EXPECT_TRUE(ReadXlsx(xlsx) == book);
-    EXPECT_EQ(WriteXlsx(book), xlsx) << "the same workbook gives the same bytes";
+    for (const Workbook& book : {SampleWorkbook(), DesignedWorkbook()}) {
+        const Bytes xlsx = WriteXlsx(book);
+        EXPECT_EQ(Describe(ReadXlsx(xlsx), true), Describe(book, true));
+        EXPECT_TRUE(ReadXlsx(xlsx) == book);
+        EXPECT_EQ(WriteXlsx(book), xlsx) << "the same workbook gives the same bytes";
+    }
+}
+
+TEST(XlsxFormTest, KeptPartsComeBackWithTheirRelationshipsAndContentTypes) {
+    const Bytes xlsx = WriteXlsx(DesignedWorkbook());
+    const ZipReader zip(xlsx);
+    EXPECT_EQ(zip.Read("xl/drawings/drawing1.xml"), DesignedWorkbook().Design().kept.parts[1].bytes);
+    const std::string sheetRels = zip.Read("xl/worksheets/_rels/sheet1.xml.rels").value_or("");
+    EXPECT_NE(sheetRels.find(R"(Id="rId7" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/drawing" Target="../drawings/drawing1.xml")"),
+              std::string::npos)
+        << sheetRels;
+    const std::string types = zip.Read("[Content_Types].xml").value_or("");
+    EXPECT_NE(types.find(R"(<Override PartName="/xl/drawings/drawing1.xml" ContentType="application/vnd.openxmlformats-officedocument.drawing+xml"/>)"),
+              std::string::npos)
+        << types;
+    EXPECT_NE(zip.Read("xl/worksheets/sheet1.xml").value_or("").find(R"(<drawing r:id="rId7"/>)"), std::string::npos);
+    EXPECT_NE(zip.Read("_rels/.rels").value_or("").find("docProps/custom.xml"), std::string::npos);
 }
 
 TEST(XlsxFormTest, LibreOfficeOpensItAndWritesItBackIntact) {
@@ -154,17 +172,27 @@ TEST(XlsxFormTest, LibreOfficeOpensItAndWritesItBackIntact) {
     TempFolder folder;
     const Workbook book = PortableWorkbook();
     WriteFile(folder.Path() / "in.xlsx", WriteXlsx(book));
+    WriteFile(folder.Path() / "designed.xlsx", WriteXlsx(DesignedWorkbook()));
     fs::create_directory(folder.Path() / "out");
     const std::string command = fmt::format(
-        "timeout 180 libreoffice -env:UserInstallation=file://{}/profile --headless --convert-to xlsx --outdir {} {} "
+        "timeout 180 libreoffice -env:UserInstallation=file://{}/profile --headless --convert-to xlsx --outdir {} {} {} "
         ">{}/log 2>&1",
         folder.Path().string(), (folder.Path() / "out").string(), (folder.Path() / "in.xlsx").string(),
-        folder.Path().string());
+        (folder.Path() / "designed.xlsx").string(), folder.Path().string());
     ASSERT_EQ(RunShell(command), 0) << "LibreOffice failed or took too long";
     const Workbook converted = ReadXlsx(ReadFile(folder.Path() / "out" / "in.xlsx"));
     // LibreOffice keeps names with their scope and value, but neither their order, their hidden flag nor
     // their comment.
     EXPECT_EQ(Sorted(Describe(converted, false)), Sorted(Describe(book, false)));
+    // The designed workbook opens, with its merges, formats and comments as LibreOffice understands them.
+    const Workbook designed = ReadXlsx(ReadFile(folder.Path() / "out" / "designed.xlsx"));
+    const Sheet& sheet = designed.SheetAt(0);
+    EXPECT_EQ(sheet.Design().merges.size(), 2u);
+    EXPECT_EQ(designed.Formats().At(sheet.Style(CellRef{1, 1})).font.bold, true);
+    EXPECT_EQ(designed.Formats().At(sheet.Style(CellRef{1, 2})).numberFormat.substr(0, 9), "#,##0.00;");
+    EXPECT_EQ(sheet.Design().comments.size(), 2u);
+    EXPECT_EQ(sheet.Value("A2"), Variant("净利润（万元）"));
+    EXPECT_TRUE(designed.Date1904());
 }
 
 TEST(XlsxFormTest, OpenpyxlReadsEverySheetValueFormulaAndName) {
@@ -182,6 +210,42 @@ TEST(XlsxFormTest, OpenpyxlReadsEverySheetValueFormulaAndName) {
     std::vector<std::string> lines;
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     EXPECT_EQ(lines, Describe(book, true));
+}
+
+// openpyxl reads the whole design as spreadsheet programs mean it.
+TEST(XlsxFormTest, OpenpyxlReadsTheDesign) {
+    if (RunShell("/usr/bin/python3 -c 'import openpyxl' >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "/usr/bin/python3 with openpyxl is not installed (Debian package python3-openpyxl); "
+                        "not checked";
+    TempFolder folder;
+    Workbook book = DesignedWorkbook();
+    book.SheetAt(0).Clear(CellRef{kMaxRows, kMaxColumns});  // openpyxl would walk every cell up to the corner
+    WriteFile(folder.Path() / "designed.xlsx", WriteXlsx(book));
+    const fs::path script = fs::path(TORVANE_SOURCE_DIR) / "tests/suite/sheet/corpus/describe_features.py";
+    ASSERT_EQ(RunShell(fmt::format("/usr/bin/python3 {} {}/features.json {}/designed.xlsx", script.string(),
+                                   folder.Path().string(), folder.Path().string())),
+              0);
+    const std::string features(std::istreambuf_iterator<char>(std::ifstream(folder.Path() / "features.json").rdbuf()), {});
+    for (const char* line : {
+             "epoch 1904",
+             "properties title=资产负债表模板 creator=集团财务部 created=2024-01-02 03:04:05 modified=2024-05-06 07:08:09",
+             "收入表!B1 comment 财务部: 请填写月末余额",
+             "收入表!A3 link target=https://www.example.com/报表?期=5&币=RMB location=None",
+             "收入表!A4 link target=None location='Sheet 2'!A1",
+             "merged A5:D5 C1:D2",
+             "column A-1 width=24.5 hidden=0 outline=0",
+             "column B-3 width=16.0 hidden=0 outline=1",
+             "row 1 height=28.0 hidden=0 outline=0",
+             "view freeze=B3 zoom=120 grid=False tab=FF00B050 selection=C4/C4:D6",
+             "validation B3:B4 D7 list None \\\"人民币,美元\\\" None prompt=币别/请选择\\n币别",
+             "conditional B1:B5 cellIs lessThan ['0'] font=font None None b=0 i=0 u=None strike=0 color=FF9C0006",
+             "conditional C1:C5 dataBar None [] bar=FF638EC6",
+             "page landscape paper=9 scale=None fit=1x0 fitToPage=True margins=0.5,0.5,0.75,0.75",
+             "print area=['$A$1:$G$9'] titles=$1:$2/None",
+             "protection sheet=1 password=CC1A formatColumns=False",
+             "sheet Sheet 2 state=hidden",
+         })
+        EXPECT_NE(features.find(line), std::string::npos) << line << "\n" << features;
 }
 
 TEST(XlsxFormTest, ReadsWhatOpenpyxlWrote) {
