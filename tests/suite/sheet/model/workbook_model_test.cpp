@@ -102,6 +102,86 @@ TEST(SheetTest, AValueReplacesAFormulaAndRecalculationKeepsIt) {
     EXPECT_EQ(sheet.Value("A1"), Variant(2.0));
 }
 
+// A formatted blank keeps its look: contents come and go, the format stays, and only a cell left with
+// neither goes.
+TEST(SheetTest, AFormattedCellKeepsItsFormatWhateverItHolds) {
+    Sheet sheet("S");
+    const CellRef b2{2, 2};
+    sheet.SetStyle(b2, 3);
+    EXPECT_EQ(sheet.CellCount(), 1u);
+    EXPECT_TRUE(sheet.Value(b2).IsEmpty());
+    sheet.SetValue(b2, 12.5);
+    sheet.SetFormula(b2, "=1+1", 2.0);
+    sheet.Clear(b2);
+    EXPECT_EQ(sheet.Style(b2), 3u);
+    EXPECT_EQ(sheet.CellCount(), 1u);
+    sheet.SetValue(b2, Variant());
+    EXPECT_EQ(sheet.CellCount(), 1u);
+    sheet.SetStyle(b2, 0);
+    EXPECT_EQ(sheet.CellCount(), 0u);
+    sheet.SetStyle(CellRef{4, 4}, 0);
+    EXPECT_EQ(sheet.CellCount(), 0u) << "a default format makes no cell";
+}
+
+TEST(SheetTest, RichTextAndArrayFormulasGoWithTheContentsTheyBelongTo) {
+    Sheet sheet("S");
+    const CellRef a1{1, 1};
+    Font bold;
+    bold.bold = true;
+    sheet.SetRichText(a1, {{"净利润", {}}, {"（万元）", bold}});
+    EXPECT_EQ(sheet.Value(a1), Variant("净利润（万元）"));
+    ASSERT_NE(sheet.RichTextAt(a1), nullptr);
+    sheet.SetValue(a1, "净利润");
+    EXPECT_EQ(sheet.RichTextAt(a1), nullptr);
+    sheet.SetRichText(a1, {{"一段", {}}});
+    EXPECT_EQ(sheet.RichTextAt(a1), nullptr) << "one plain run is a plain text";
+
+    const CellRange range = *CellRange::Parse("B1:B3");
+    sheet.SetArrayFormula(range, "=A1:A3*2", 4.0);
+    EXPECT_EQ(sheet.ArrayFormulas().at(CellRef{1, 2}), range);
+    sheet.SetFormula(CellRef{1, 2}, "=A1*2");
+    EXPECT_TRUE(sheet.ArrayFormulas().empty());
+}
+
+// Texts travel into XML and on to other programs: text that is no UTF-8 is refused where it comes in, and
+// the cell or name stays as it was.
+TEST(SheetTest, RefusesTextThatIsNoUtf8) {
+    Workbook book;
+    Sheet& sheet = book.AddSheet("S");
+    sheet.SetValue("A1", "before");
+    const std::string latin1 = "caf\xE9", overlong = "\xC0\xAF", surrogate = "\xED\xA0\x80";
+    for (const std::string& text : {latin1, overlong, surrogate}) {
+        EXPECT_EQ(ErrorNumberOf([&] { sheet.SetValue("A1", text); }), sheet_errc::kInvalidText);
+        EXPECT_EQ(ErrorNumberOf([&] { sheet.SetFormula("A1", "=\"" + text + "\""); }), sheet_errc::kInvalidText);
+        EXPECT_EQ(sheet.Value("A1"), Variant("before"));
+        book.SetDisableNameProtect(true);
+        EXPECT_EQ(ErrorNumberOf([&] { book.DefineName(NameScope::OfWorkbook(), {"Note", "=\"" + text + "\""}); }),
+                  sheet_errc::kInvalidText);
+        EXPECT_FALSE(IsValidSheetName(text));
+    }
+}
+
+// Serial numbers of the two date systems: the 1900 system keeps its 1900-02-29, the 1904 system counts
+// 1462 days less for the same day, and a time of day alone is the same fraction in both.
+TEST(WorkbookTest, CountsDatesInEitherSystem) {
+    const struct {
+        Date date;
+        bool date1904;
+        double serial;
+    } cases[] = {
+        {Date::FromCivil(2021, 1, 1), false, 44197},   {Date::FromCivil(2021, 1, 1), true, 42735},
+        {Date::FromCivil(1900, 1, 1), false, 1},       {Date::FromCivil(1900, 2, 28), false, 59},
+        {Date::FromCivil(1900, 3, 1), false, 61},      {Date::FromCivil(1904, 1, 1), true, 0},
+        {Date(Date::FromCivil(2024, 5, 31).Serial() + 0.5), true, 43981.5},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(SerialOfDate(c.date, c.date1904), c.serial) << c.serial;
+        EXPECT_EQ(DateOfSerial(c.serial, c.date1904), c.date) << c.serial;
+    }
+    EXPECT_EQ(DateOfSerial(60, false), Date::FromCivil(1900, 3, 1)) << "the day that never was";
+    EXPECT_EQ(ErrorNumberOf([] { (void)DateOfSerial(1e9, false); }), errc::kInvalidCall);
+}
+
 TEST(WorkbookTest, RefusesSheetNamesTheCurrentFormCannotHold) {
     Workbook book;
     book.AddSheet("报表");

@@ -342,5 +342,55 @@ TEST(XlsxFormTest, ReadsWhatOtherProgramsWrite) {
                                     }));
 }
 
+// A chart sheet has no cells: it stays at its place among the tabs, with its part and what that part
+// refers to, and the names of the sheets after it keep pointing at their own sheets.
+TEST(XlsxFormTest, KeepsAChartSheetAtItsPlace) {
+    ZipWriter zip;
+    zip.Add("_rels/.rels",
+            R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+            R"(<Relationship Id="a" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="xl/workbook.xml"/>)"
+            R"(</Relationships>)");
+    zip.Add("xl/_rels/workbook.xml.rels",
+            R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+            R"(<Relationship Id="w1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="worksheets/sheet1.xml"/>)"
+            R"(<Relationship Id="c1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/chartsheet" Target="chartsheets/sheet1.xml"/>)"
+            R"(<Relationship Id="w2" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="worksheets/sheet2.xml"/>)"
+            R"(</Relationships>)");
+    zip.Add("xl/workbook.xml",
+            R"(<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">)"
+            R"(<sheets><sheet name="数据" sheetId="1" r:id="w1"/><sheet name="图表" sheetId="2" r:id="c1"/><sheet name="附注" sheetId="3" r:id="w2"/></sheets>)"
+            R"(<definedNames><definedName name="Note" localSheetId="2">附注!$A$1</definedName></definedNames></workbook>)");
+    zip.Add("xl/worksheets/sheet1.xml",
+            R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData><row r="1"><c r="A1"><v>1</v></c></row></sheetData></worksheet>)");
+    zip.Add("xl/worksheets/sheet2.xml",
+            R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData/></worksheet>)");
+    const std::string chartSheet =
+        R"(<chartsheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><drawing r:id="d"/></chartsheet>)";
+    zip.Add("xl/chartsheets/sheet1.xml", chartSheet);
+    zip.Add("xl/chartsheets/_rels/sheet1.xml.rels",
+            R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+            R"(<Relationship Id="d" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/drawing" Target="../drawings/drawing1.xml"/>)"
+            R"(</Relationships>)");
+    zip.Add("xl/drawings/drawing1.xml", "<wsDr/>");
+    const Workbook book = ReadXlsx(zip.Finish());
+    ASSERT_EQ(book.SheetCount(), 2u);
+    ASSERT_EQ(book.Design().keptSheets.size(), 1u);
+    EXPECT_EQ(book.Design().keptSheets[0].position, 1);
+    EXPECT_EQ(book.Design().keptSheets[0].name, "图表");
+    ASSERT_NE(book.SheetAt(1).Names().Find("Note"), nullptr);
+
+    const Bytes written = WriteXlsx(book);
+    const ZipReader out(written);
+    const std::string workbook = out.Read("xl/workbook.xml").value_or("");
+    EXPECT_NE(workbook.find(R"(<sheet name="数据" sheetId="1" r:id="rId1"/><sheet name="图表" sheetId="2" r:id="c1"/>)"
+                            R"(<sheet name="附注" sheetId="3" r:id="rId2"/>)"),
+              std::string::npos)
+        << workbook;
+    EXPECT_NE(workbook.find(R"(<definedName name="Note" localSheetId="2">)"), std::string::npos) << workbook;
+    EXPECT_EQ(out.Read("xl/chartsheets/sheet1.xml"), chartSheet);
+    EXPECT_EQ(out.Read("xl/drawings/drawing1.xml"), "<wsDr/>");
+    EXPECT_TRUE(ReadXlsx(written) == book);
+}
+
 }  // namespace
 }  // namespace torvane::suite
