@@ -1,4 +1,4 @@
-// The workbook engine on a report of 20 sheets of 1,000 cells each (labels, numbers and formulas): loading
+// The workbook engine on a report of 20 sheets of 1,000 cells each (report_workbooks.h): loading
 // its stored form and reading one cell through REF, as each cross-report fetch does; converting it either
 // way, as every opening and saving does; and writing a period report's properties on all its sheets.
 #include <benchmark/benchmark.h>
@@ -14,35 +14,14 @@
 #include "suite/controls/workbook_control.h"
 #include "suite/sheet/xlsx/xlsx_writer.h"
 #include "workbook/book_property.h"
+#include "report_workbooks.h"
 
 namespace torvane::suite {
 namespace {
 
-constexpr int kSheets = 20;
-constexpr int kRows = 50;
-constexpr int kColumns = 20;  // 50 rows of 20: 1,000 cells a sheet
+using bench::kSheets;
 
-// Each row: a label, numbers, and every fourth cell a formula over the numbers before it.
-Workbook ReportWorkbook() {
-    Workbook book;
-    for (int s = 1; s <= kSheets; ++s) {
-        Sheet& sheet = book.AddSheet("第" + std::to_string(s) + "页");
-        for (int row = 1; row <= kRows; ++row) {
-            sheet.SetValue(CellRef{row, 1}, "项目 " + std::to_string(row));
-            for (int column = 2; column <= kColumns; ++column) {
-                const CellRef ref{row, column};
-                if (column % 4 == 0)
-                    sheet.SetFormula(ref, "=SUM(" + CellRef{row, column - 2}.Text() + ":" + CellRef{row, column - 1}.Text() + ")",
-                                     double(row * 2));
-                else if (column % 7 == 0)
-                    sheet.SetValue(ref, "备注" + std::to_string(column));
-                else
-                    sheet.SetValue(ref, row * 100.0 + column + 0.25);
-            }
-        }
-    }
-    return book;
-}
+Workbook ReportWorkbook() { return bench::ReportWorkbook(false); }
 
 void BM_LoadStoredFormAndReadOneCell(benchmark::State& state) {
     const Variant stored = WriteStoredForm(ReportWorkbook());

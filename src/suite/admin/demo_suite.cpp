@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "platform/automation/date_functions.h"
+#include "suite/admin/demo_report_look.h"
 #include "suite/admin/suite_admin.h"
 #include "suite/files/private_files.h"
 #include "suite/objects/passwords.h"
@@ -82,11 +83,14 @@ Workbook DemoTemplate(std::string_view number) {
     sheet.SetValue("A2", Variant("项目"));
     sheet.SetValue("B2", Variant("金额"));
     int32_t row = 3;
+    std::vector<ReportLine> look;
     for (const auto& line : design.lines) {
         if (*line.label) sheet.SetValue(CellRef{row, 1}, Variant(line.label));
         if (*line.formula) sheet.SetFormula(CellRef{row, 2}, line.formula, Variant(0.0));
+        look.push_back({*line.label != '\0', *line.formula != '\0'});
         ++row;
     }
+    DressAsReport(book, look);
     // Audit rules travel with the template as hidden names of its sheet, the description as the comment and,
     // since LibreOffice Calc keeps neither the hidden flag nor the comment, as the text of the rule's IF form.
     book.SetDisableNameProtect(true);

@@ -66,12 +66,14 @@ TEST_F(DemoSuiteTest, TemplatesCarryTheirFormulasAndHiddenAuditRules) {
         const Workbook book = DemoTemplate(number);
         ASSERT_EQ(book.SheetCount(), 1u) << number;
         const NameTable& names = book.Names(NameScope::OfSheet(0));
-        ASSERT_GE(names.Count(), 1u) << number;
+        int rules = 0;
         for (const auto& name : names) {
-            EXPECT_TRUE(name.name.starts_with("__Audit")) << number;
+            if (!name.name.starts_with("__Audit")) continue;
+            ++rules;
             EXPECT_TRUE(name.hidden) << number;
             EXPECT_FALSE(name.comment.empty()) << number;
         }
+        EXPECT_GE(rules, 1) << number;
     }
     EXPECT_NE(DemoTemplate("M01").SheetAt(0).Formula(CellRef{8, 2}).find("=ITEM("), std::string::npos);
     EXPECT_NE(DemoTemplate("Q01").SheetAt(0).Formula(CellRef{7, 2}).find("=CS_REF_F("), std::string::npos);

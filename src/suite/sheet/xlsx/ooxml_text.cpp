@@ -32,6 +32,12 @@ void AppendUtf8(std::string& out, uint32_t point) {
 
 }  // namespace
 
+bool NeedsOoxmlEscape(std::string_view text) {
+    for (size_t at = 0; at < text.size(); ++at)
+        if (NeedsEscape(static_cast<unsigned char>(text[at])) || StartsEscape(text, at)) return true;
+    return false;
+}
+
 std::string EscapeOoxmlText(std::string_view text) {
     std::string out;
     out.reserve(text.size());

@@ -9,6 +9,8 @@
 namespace torvane::suite {
 
 [[nodiscard]] std::string EscapeOoxmlText(std::string_view text);
+// Whether EscapeOoxmlText would change the text; most texts it leaves as they are.
+[[nodiscard]] bool NeedsOoxmlEscape(std::string_view text);
 [[nodiscard]] std::string UnescapeOoxmlText(std::string_view text);
 
 }  // namespace torvane::suite

@@ -97,7 +97,11 @@ private:
     };
 
     void ReadRow(pugi::xml_node row, int32_t rowNumber) {
-        cells_.clear();
+        // The row keeps the vector it is given: one of its exact size holds a sheet in the least memory.
+        size_t count = 0;
+        ForEachChild(row, "c", [&](pugi::xml_node) { ++count; });
+        cells_ = std::vector<Cell>();
+        cells_.reserve(count);
         extras_.clear();
         bool inOrder = rowNumber > lastRow_;
         int32_t column = 0;

@@ -1,9 +1,9 @@
 // Writing a worksheet part, element by element in the schema's order, the kept elements between them.
 #include <algorithm>
+#include <charconv>
 
 #include "platform/automation/com_error.h"
 #include "suite/sheet/model/error_values.h"
-#include "suite/sheet/model/number_text.h"
 #include "suite/sheet/xlsx/kept_xml.h"
 #include "suite/sheet/xlsx/ooxml_names.h"
 #include "suite/sheet/xlsx/ooxml_text.h"
@@ -13,10 +13,22 @@
 namespace torvane::suite::ooxml {
 namespace {
 
-// A formula as the form keeps it: without its equals sign.
-std::string FormulaBody(std::string_view formula) {
-    if (!formula.empty() && formula.front() == '=') formula.remove_prefix(1);
-    return EscapeOoxmlText(formula);
+// A text as the form keeps it, escaped only where it must be.
+void WriteText(XmlWriter& xml, std::string_view text) {
+    if (NeedsOoxmlEscape(text)) xml.Text(EscapeOoxmlText(text));
+    else xml.Text(text);
+}
+
+// "B3" into the buffer, without the allocations of CellRef::Text, as every cell of a sheet needs one.
+std::string_view RefText(CellRef ref, char (&buffer)[16]) {
+    char letters[4];
+    int count = 0;
+    for (int32_t column = ref.column; column > 0; column = (column - 1) / 26)
+        letters[count++] = static_cast<char>('A' + (column - 1) % 26);
+    char* at = buffer;
+    while (count > 0) *at++ = letters[--count];
+    at = std::to_chars(at, buffer + sizeof buffer, ref.row).ptr;
+    return std::string_view(buffer, static_cast<size_t>(at - buffer));
 }
 
 class SheetDataWriter {
@@ -64,16 +76,17 @@ private:
         if (cell.style >= writing_.formatCount)
             RaiseError(errc::kInvalidCall, "a cell refers to a format that the workbook does not have");
         xml_.Open("c");
-        xml_.Attribute("r", ref.Text());
+        char address[16];
+        xml_.PlainAttribute("r", RefText(ref, address));
         if (cell.style) xml_.Attribute("s", static_cast<long long>(cell.style));
         const bool isFormula = !cell.formula.empty();
         const Variant& value = cell.value;
         switch (value.Type()) {
             case VarType::Empty:
             case VarType::Double: break;
-            case VarType::String: xml_.Attribute("t", isFormula ? "str" : "s"); break;
-            case VarType::Boolean: xml_.Attribute("t", "b"); break;
-            case VarType::Error: xml_.Attribute("t", "e"); break;
+            case VarType::String: xml_.PlainAttribute("t", isFormula ? "str" : "s"); break;
+            case VarType::Boolean: xml_.PlainAttribute("t", "b"); break;
+            case VarType::Error: xml_.PlainAttribute("t", "e"); break;
             default: RaiseError(errc::kTypeMismatch);  // the model holds no other kind
         }
         // The schema puts the formula before the value.
@@ -83,19 +96,30 @@ private:
                 xml_.Attribute("t", "array");
                 xml_.Attribute("ref", array->second.Text());
             }
-            xml_.Text(FormulaBody(cell.formula));
+            std::string_view body = cell.formula;
+            body.remove_prefix(1);  // the form keeps formulas without their equals sign
+            WriteText(xml_, body);
             xml_.Close();
         }
         switch (value.Type()) {
-            case VarType::Double: Value(ShortestNumberText(value.DoubleValue())); break;
+            case VarType::Double: {
+                char digits[32];
+                const auto end = std::to_chars(digits, digits + sizeof digits, value.DoubleValue()).ptr;
+                Value(std::string_view(digits, static_cast<size_t>(end - digits)));
+                break;
+            }
             case VarType::String:
                 if (isFormula) {
-                    Value(EscapeOoxmlText(value.StringValue()));
+                    xml_.Open("v");
+                    WriteText(xml_, value.StringValue());
+                    xml_.Close();
                 } else {
-                    const RichText* runs = sheet_.RichTextAt(ref);
+                    const RichText* runs = sheet_.RichTexts().empty() ? nullptr : sheet_.RichTextAt(ref);
                     const size_t index = runs ? writing_.strings.Add(value.StringValue(), *runs)
                                               : writing_.strings.IndexOf(value.StringValue());
-                    Value(std::to_string(index));
+                    char digits[24];
+                    const auto end = std::to_chars(digits, digits + sizeof digits, index).ptr;
+                    Value(std::string_view(digits, static_cast<size_t>(end - digits)));
                 }
                 break;
             case VarType::Boolean: Value(value.BoolValue() ? "1" : "0"); break;

@@ -1,19 +1,39 @@
 #include "suite/sheet/xlsx/xml_writer.h"
 
+#include <array>
+#include <charconv>
+
 namespace torvane::suite::ooxml {
 namespace {
 
+// The characters that XML gives a meaning, in texts (1) and in attributes as well (2); a line break or tab
+// in an attribute would come back as a blank.
+constexpr std::array<uint8_t, 256> kEscaped = [] {
+    std::array<uint8_t, 256> table{};
+    table['&'] = table['<'] = table['>'] = table['\r'] = 1;
+    table['"'] = table['\n'] = table['\t'] = 2;
+    return table;
+}();
+
+const char* Entity(char c) {
+    switch (c) {
+        case '&': return "&amp;";
+        case '<': return "&lt;";
+        case '>': return "&gt;";
+        case '"': return "&quot;";
+        case '\n': return "&#10;";
+        case '\t': return "&#9;";
+        default: return "&#13;";
+    }
+}
+
 void AppendEscaped(std::string& out, std::string_view text, bool inAttribute) {
+    const uint8_t level = inAttribute ? 2 : 1;
     size_t plain = 0;
     for (size_t at = 0; at < text.size(); ++at) {
-        const char c = text[at];
-        const char* entity = c == '&' ? "&amp;" : c == '<' ? "&lt;" : c == '>' ? "&gt;"
-                           : inAttribute && c == '"' ? "&quot;"
-                           // A line break or tab in an attribute would come back as a blank.
-                           : inAttribute && c == '\n' ? "&#10;" : inAttribute && c == '\t' ? "&#9;"
-                           : c == '\r' ? "&#13;" : nullptr;
-        if (!entity) continue;
-        out.append(text.substr(plain, at - plain)).append(entity);
+        const uint8_t kind = kEscaped[static_cast<unsigned char>(text[at])];
+        if (kind == 0 || kind > level) continue;
+        out.append(text.substr(plain, at - plain)).append(Entity(text[at]));
         plain = at + 1;
     }
     out.append(text.substr(plain));
@@ -47,7 +67,17 @@ void XmlWriter::Attribute(std::string_view name, std::string_view value) {
     out_ += '"';
 }
 
-void XmlWriter::Attribute(std::string_view name, long long value) { Attribute(name, std::to_string(value)); }
+void XmlWriter::Attribute(std::string_view name, long long value) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    PlainAttribute(name, std::string_view(digits, static_cast<size_t>(end - digits)));
+}
+
+void XmlWriter::PlainAttribute(std::string_view name, std::string_view value) {
+    out_ += ' ';
+    out_.append(name).append("=\"").append(value);
+    out_ += '"';
+}
 
 void XmlWriter::Open(std::string_view name) {
     EndStartTag();

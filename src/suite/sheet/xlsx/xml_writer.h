@@ -18,6 +18,8 @@ public:
     // An attribute of the element opened last, before anything is written into it.
     void Attribute(std::string_view name, std::string_view value);
     void Attribute(std::string_view name, long long value);
+    // An attribute whose value holds nothing that XML would have escaped (a cell address, a number).
+    void PlainAttribute(std::string_view name, std::string_view value);
     void Open(std::string_view name);
     // Ends the element opened last; one with nothing in it becomes <name/>.
     void Close();

@@ -22,12 +22,14 @@
 
 #include "suite/sheet/xlsx/zip_archive.h"
 #include "suite/suite_fixture.h"
+#include "suite/torvane_command.h"
 
 namespace torvane::suite {
 namespace {
 
 namespace fs = std::filesystem;
 using testing::TempDir;
+using testing::TorvaneCommand;
 
 const fs::path kScripts = fs::path(TORVANE_SOURCE_DIR) / "tests/suite/sheet/corpus";
 const fs::path kShippedTemplates = "/usr/lib/libreoffice/share/template/common/wizard/styles";
@@ -55,19 +57,11 @@ const std::vector<Entry> kCorpus = {
 
 int Shell(const std::string& command) { return std::system(command.c_str()); }
 
-std::string Quote(const fs::path& path) { return "'" + path.string() + "'"; }
+std::string Quote(const fs::path& path) { return TorvaneCommand::Quote(path); }
 
 std::string ReadText(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// The value of a "key: value" line of a command's output.
-std::string Field(const std::string& output, const std::string& key) {
-    const size_t at = output.find(key + ": ");
-    if (at == std::string::npos) return {};
-    const size_t start = at + key.size() + 2;
-    return output.substr(start, output.find('\n', start) - start);
 }
 
 bool HaveTools() {
@@ -75,46 +69,22 @@ bool HaveTools() {
            Shell("command -v soffice >/dev/null 2>&1") == 0 && fs::exists(kShippedTemplates / "default.ots");
 }
 
-class Torvane {
-public:
-    explicit Torvane(const TempDir& dir) : dir_(dir) {
-        fs::create_directories(dir.Path() / "home");
-        run("suite init --demo");
-        run("login --user accountant", "awk '$1 == \"accountant\" {print $2}' " + Quote(dir.Path() / "torvane-suite-passwords.txt"));
-    }
-
-    // The road of one template; the path of the workbook that view opened, copied out of the workspace.
-    fs::path Road(const fs::path& original, const Entry& entry) {
-        run(fmt::format("suite add-template {} 样表{} --cycle 1 --content {}", entry.template_, entry.template_, Quote(original)));
-        const std::string pick = fmt::format("printf 'tick {}\\nclick cmdOK\\n'", entry.template_);
-        const std::string filled = Field(run("fill", pick), "opened");
-        EXPECT_FALSE(filled.empty()) << "fill opened nothing for " << entry.file;
-        run(fmt::format("set-cell {} {} {}", Quote(filled), entry.cell, entry.value));
-        run("save " + Quote(filled));
-        run("close " + Quote(filled));
-        const std::string viewed = Field(run("view", pick), "opened");
-        const fs::path copy = dir_.Path() / "out" / entry.file;
-        fs::create_directories(copy.parent_path());
-        if (!viewed.empty()) fs::copy_file(dir_.Path() / viewed, copy, fs::copy_options::overwrite_existing);
-        run("close " + Quote(viewed));
-        return copy;
-    }
-
-private:
-    std::string run(const std::string& arguments, const std::string& input = "true") {
-        const fs::path output = dir_.Path() / "output.txt";
-        const std::string command = fmt::format(
-            "cd {} && {} | env HOME={} XDG_CONFIG_HOME={} {} --suite torvane-suite.db --workspace workspace {} >{} 2>&1",
-            Quote(dir_.Path()), input, Quote(dir_.Path() / "home"), Quote(dir_.Path() / "home"), TORVANE_BINARY,
-            arguments, Quote(output));
-        const int status = Shell(command);
-        const std::string text = ReadText(output);
-        EXPECT_EQ(status, 0) << "torvane " << arguments << "\n" << text;
-        return text;
-    }
-
-    const TempDir& dir_;
-};
+// The road of one template; the path of the workbook that view opened, copied out of the workspace.
+fs::path Road(TorvaneCommand& torvane, const fs::path& original, const Entry& entry) {
+    torvane.Run(fmt::format("suite add-template {} 样表{} --cycle 1 --content {}", entry.template_, entry.template_, Quote(original)));
+    const std::string pick = fmt::format("printf 'tick {}\\nclick cmdOK\\n'", entry.template_);
+    const std::string filled = TorvaneCommand::Field(torvane.Run("fill", pick), "opened");
+    EXPECT_FALSE(filled.empty()) << "fill opened nothing for " << entry.file;
+    torvane.Run(fmt::format("set-cell {} {} {}", Quote(filled), entry.cell, entry.value));
+    torvane.Run("save " + Quote(filled));
+    torvane.Run("close " + Quote(filled));
+    const std::string viewed = TorvaneCommand::Field(torvane.Run("view", pick), "opened");
+    const fs::path copy = torvane.Folder() / "out" / entry.file;
+    fs::create_directories(copy.parent_path());
+    if (!viewed.empty()) fs::copy_file(torvane.Folder() / viewed, copy, fs::copy_options::overwrite_existing);
+    torvane.Run("close " + Quote(viewed));
+    return copy;
+}
 
 using Features = std::map<std::string, std::vector<std::string>>;
 
@@ -195,13 +165,13 @@ TEST(WorkbookCorpusTest, EveryFeatureSurvivesTheRoadOfATemplate) {
                        kShippedTemplates / "marine.ots", kShippedTemplates / "nostalgic.ots"}),
               0);
 
-    Torvane torvane(dir);
+    TorvaneCommand torvane(dir.Path());
     std::vector<fs::path> books;
     std::vector<fs::path> roundTrip;
     for (const Entry& entry : kCorpus) {
         const fs::path original = corpus / entry.file;
         ASSERT_TRUE(fs::exists(original)) << entry.file;
-        const fs::path output = torvane.Road(original, entry);
+        const fs::path output = Road(torvane, original, entry);
         books.insert(books.end(), {original, output});
         ExpectKeptParts(original, output);
         if (!entry.libreOfficeRoundTrip) continue;
