@@ -64,8 +64,11 @@ Looks MakeLooks(Workbook& book) {
     caption.alignment.horizontal = "center";
     looks.caption = maker.Add(caption);
 
-    looks.label = maker.Add(maker.Framed());
-    CellFormat total = maker.Framed();
+    CellFormat label = maker.Framed();
+    label.alignment.horizontal = "left";
+    label.alignment.indent = 1;
+    looks.label = maker.Add(label);
+    CellFormat total = label;
     total.font.bold = true;
     total.fill.pattern = PatternFill{"solid", Color::Rgb("FFDDEBF7"), Color{{}, {}, 64, {}, {}}};
     total.border.top = Line("thin", kNavy);
@@ -78,6 +81,8 @@ Looks MakeLooks(Workbook& book) {
     input.protection.locked = false;
     looks.input = maker.Add(input);
     CellFormat totalAmount = total;
+    totalAmount.alignment.indent.reset();
+    totalAmount.alignment.horizontal.clear();
     totalAmount.numberFormat = "#,##0.00";
     looks.totalAmount = maker.Add(totalAmount);
 

@@ -123,10 +123,12 @@ public:
         std::vector<CellFormat> cellFormats;
         for (size_t index = 0; index < formats_.Count(); ++index) cellFormats.push_back(formats_.At(index));
         WriteXfs(xml, out, "cellXfs", cellFormats, true);
-        keptElements.Before(Rank("cellStyles"));
-        xml.Open("cellStyles");
-        out.CountedRecords("cellStyle", formats_.namedStyles);
-        xml.Close();
+        if (!formats_.namedStyles.empty()) {  // the schema wants at least one where the table stands
+            keptElements.Before(Rank("cellStyles"));
+            xml.Open("cellStyles");
+            out.CountedRecords("cellStyle", formats_.namedStyles);
+            xml.Close();
+        }
         if (!formats_.differentialFormats.empty()) {
             keptElements.Before(Rank("dxfs"));
             xml.Open("dxfs");
