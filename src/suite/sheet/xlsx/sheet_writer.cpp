@@ -189,18 +189,21 @@ std::string WorksheetXml(const Sheet& sheet, SheetWriting& writing) {
     KeptElementWriter kept(design.keptXml, xml);
     XmlOut out(xml, &writing.addExternal);
     auto element = [&](std::string_view name) -> XmlOut& {
-        kept.Before(WorksheetRank(name));
+        kept.Before(RankOf(kWorksheetOrder, name));
         return out;
+    };
+    // A list of records in an element of its own, which is left out when the list is empty.
+    auto list = [&](const char* container, const char* item, const auto& records) {
+        if (records.empty()) return;
+        element(container);
+        xml.Open(container);
+        out.Records(item, records);
+        xml.Close();
     };
     element("sheetPr").Record("sheetPr", design.properties);
     element("dimension");
     xml.Empty("dimension", {{"ref", Dimension(sheet)}});
-    if (!design.views.empty()) {
-        element("sheetViews");
-        xml.Open("sheetViews");
-        out.Records("sheetView", design.views);
-        xml.Close();
-    }
+    list("sheetViews", "sheetView", design.views);
     element("sheetFormatPr").Record("sheetFormatPr", design.format);
     if (!design.columns.empty()) {
         element("cols");
@@ -226,12 +229,7 @@ std::string WorksheetXml(const Sheet& sheet, SheetWriting& writing) {
     }
     element("conditionalFormatting").Records("conditionalFormatting", design.conditionalFormats);
     if (!design.validations.rules.empty()) element("dataValidations").Record("dataValidations", design.validations);
-    if (!design.hyperlinks.empty()) {
-        element("hyperlinks");
-        xml.Open("hyperlinks");
-        out.Records("hyperlink", design.hyperlinks);
-        xml.Close();
-    }
+    list("hyperlinks", "hyperlink", design.hyperlinks);
     element("printOptions").Record("printOptions", design.printOptions);
     element("pageMargins").Record("pageMargins", design.margins);
     element("pageSetup").Record("pageSetup", design.pageSetup);

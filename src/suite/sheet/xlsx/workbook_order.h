@@ -3,7 +3,6 @@
 #pragma once
 
 #include <array>
-#include <cstdint>
 #include <string_view>
 
 namespace torvane::suite::ooxml {
@@ -16,11 +15,5 @@ inline constexpr std::array<std::string_view, 19> kWorkbookOrder = {
 };
 
 inline constexpr std::array<std::string_view, 4> kWorkbookModelled = {"workbookPr", "bookViews", "sheets", "definedNames"};
-
-[[nodiscard]] constexpr int32_t WorkbookRank(std::string_view element) {
-    for (size_t rank = 0; rank < kWorkbookOrder.size(); ++rank)
-        if (kWorkbookOrder[rank] == element) return static_cast<int32_t>(rank);
-    return -1;
-}
 
 }  // namespace torvane::suite::ooxml

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <array>
-#include <cstdint>
 #include <string_view>
 
 namespace torvane::suite::ooxml {
@@ -31,11 +30,5 @@ inline constexpr std::array<std::string_view, 16> kModelledWithNotes = {
     "mergeCells", "conditionalFormatting", "dataValidations", "hyperlinks", "printOptions", "pageMargins",
     "pageSetup",  "headerFooter", "legacyDrawing",
 };
-
-[[nodiscard]] constexpr int32_t WorksheetRank(std::string_view element) {
-    for (size_t rank = 0; rank < kWorksheetOrder.size(); ++rank)
-        if (kWorksheetOrder[rank] == element) return static_cast<int32_t>(rank);
-    return -1;
-}
 
 }  // namespace torvane::suite::ooxml

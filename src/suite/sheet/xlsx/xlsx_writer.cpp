@@ -116,19 +116,19 @@ std::string WorkbookXml(const Workbook& book, const std::vector<std::string>& sh
     KeptElementWriter kept(design.kept.workbookXml, xml);
     XmlOut out(xml);
     if (book.Date1904() || !(design.settings == WorkbookProperties{})) {
-        kept.Before(WorkbookRank("workbookPr"));
+        kept.Before(RankOf(kWorkbookOrder, "workbookPr"));
         xml.Open("workbookPr");
         if (book.Date1904()) xml.Attribute("date1904", "1");
         out.Fill(design.settings);
         xml.Close();
     }
     if (!design.views.empty()) {
-        kept.Before(WorkbookRank("bookViews"));
+        kept.Before(RankOf(kWorkbookOrder, "bookViews"));
         xml.Open("bookViews");
         out.Records("workbookView", design.views);
         xml.Close();
     }
-    kept.Before(WorkbookRank("sheets"));
+    kept.Before(RankOf(kWorkbookOrder, "sheets"));
     xml.Open("sheets");
     const std::vector<size_t> tabs = TabOrder(book);
     std::vector<size_t> tabOfSheet(book.SheetCount());
@@ -154,7 +154,7 @@ std::string WorkbookXml(const Workbook& book, const std::vector<std::string>& sh
     bool anyName = book.Names().Count() > 0;
     for (size_t index = 0; index < book.SheetCount(); ++index) anyName = anyName || book.SheetAt(index).Names().Count() > 0;
     if (anyName) {
-        kept.Before(WorkbookRank("definedNames"));
+        kept.Before(RankOf(kWorkbookOrder, "definedNames"));
         xml.Open("definedNames");
         WriteNames(xml, book.Names(), std::nullopt);
         for (size_t index = 0; index < book.SheetCount(); ++index)
