@@ -1,7 +1,7 @@
 // UpgradeZQSToV20.Convert: turns workbook content from the stored form (what the store keeps) into the
-// current form (.xlsx, what the host works in) and back, through the document model, so that nothing of
-// the sheets, cells, formulas and defined names is lost either way. The flag that both take is accepted
-// and changes nothing: the conversion has one way of working.
+// current form (.xlsx, what the host works in) and back, through the document model, so that nothing the
+// workbook carries is lost either way: stored -> .xlsx -> stored gives back the same bytes. The flag that
+// both take is accepted and changes nothing: the conversion has one way of working.
 #pragma once
 
 #include "platform/suite/version_convert.h"

@@ -296,7 +296,9 @@ void ReadWorkbookDesign(ByteReader& in, Workbook& book) {
     records.Record("", design.kept);
     int32_t position = -1;
     for (const KeptSheet& sheet : design.keptSheets) {
-        if (sheet.position <= position || sheet.relationship.empty()) Damaged("kept sheets out of order");
+        const bool related = std::any_of(design.kept.workbookRelationships.begin(), design.kept.workbookRelationships.end(),
+                                         [&](const KeptRelationship& relationship) { return relationship.id == sheet.relationship; });
+        if (sheet.position <= position || !related) Damaged("kept sheets out of order or without their part");
         position = sheet.position;
     }
     const std::set<std::string> parts = RequireKeptParts(design.kept.parts);
@@ -377,7 +379,12 @@ void ReadSheetDesign(ByteReader& in, Sheet& sheet, const Workbook& book) {
         if (!IsFormatIndex(format.style, formatCount)) Damaged("a row of no format");
         design.rows.emplace_hint(design.rows.end(), row, format);
     }
-    for (size_t count = in.Count(); count > 0; --count) design.merges.push_back(ReadRange(in));
+    for (size_t count = in.Count(); count > 0; --count) {
+        const CellRange merge = ReadRange(in);
+        for (const CellRange& earlier : design.merges)
+            if (earlier.Overlaps(merge)) Damaged("merged ranges that overlap");
+        design.merges.push_back(merge);
+    }
     records.Records("", design.views);
     records.Record("", design.protection);
     for (size_t count = in.Count(); count > 0; --count) {

@@ -209,11 +209,21 @@ void ReadWorksheet(const pugi::xml_document& part, Sheet& sheet, SheetReading& r
     ReadColumns(Child(root, "cols"), design, reading.formats.Count());
     SheetDataReader(sheet, reading).Read(Child(root, "sheetData"));
     if (auto protection = Child(root, "sheetProtection")) ReadRecord(protection, design.protection.emplace());
+    // Merged ranges that overlap would make the written sheet one to repair; the first of them stands.
     ForEachChild(Child(root, "mergeCells"), "mergeCell", [&](pugi::xml_node merge) {
-        if (auto range = CellRange::Parse(merge.attribute("ref").value())) design.merges.push_back(*range);
+        const auto range = CellRange::Parse(merge.attribute("ref").value());
+        if (!range) return;
+        for (const CellRange& earlier : design.merges)
+            if (earlier.Overlaps(*range)) return;
+        design.merges.push_back(*range);
     });
     ForEachChild(root, "conditionalFormatting",
                  [&](pugi::xml_node format) { ReadRecord(format, design.conditionalFormats.emplace_back()); });
+    const size_t differentialCount = reading.formats.differentialFormats.size();
+    for (ConditionalFormat& format : design.conditionalFormats)
+        for (ConditionalRule& rule : format.rules)
+            if (rule.differentialFormat && (*rule.differentialFormat < 0 || static_cast<size_t>(*rule.differentialFormat) >= differentialCount))
+                rule.differentialFormat.reset();
     ReadRecord(Child(root, "dataValidations"), design.validations);
     ForEachChild(Child(root, "hyperlinks"), "hyperlink",
                  [&](pugi::xml_node link) { ReadRecord(link, design.hyperlinks.emplace_back(), &reading.externalTargets); });

@@ -134,6 +134,8 @@ public:
 private:
     bool KeepPart(const std::string& name) {
         if (seen_.contains(Lower(name))) return true;
+        // A name that no package could hold again is no part to keep.
+        if (name.empty() || name.find('\\') != std::string::npos || !IsValidUtf8(name)) return false;
         auto bytes = package_.Read(name);
         if (!bytes) return false;
         seen_.insert(Lower(name));

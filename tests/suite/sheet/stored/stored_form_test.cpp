@@ -83,6 +83,8 @@ TEST(StoredFormTest, RefusesADesignThatPointsNowhere) {
         {"a relationship to no kept part",
          [](Workbook& book) { book.SheetAt(0).Design().keptRelationships[0].target = "xl/drawings/drawing9.xml"; }},
         {"kept XML out of order", [](Workbook& book) { book.Design().kept.workbookXml.elements.push_back({1, "<fileVersion/>"}); }},
+        {"merged ranges that overlap",
+         [](Workbook& book) { book.SheetAt(0).Design().merges.push_back(*CellRange::Parse("B1:C1")); }},
         {"a kept part without a sound name of its own",
          [](Workbook& book) { book.Design().kept.parts.push_back(book.Design().kept.parts.front()); }},
     };

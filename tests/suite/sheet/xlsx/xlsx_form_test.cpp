@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -389,6 +390,80 @@ TEST(XlsxFormTest, KeepsAChartSheetAtItsPlace) {
     EXPECT_NE(workbook.find(R"(<definedName name="Note" localSheetId="2">)"), std::string::npos) << workbook;
     EXPECT_EQ(out.Read("xl/chartsheets/sheet1.xml"), chartSheet);
     EXPECT_EQ(out.Read("xl/drawings/drawing1.xml"), "<wsDr/>");
+    EXPECT_TRUE(ReadXlsx(written) == book);
+}
+
+// What the model does not understand comes back byte for byte: a theme, a pivot table with its cache and
+// records, custom XML with its properties, and the elements that refer to them, each with its relationship
+// id, its relationship type and its content type.
+TEST(XlsxFormTest, KeepsThePartsItDoesNotUnderstand) {
+    const std::string rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+    const std::map<std::string, std::pair<std::string, std::string>> kept = {
+        {"xl/theme/theme1.xml", {"application/vnd.openxmlformats-officedocument.theme+xml", "<a:theme xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" name=\"主题\"/>"}},
+        {"xl/pivotCache/pivotCacheDefinition1.xml", {"application/vnd.openxmlformats-officedocument.spreadsheetml.pivotCacheDefinition+xml", "<pivotCacheDefinition r:id=\"rId1\"/>"}},
+        {"xl/pivotCache/pivotCacheRecords1.xml", {"application/vnd.openxmlformats-officedocument.spreadsheetml.pivotCacheRecords+xml", "<pivotCacheRecords count=\"0\"/>"}},
+        {"xl/pivotTables/pivotTable1.xml", {"application/vnd.openxmlformats-officedocument.spreadsheetml.pivotTable+xml", "<pivotTableDefinition name=\"透视表1\"/>"}},
+        {"customXml/item1.xml", {"application/xml", "<报表 xmlns=\"urn:example\"/>"}},
+        {"customXml/itemProps1.xml", {"application/vnd.openxmlformats-officedocument.customXmlProperties+xml", "<ds:datastoreItem xmlns:ds=\"http://schemas.openxmlformats.org/officeDocument/2006/customXml\" ds:itemID=\"{1}\"/>"}},
+    };
+    ZipWriter zip;
+    std::string types = R"(<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">)"
+                        R"(<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>)"
+                        R"(<Default Extension="xml" ContentType="application/xml"/>)";
+    for (const auto& [name, part] : kept)
+        if (part.first != "application/xml") types += "<Override PartName=\"/" + name + "\" ContentType=\"" + part.first + "\"/>";
+    zip.Add("[Content_Types].xml", types + "</Types>");
+    zip.Add("_rels/.rels", R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+                           R"(<Relationship Id="rId1" Type=")" + rel + R"(officeDocument" Target="xl/workbook.xml"/></Relationships>)");
+    zip.Add("xl/_rels/workbook.xml.rels",
+            R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+            R"(<Relationship Id="rId1" Type=")" + rel + R"(worksheet" Target="worksheets/sheet1.xml"/>)"
+            R"(<Relationship Id="rId2" Type=")" + rel + R"(theme" Target="theme/theme1.xml"/>)"
+            R"(<Relationship Id="rId3" Type=")" + rel + R"(pivotCacheDefinition" Target="pivotCache/pivotCacheDefinition1.xml"/>)"
+            R"(<Relationship Id="rId4" Type=")" + rel + R"(customXml" Target="../customXml/item1.xml"/>)"
+            R"(</Relationships>)");
+    zip.Add("xl/workbook.xml",
+            R"(<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">)"
+            R"(<sheets><sheet name="数据" sheetId="1" r:id="rId1"/></sheets><pivotCaches><pivotCache cacheId="5" r:id="rId3"/></pivotCaches></workbook>)");
+    zip.Add("xl/worksheets/sheet1.xml",
+            R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData><row r="1"><c r="A1"><v>1</v></c></row></sheetData></worksheet>)");
+    zip.Add("xl/worksheets/_rels/sheet1.xml.rels",
+            R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+            R"(<Relationship Id="rId9" Type=")" + rel + R"(pivotTable" Target="../pivotTables/pivotTable1.xml"/></Relationships>)");
+    const std::string pivotRels =
+        R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+        R"(<Relationship Id="rId1" Type=")" + rel + R"(pivotCacheDefinition" Target="../pivotCache/pivotCacheDefinition1.xml"/></Relationships>)";
+    const std::string cacheRels =
+        R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+        R"(<Relationship Id="rId1" Type=")" + rel + R"(pivotCacheRecords" Target="pivotCacheRecords1.xml"/></Relationships>)";
+    const std::string itemRels =
+        R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+        R"(<Relationship Id="rId1" Type=")" + rel + R"(customXmlProps" Target="itemProps1.xml"/></Relationships>)";
+    zip.Add("xl/pivotTables/_rels/pivotTable1.xml.rels", pivotRels);
+    zip.Add("xl/pivotCache/_rels/pivotCacheDefinition1.xml.rels", cacheRels);
+    zip.Add("customXml/_rels/item1.xml.rels", itemRels);
+    for (const auto& [name, part] : kept) zip.Add(name, part.second);
+
+    const Workbook book = ReadXlsx(zip.Finish());
+    const Bytes written = WriteXlsx(book);
+    const ZipReader out(written);
+    for (const auto& [name, part] : kept) EXPECT_EQ(out.Read(name), part.second) << name;
+    EXPECT_EQ(out.Read("xl/pivotTables/_rels/pivotTable1.xml.rels"), pivotRels);
+    EXPECT_EQ(out.Read("xl/pivotCache/_rels/pivotCacheDefinition1.xml.rels"), cacheRels);
+    EXPECT_EQ(out.Read("customXml/_rels/item1.xml.rels"), itemRels);
+    const std::string outTypes = out.Read("[Content_Types].xml").value_or("");
+    for (const auto& [name, part] : kept) {
+        if (part.first == "application/xml") continue;
+        EXPECT_NE(outTypes.find("<Override PartName=\"/" + name + "\" ContentType=\"" + part.first + "\"/>"), std::string::npos) << name;
+    }
+    const std::string workbook = out.Read("xl/workbook.xml").value_or("");
+    EXPECT_NE(workbook.find(R"(<pivotCaches><pivotCache cacheId="5" r:id="rId3"/></pivotCaches>)"), std::string::npos) << workbook;
+    const std::string workbookRels = out.Read("xl/_rels/workbook.xml.rels").value_or("");
+    for (const char* kept : {R"(Id="rId2" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/theme" Target="theme/theme1.xml")",
+                             R"(Id="rId3" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/pivotCacheDefinition" Target="pivotCache/pivotCacheDefinition1.xml")",
+                             R"(Id="rId4" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/customXml" Target="../customXml/item1.xml")"})
+        EXPECT_NE(workbookRels.find(kept), std::string::npos) << kept << "\n" << workbookRels;
+    EXPECT_NE(out.Read("xl/worksheets/_rels/sheet1.xml.rels").value_or("").find(R"(Id="rId9")"), std::string::npos);
     EXPECT_TRUE(ReadXlsx(written) == book);
 }
 
