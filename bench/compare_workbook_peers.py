@@ -76,7 +76,7 @@ def main():
 
     with tempfile.TemporaryDirectory(prefix="torvane-bench-") as folder:
         ours = run_benchmark(args.bench, folder)
-        openpyxl_ms = openpyxl_read_only(os.path.join(folder, "torvane_styled.xlsx"), args.rounds)
+        openpyxl_ms = openpyxl_read_only(os.path.join(folder, "torvane-bench-torvane_styled.xlsx"), args.rounds)
         baseline = {}
         if args.baseline:
             baseline = run_benchmark(args.baseline, folder, ["--benchmark_filter=Convert"])

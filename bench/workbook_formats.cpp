@@ -27,10 +27,10 @@ namespace {
 namespace fs = std::filesystem;
 using torvane::bench::PeakHeapOf;
 
-// The files go where the comparison script reads them: TORVANE_BENCH_DIR, else the working directory.
+// The files go where the comparison script reads them: TORVANE_BENCH_DIR, else the temporary folder.
 fs::path OutputFile(const std::string& name) {
     const char* dir = std::getenv("TORVANE_BENCH_DIR");
-    return (dir && *dir ? fs::path(dir) : fs::current_path()) / name;
+    return (dir && *dir ? fs::path(dir) : fs::temp_directory_path()) / ("torvane-bench-" + name);
 }
 
 void WriteFile(const fs::path& path, const Bytes& bytes) {

@@ -136,10 +136,9 @@ void Sheet::SetStyle(CellRef ref, uint32_t style) {
 
 void Sheet::SetRichText(CellRef ref, RichText text) {
     std::string plain = PlainText(text);
-    const bool plainRun = text.size() == 1 && text.front().font == Font{};
-    if (plain.empty() || plainRun) return SetValue(ref, Variant(std::move(plain)));
+    const bool rich = !plain.empty() && !(text.size() == 1 && text.front().font == Font{});
     SetValue(ref, Variant(std::move(plain)));
-    richTexts_.insert_or_assign(ref, std::move(text));
+    if (rich) richTexts_.insert_or_assign(ref, std::move(text));
 }
 
 const RichText* Sheet::RichTextAt(CellRef ref) const {
@@ -149,7 +148,7 @@ const RichText* Sheet::RichTextAt(CellRef ref) const {
 
 void Sheet::SetArrayFormula(CellRange range, std::string_view formula, const Variant& cachedValue) {
     SetFormula(range.first, formula, cachedValue);
-    if (Find(range.first) && !Find(range.first)->formula.empty()) arrayFormulas_.insert_or_assign(range.first, range);
+    if (!Formula(range.first).empty()) arrayFormulas_.insert_or_assign(range.first, range);
 }
 
 void Sheet::DropIfBare(CellRef ref) {
