@@ -64,15 +64,21 @@ std::string CsvField(const Variant& value) {
     return quoted + "\"";
 }
 
+// A cell that holds nothing but its format, such as a framed input cell not yet filled in.
+bool IsBlank(const suite::Cell& cell) { return cell.value.IsEmpty() && cell.formula.empty(); }
+
 std::string SheetCsv(const suite::Sheet& sheet) {
     std::string csv;
     int32_t row = 1, column = 1;
+    bool any = false;
     sheet.ForEachCell([&](CellRef ref, const suite::Cell& cell) {
+        if (IsBlank(cell)) return;
         for (; row < ref.row; ++row, column = 1) csv += "\r\n";
         for (; column < ref.column; ++column) csv += ',';
         csv += CsvField(cell.value);
+        any = true;
     });
-    if (sheet.CellCount() > 0) csv += "\r\n";
+    if (any) csv += "\r\n";
     return csv;
 }
 
@@ -111,8 +117,11 @@ void ShowCells(const Workspace& workspace, const CommandArgs& args, Output& outp
     for (size_t index = area.first; index <= area.last; ++index) {
         const suite::Sheet& sheet = book.SheetAt(index);
         sheet.ForEachCellIn(area.from, area.to, [&](CellRef ref, const suite::Cell& cell) {
+            if (IsBlank(cell)) return;
             ++cells;
-            const std::string format;  // the cell's number format, once the model keeps one
+            // The cell's number format; the general one, which most cells have, goes without saying.
+            std::string format = book.Formats().At(cell.style).numberFormat;
+            if (format == "General") format.clear();
             if (output.Json()) {
                 output.Item("cells", "cell", {},
                             {{"sheet", sheet.Name()}, {"cell", ref.Text()}, {"value", CellJson(cell.value)},
