@@ -9,7 +9,7 @@
 //   Attribute(name, field)          an attribute of the record's element
 //   Value(name, field[, whenBare])  a child element that holds the field in val (<b val="0"/>); whenBare is
 //                                   what a child without val means (<b/> is true, <u/> is "single")
-//   Text(name, field)               a child element that holds the field as its text
+//   TextElement(name, field)        a child element that holds the field as its text
 //   Texts(name, list)               one such child for each text of the list
 //   Record(name, record)            a child element that is a record of its own; left out while the record
 //                                   is as a new one is, or, for an optional record, while it is empty
@@ -333,8 +333,8 @@ void Fields(Io& io, DataValidation& v) {
     io.Attribute("promptTitle", v.promptTitle);
     io.Attribute("prompt", v.prompt);
     io.Attribute("sqref", v.sqref);
-    io.Text("formula1", v.formula1);
-    io.Text("formula2", v.formula2);
+    io.TextElement("formula1", v.formula1);
+    io.TextElement("formula2", v.formula2);
 }
 
 template <class Io>
@@ -452,12 +452,12 @@ void Fields(Io& io, HeaderFooter& h) {
     io.Attribute("differentFirst", h.differentFirst);
     io.Attribute("scaleWithDoc", h.scaleWithDoc);
     io.Attribute("alignWithMargins", h.alignWithMargins);
-    io.Text("oddHeader", h.oddHeader);
-    io.Text("oddFooter", h.oddFooter);
-    io.Text("evenHeader", h.evenHeader);
-    io.Text("evenFooter", h.evenFooter);
-    io.Text("firstHeader", h.firstHeader);
-    io.Text("firstFooter", h.firstFooter);
+    io.TextElement("oddHeader", h.oddHeader);
+    io.TextElement("oddFooter", h.oddFooter);
+    io.TextElement("evenHeader", h.evenHeader);
+    io.TextElement("evenFooter", h.evenFooter);
+    io.TextElement("firstHeader", h.firstHeader);
+    io.TextElement("firstFooter", h.firstFooter);
 }
 
 template <class Io>

@@ -131,7 +131,7 @@ public:
     void Value(const char* name, const T& field, Bare) {
         Attribute(name, field);
     }
-    void Text(const char* name, const std::string& field) { Attribute(name, field); }
+    void TextElement(const char* name, const std::string& field) { Attribute(name, field); }
     void Texts(const char*, const std::vector<std::string>& list) {
         out_.Varint(list.size());
         for (const std::string& text : list) out_.Text(text);
@@ -204,7 +204,7 @@ public:
     void Value(const char* name, T& field, Bare) {
         Attribute(name, field);
     }
-    void Text(const char* name, std::string& field) { Attribute(name, field); }
+    void TextElement(const char* name, std::string& field) { Attribute(name, field); }
     // Lists grow as their items are read, so that a damaged count makes no room beyond what the
     // content holds.
     void Texts(const char*, std::vector<std::string>& list) {

@@ -100,7 +100,7 @@ void XmlIn::Value(const char* name, std::string& field, const char* whenBare) {
     else field = whenBare;
 }
 
-void XmlIn::Text(const char* name, std::string& field) {
+void XmlIn::TextElement(const char* name, std::string& field) {
     if (auto child = Child(node_, name)) field = TextOf(child.text().get());
 }
 
@@ -148,7 +148,7 @@ void XmlOut::Value(const char* name, const std::string& field, const char* whenB
     xml_.Close();
 }
 
-void XmlOut::Text(const char* name, const std::string& field) {
+void XmlOut::TextElement(const char* name, const std::string& field) {
     if (field.empty()) return;
     xml_.Open(name);
     xml_.Text(Escaped(field));

@@ -54,7 +54,7 @@ public:
     }
     void Value(const char* name, std::optional<bool>& field, bool whenBare);
     void Value(const char* name, std::string& field, const char* whenBare);
-    void Text(const char* name, std::string& field);
+    void TextElement(const char* name, std::string& field);
     void Texts(const char* name, std::vector<std::string>& list);
     void ExternalTarget(std::string& field);
 
@@ -110,7 +110,7 @@ public:
     }
     void Value(const char* name, const std::optional<bool>& field, bool whenBare);
     void Value(const char* name, const std::string& field, const char* whenBare);
-    void Text(const char* name, const std::string& field);
+    void TextElement(const char* name, const std::string& field);
     void Texts(const char* name, const std::vector<std::string>& list);
     void ExternalTarget(const std::string& field);
 
