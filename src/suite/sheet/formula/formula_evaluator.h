@@ -1,25 +1,31 @@
 // The third stage of the formula engine: the value of a formula tree over a workbook. Numbers, texts,
-// Booleans and references (to cells, areas, other sheets and defined names) are combined with the
-// operators and the built-in functions SUM, MIN, MAX, AVERAGE, ABS, ROUND, IF, AND, OR, NOT, TRUE, FALSE
-// and REF; a function the engine does not know goes to its one hook. Spreadsheet errors are values, not
-// failures: a formula that cannot be read gives #NAME?, a circular reference #REF!.
+// Booleans, arrays and references (to cells, areas, other sheets and defined names) are combined with the
+// operators and the built-in functions of the function library (function_library.h); a function the engine
+// does not know goes to its one hook. Spreadsheet errors are values, not failures: a formula that cannot be
+// read gives #NAME?, a circular reference #REF!. Work and memory are held to the calculation limits.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <variant>
 #include <vector>
 
 #include "platform/automation/variant.h"
+#include "suite/sheet/formula/calculation_limits.h"
 #include "suite/sheet/formula/formula_ast.h"
+#include "suite/sheet/formula/formula_operand.h"
+#include "suite/sheet/model/date_serial.h"
 #include "suite/sheet/model/workbook.h"
 
 namespace torvane::suite {
+
+struct FunctionSpec;
 
 // A function the engine does not know: its upper-case name and its evaluated arguments (a value each; an
 // area of more than one cell as a two-dimensional array from 1). The answer is the function's value, or
@@ -33,9 +39,35 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// Where a formula is evaluated: the sheet that references without a sheet name mean; the cell that holds
+// the formula, for ROW() and COLUMN() and for the one cell of an area that a single value is taken from;
+// and, for a formula that a block of like formulas shares, how far this cell lies from the cell the formula
+// was written for, which moves its relative references.
+struct EvalContext {
+    size_t sheet = 0;
+    std::optional<CellRef> cell;
+    int32_t rowShift = 0, columnShift = 0;
+};
+
+// How many of an area's values are numbers, their sum, least and greatest, how many cells hold anything
+// and how many hold an empty text, and the first error value row by row: what SUM, COUNT, COUNTA,
+// COUNTBLANK, AVERAGE, MIN and MAX need of an area, worked out in one walk.
+struct AreaSummary {
+    double sum = 0, compensation = 0;  // compensated (Neumaier) summation, as spreadsheets sum
+    double min = 0, max = 0;
+    int64_t numbers = 0, values = 0, emptyTexts = 0;
+    int32_t firstError = 0;
+
+    void AddNumber(double number);
+    // Takes in the numbers of another summary (its counts of values are left alone).
+    void Merge(const AreaSummary& other);
+    [[nodiscard]] double Sum() const { return sum + compensation; }
+};
+
 class FormulaEvaluator {
 public:
-    explicit FormulaEvaluator(const Workbook& book, FunctionHook hook = {});
+    explicit FormulaEvaluator(const Workbook& book, FunctionHook hook = {},
+                              const CalculationLimits& limits = ProcessCalculationLimits());
     virtual ~FormulaEvaluator() = default;
     FormulaEvaluator(const FormulaEvaluator&) = delete;
     FormulaEvaluator& operator=(const FormulaEvaluator&) = delete;
@@ -45,62 +77,88 @@ public:
     // an empty cell gives 0, as a cell showing it would.
     [[nodiscard]] Variant Evaluate(std::string_view formula, size_t sheet);
     [[nodiscard]] Variant Evaluate(const FormulaNode& tree, size_t sheet);
+    [[nodiscard]] Variant Evaluate(const FormulaNode& tree, const EvalContext& context);
+
+    // What the functions of the library use.
+    [[nodiscard]] Operand Eval(const FormulaNode& node, const EvalContext& context);
+    // One value of an operand: an area gives its one cell, or the cell in the formula's own row or column;
+    // an array gives its first element.
+    [[nodiscard]] Variant ValueOf(const Operand& operand, const EvalContext& context);
+    [[nodiscard]] const Variant& CellValue(size_t sheet, CellRef ref);
+    // Calls visit(CellRef, const Variant&) for each cell of the area that holds something, row by row.
+    template <class Visit>
+    void ForEachValue(const Area& area, Visit&& visit) {
+        Charge(1);
+        Book().SheetAt(area.sheet).ForEachCellIn(area.first, area.last, [&](CellRef ref, const Cell& cell) {
+            Charge(1);
+            visit(ref, cell.formula.empty() ? cell.value : FormulaCellValue(area.sheet, ref, cell));
+        });
+    }
+    [[nodiscard]] AreaSummary Summary(const Area& area);
+    // Every value of an operand as an array; Empty where an area has an empty cell.
+    [[nodiscard]] Matrix ToMatrix(const Operand& operand);
+    // A new array, its memory taken from the calculation's budget; keptRows and keptColumns as ValueMatrix has them.
+    [[nodiscard]] std::shared_ptr<ValueMatrix> NewMatrix(int32_t rows, int32_t columns);
+    [[nodiscard]] std::shared_ptr<ValueMatrix> NewMatrix(int32_t rows, int32_t columns, int32_t keptRows,
+                                                         int32_t keptColumns);
+    // An area clipped to the cells its sheet holds: whole columns end at the last row in use.
+    [[nodiscard]] Area UsedPart(const Area& area) const;
+    void Charge(uint64_t steps) {
+        work_ += steps;
+        if (work_ > limits_.maxWork) RaiseWorkLimit(limits_.maxWork);
+    }
+    MemoryBudget& Memory() { return *memory_; }
+    // Operators and functions that take arrays work element by element while this is on: inside SUMPRODUCT.
+    [[nodiscard]] bool InArrayMode() const { return arrayMode_; }
+    [[nodiscard]] const Workbook& Book() const { return book_; }
+    // The index of the sheet of that name (in any letter case).
+    [[nodiscard]] std::optional<size_t> SheetIndex(std::string_view name);
+    // The date system of the workbook.
+    [[nodiscard]] DateSystem Dates() const { return DateSystem::k1900; }
+    // A reference written as text (INDIRECT, REF): an address, an area or a defined name, on the sheet the
+    // text names or else on sheet; #REF! for anything else.
+    [[nodiscard]] Operand ReferenceFromText(std::string_view text, size_t sheet);
+    // The value of an unknown function as the hook answers it.
+    [[nodiscard]] Variant CallHook(const FormulaNode& call, const EvalContext& context);
 
 protected:
     // The value of a formula cell that a formula reads: the value it last gave. A recalculation answers
     // with the freshly calculated one.
-    virtual Variant FormulaCellValue(size_t sheet, CellRef ref, const Cell& cell);
+    virtual const Variant& FormulaCellValue(size_t sheet, CellRef ref, const Cell& cell);
+    // A summary kept for areas that many formulas read; null when the area has none, and it is worked out.
+    virtual const AreaSummary* KeptSummary(const Area&) { return nullptr; }
     // The tree of a defined name's formula, parsed once; null when it cannot be read.
     const FormulaNode* NameTree(const DefinedName& name);
     // The defined name that a Name node means on that sheet, and the sheet that its references name.
-    std::optional<std::pair<const DefinedName*, size_t>> ResolveName(const FormulaNode& node, size_t sheet) const;
-    const Workbook& Book() const { return book_; }
+    std::optional<std::pair<const DefinedName*, size_t>> ResolveName(const FormulaNode& node, size_t sheet);
+    // A new account of work and memory, for each recalculation.
+    void StartAccount();
+    [[nodiscard]] static AreaSummary Summarize(FormulaEvaluator& evaluator, const Area& area);
 
 private:
-    struct Area {
-        size_t sheet;
-        CellRef first, last;
-    };
-    using Operand = std::variant<Variant, Area>;
-    using BuiltIn = Variant (FormulaEvaluator::*)(const FormulaNode& call, size_t sheet);
-
-    Operand Eval(const FormulaNode& node, size_t sheet);
-    Variant Scalar(const FormulaNode& node, size_t sheet);
-    Variant ValueOf(const Operand& operand);
-    Variant CellValue(size_t sheet, CellRef ref);
-    Operand Reference(const FormulaNode& node, size_t sheet);
-    Operand Name(const FormulaNode& node, size_t sheet);
-    Variant BinaryValue(const FormulaNode& node, size_t sheet);
-    Variant Call(const FormulaNode& node, size_t sheet);
-    Variant CallHook(const FormulaNode& node, size_t sheet);
-
-    // Built-in functions (formula_functions.cpp).
-    static const std::unordered_map<std::string_view, BuiltIn>& BuiltIns();
-    // Hands take each argument's value, or for an area each value of its cells (inArea true); the first
-    // error value that take answers with ends the walk and is its result.
-    using ArgumentVisitor = std::function<std::optional<Variant>(const Variant& value, bool inArea)>;
-    std::optional<Variant> VisitArguments(const FormulaNode& call, size_t sheet, const ArgumentVisitor& take);
-    // The numbers of the arguments as SUM takes them; an error value when one argument is an error.
-    std::optional<Variant> CollectNumbers(const FormulaNode& call, size_t sheet, std::vector<double>& numbers);
-    std::optional<Variant> CollectBooleans(const FormulaNode& call, size_t sheet, std::vector<bool>& booleans);
-    Variant Sum(const FormulaNode& call, size_t sheet);
-    Variant Min(const FormulaNode& call, size_t sheet);
-    Variant Max(const FormulaNode& call, size_t sheet);
-    Variant Average(const FormulaNode& call, size_t sheet);
-    Variant Abs(const FormulaNode& call, size_t sheet);
-    Variant Round(const FormulaNode& call, size_t sheet);
-    Variant If(const FormulaNode& call, size_t sheet);
-    Variant And(const FormulaNode& call, size_t sheet);
-    Variant Or(const FormulaNode& call, size_t sheet);
-    Variant Not(const FormulaNode& call, size_t sheet);
-    Variant True(const FormulaNode& call, size_t sheet);
-    Variant False(const FormulaNode& call, size_t sheet);
-    Variant Ref(const FormulaNode& call, size_t sheet);
+    Operand Reference(const FormulaNode& node, const EvalContext& context);
+    Operand Name(const FormulaNode& node, const EvalContext& context);
+    Operand Unary(const FormulaNode& node, const EvalContext& context);
+    Operand BinaryValue(const FormulaNode& node, const EvalContext& context);
+    Operand RangeValue(const FormulaNode& node, const EvalContext& context);
+    Operand ArrayValue(const FormulaNode& node);
+    Operand Call(const FormulaNode& node, const EvalContext& context);
 
     const Workbook& book_;
     FunctionHook hook_;
-    std::unordered_map<const DefinedName*, FormulaTree> nameTrees_;
+    CalculationLimits limits_;
+    uint64_t work_ = 0;
+    std::shared_ptr<MemoryBudget> memory_;
+    bool arrayMode_ = false;
+    std::unordered_map<const DefinedName*, std::pair<std::string, FormulaTree>> nameTrees_;
+    struct TextHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
+    };
+    std::unordered_map<std::string, size_t, TextHash, std::equal_to<>> sheetIndex_;
     int nameDepth_ = 0;
+    friend class Arguments;
+    friend Operand CallFunction(FormulaEvaluator&, const FunctionSpec&, const FormulaNode&, const EvalContext&);
 };
 
 }  // namespace torvane::suite

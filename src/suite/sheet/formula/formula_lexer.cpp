@@ -48,7 +48,7 @@ private:
                 at_ += 2;
                 return Token{TokenKind::Operator, std::string(two), 0, start};
             }
-        if (std::string_view("+-*/^&=<>%(),:!").find(c) != std::string_view::npos) {
+        if (std::string_view("+-*/^&=<>%(),:!{};").find(c) != std::string_view::npos) {
             ++at_;
             return Token{TokenKind::Operator, std::string(1, c), 0, start};
         }

@@ -7,6 +7,7 @@
 #include "suite/sheet/model/defined_names.h"
 #include "suite/sheet/model/error_values.h"
 #include "suite/sheet/formula/formula_lexer.h"
+#include "suite/sheet/formula/function_library.h"
 
 namespace torvane::suite {
 namespace {
@@ -25,14 +26,18 @@ void Adopt(FormulaNode& parent, FormulaTree child, size_t position) {
     parent.children.push_back(std::move(child));
 }
 
-// "A" or "$A" as a column; "7" or "$7" as a row.
-std::optional<int32_t> ColumnOf(std::string_view word) {
-    if (!word.empty() && word.front() == '$') word.remove_prefix(1);
+// "A" or "$A" as a column; "7" or "$7" as a row; fixed tells whether the $ was there.
+std::optional<int32_t> ColumnOf(std::string_view word, bool* fixed = nullptr) {
+    const bool dollar = !word.empty() && word.front() == '$';
+    if (dollar) word.remove_prefix(1);
+    if (fixed) *fixed = dollar;
     return ParseColumnName(word);
 }
 
-std::optional<int32_t> RowOf(std::string_view word) {
-    if (!word.empty() && word.front() == '$') word.remove_prefix(1);
+std::optional<int32_t> RowOf(std::string_view word, bool* fixed = nullptr) {
+    const bool dollar = !word.empty() && word.front() == '$';
+    if (dollar) word.remove_prefix(1);
+    if (fixed) *fixed = dollar;
     if (word.empty() || word.size() > 7 || word.front() == '0') return std::nullopt;
     int32_t row = 0;
     for (char c : word) {
@@ -40,6 +45,22 @@ std::optional<int32_t> RowOf(std::string_view word) {
         row = row * 10 + (c - '0');
     }
     return row <= kMaxRows ? std::optional(row) : std::nullopt;
+}
+
+// "B3", "$B3", "B$3" or "$B$3": the cell and its fixed row (fixed::kFirstRow) and column (kFirstColumn).
+std::optional<std::pair<CellRef, uint8_t>> CellOf(std::string_view word) {
+    const auto cell = CellRef::Parse(word);
+    if (!cell) return std::nullopt;
+    uint8_t parts = word.front() == '$' ? fixed::kFirstColumn : 0;
+    if (word.find('$', 1) != std::string_view::npos) parts |= fixed::kFirstRow;
+    return std::pair{*cell, parts};
+}
+
+// The prefixes that the current form writes before functions newer than its first edition.
+std::string_view WithoutFormPrefix(std::string_view name) {
+    for (std::string_view prefix : {"_XLFN._XLWS.", "_XLFN.", "_XLWS."})
+        if (name.starts_with(prefix)) return name.substr(prefix.size());
+    return name;
 }
 
 class Parser {
@@ -53,10 +74,13 @@ public:
     // term       := power (("*" | "/") power)*
     // power      := percent ("^" percent)*                  left to right: 2^3^2 is 64
     // percent    := unary "%"*
-    // unary      := ("-" | "+") unary | primary              so -2^2 is 4, as spreadsheets have it
-    // primary    := number | text | error | TRUE | FALSE | "(" expression ")"
+    // unary      := ("-" | "+") unary | range                so -2^2 is 4, as spreadsheets have it
+    // range      := primary (":" primary)*                  A1:INDEX(B:B,5), the bounding area of both
+    // primary    := number | text | error | TRUE | FALSE | "(" expression ")" | array
     //             | word "(" [argument ("," argument)*] ")" argument may be left out: IF(A1,,2)
     //             | [sheet "!"] reference | [sheet "!"] name
+    // array      := "{" constants (";" constants)* "}"      rows of equal length
+    // constants  := constant ("," constant)*               a number (with its sign), text, TRUE, FALSE, error
     // sheet      := word | quoted sheet name
     // reference  := cell [":" cell] | column ":" column | row ":" row
     FormulaTree Formula() {
@@ -167,7 +191,14 @@ private:
             return node;
         }
         if (TakeOperator("+")) return Unary();
-        return Primary();
+        return Range();
+    }
+
+    // The range operator joins references only; what else it meets gives #VALUE! when evaluated.
+    FormulaTree Range() {
+        FormulaTree left = Primary();
+        while (TakeOperator(":")) left = Binary(BinaryOp::Range, std::move(left), Primary());
+        return left;
     }
 
     FormulaTree Primary() {
@@ -201,6 +232,7 @@ private:
                     Expect(")");
                     return inner;
                 }
+                if (IsOperator(token, "{")) return ArrayConstant();
                 break;
             case TokenKind::End: break;
         }
@@ -232,24 +264,30 @@ private:
             if (IsOperator(Peek(1), ":")) return RowRange(std::move(sheet));
         }
         if (token.kind != TokenKind::Word) throw FormulaParseError("expected a reference", token.position);
-        if (auto cell = CellRef::Parse(token.text)) {
+        if (auto cell = CellOf(token.text)) {
             Take();
-            CellRef last = *cell;
-            if (TakeOperator(":")) {
-                const Token& end = Take();
-                auto other = end.kind == TokenKind::Word ? CellRef::Parse(end.text) : std::nullopt;
-                if (!other) throw FormulaParseError("expected a cell after ':'", end.position);
-                last = *other;
+            auto last = *cell;
+            if (IsOperator(Peek(), ":") && Peek(1).kind == TokenKind::Word) {
+                if (auto other = CellOf(Peek(1).text)) {
+                    Take();
+                    Take();
+                    last = *other;
+                }
             }
-            return Area(std::move(sheet), *cell, last);
+            return Area(std::move(sheet), cell->first, last.first, cell->second | uint8_t(last.second << 2));
         }
-        if (auto column = ColumnOf(token.text); column && IsOperator(Peek(1), ":")) {
+        bool firstFixed = false;
+        if (auto column = ColumnOf(token.text, &firstFixed); column && IsOperator(Peek(1), ":")) {
             Take();
             Take();
             const Token& end = Take();
-            auto lastColumn = end.kind == TokenKind::Word ? ColumnOf(end.text) : std::nullopt;
+            bool lastFixed = false;
+            auto lastColumn = end.kind == TokenKind::Word ? ColumnOf(end.text, &lastFixed) : std::nullopt;
             if (!lastColumn) throw FormulaParseError("expected a column after ':'", end.position);
-            return Area(std::move(sheet), CellRef{1, *column}, CellRef{kMaxRows, *lastColumn});
+            // The rows of a whole column stay where they are.
+            const uint8_t parts = fixed::kFirstRow | fixed::kLastRow | (firstFixed ? fixed::kFirstColumn : 0) |
+                                  (lastFixed ? fixed::kLastColumn : 0);
+            return Area(std::move(sheet), CellRef{1, *column}, CellRef{kMaxRows, *lastColumn}, parts);
         }
         if (!IsValidDefinedName(token.text)) throw FormulaParseError("unknown word '" + token.text + "'", token.position);
         auto node = MakeNode(NodeKind::Name);
@@ -262,23 +300,70 @@ private:
         const Token& start = Take();
         Take();  // ":"
         const Token& end = Take();
-        const auto first = RowOf(start.text), last = RowOf(end.text);
+        bool firstFixed = false, lastFixed = false;
+        const auto first = RowOf(start.text, &firstFixed), last = RowOf(end.text, &lastFixed);
         if (!first || !last) throw FormulaParseError("expected rows around ':'", start.position);
-        return Area(std::move(sheet), CellRef{*first, 1}, CellRef{*last, kMaxColumns});
+        const uint8_t parts = fixed::kFirstColumn | fixed::kLastColumn | (firstFixed ? fixed::kFirstRow : 0) |
+                              (lastFixed ? fixed::kLastRow : 0);
+        return Area(std::move(sheet), CellRef{*first, 1}, CellRef{*last, kMaxColumns}, parts);
     }
 
-    static FormulaTree Area(std::string sheet, CellRef a, CellRef b) {
+    // The area with its corners put in order, each coordinate keeping whether it was fixed.
+    static FormulaTree Area(std::string sheet, CellRef a, CellRef b, uint8_t parts) {
         auto node = MakeNode(NodeKind::Reference);
         node->sheet = std::move(sheet);
-        node->first = CellRef{std::min(a.row, b.row), std::min(a.column, b.column)};
-        node->last = CellRef{std::max(a.row, b.row), std::max(a.column, b.column)};
+        const bool aRowFixed = parts & fixed::kFirstRow, aColumnFixed = parts & fixed::kFirstColumn;
+        const bool bRowFixed = parts & fixed::kLastRow, bColumnFixed = parts & fixed::kLastColumn;
+        const bool rowsSwap = b.row < a.row, columnsSwap = b.column < a.column;
+        node->first = CellRef{rowsSwap ? b.row : a.row, columnsSwap ? b.column : a.column};
+        node->last = CellRef{rowsSwap ? a.row : b.row, columnsSwap ? a.column : b.column};
+        node->fixedParts = uint8_t(((rowsSwap ? bRowFixed : aRowFixed) ? fixed::kFirstRow : 0) |
+                                   ((columnsSwap ? bColumnFixed : aColumnFixed) ? fixed::kFirstColumn : 0) |
+                                   ((rowsSwap ? aRowFixed : bRowFixed) ? fixed::kLastRow : 0) |
+                                   ((columnsSwap ? aColumnFixed : bColumnFixed) ? fixed::kLastColumn : 0));
         return node;
+    }
+
+    FormulaTree ArrayConstant() {
+        const size_t start = Take().position;  // "{"
+        auto node = MakeNode(NodeKind::Array);
+        int32_t columns = 0;
+        while (true) {
+            ++node->rows;
+            for (columns = 0;; ++columns) {
+                Adopt(*node, ArrayElement(), Peek().position);
+                if (!TakeOperator(",")) break;
+            }
+            ++columns;
+            if (node->columns == 0) node->columns = columns;
+            if (columns != node->columns) throw FormulaParseError("rows of an array differ in length", start);
+            if (TakeOperator("}")) return node;
+            Expect(";");
+        }
+    }
+
+    FormulaTree ArrayElement() {
+        const bool negative = TakeOperator("-");
+        if (!negative) TakeOperator("+");
+        const Token& token = Peek();
+        if (token.kind == TokenKind::Number) {
+            auto node = MakeNode(NodeKind::Number);
+            node->number = negative ? -Take().number : Take().number;
+            return node;
+        }
+        if (!negative) {
+            if (token.kind == TokenKind::Text || token.kind == TokenKind::Error) return Primary();
+            const std::string upper = token.kind == TokenKind::Word ? FoldName(token.text) : std::string();
+            if (upper == "TRUE" || upper == "FALSE") return Primary();
+        }
+        throw FormulaParseError("an array holds constants only", token.position);
     }
 
     FormulaTree Call() {
         DepthGuard guard(*this);
         auto node = MakeNode(NodeKind::Call);
-        node->text = FoldName(Take().text);
+        node->text = std::string(WithoutFormPrefix(FoldName(Take().text)));
+        node->code = FindFunction(node->text);
         Expect("(");
         if (TakeOperator(")")) return node;
         while (true) {

@@ -1,14 +1,18 @@
 #include "suite/sheet/formula/formula_values.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/automation/text.h"
 #include "suite/sheet/model/defined_names.h"
 #include "suite/sheet/model/error_values.h"
+#include "suite/sheet/model/number_input.h"
 #include "suite/sheet/model/number_text.h"
 
 namespace torvane::suite {
 namespace {
+
+char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
 
 // Numbers, then texts, then Booleans: the order spreadsheets sort mixed values in.
 int Rank(const Variant& value) {
@@ -21,15 +25,15 @@ int Rank(const Variant& value) {
 
 }  // namespace
 
-NumberOrError AsNumber(const Variant& value) {
+NumberOrError AsNumber(const Variant& value, DateSystem system) {
     switch (value.Type()) {
         case VarType::Empty: return {};
         case VarType::Double: return {value.DoubleValue()};
         case VarType::Boolean: return {value.BoolValue() ? 1.0 : 0.0};
         case VarType::Error: return {0, value.ErrorCode()};
         case VarType::String: {
-            const auto number = ParseNumberText(Trim(value.StringValue()));
-            return number ? NumberOrError{*number} : NumberOrError{0, cell_error::kValue};
+            const auto number = ReadNumberInput(value.StringValue(), system);
+            return number ? NumberOrError{number->value} : NumberOrError{0, cell_error::kValue};
         }
         default: return {0, cell_error::kValue};
     }
@@ -75,13 +79,23 @@ int CompareValues(const Variant& a, const Variant& b) {
     }
     if (Rank(a) != Rank(b)) return Rank(a) < Rank(b) ? -1 : 1;
     switch (a.Type()) {
-        case VarType::String: {
-            const std::string x = FoldName(a.StringValue()), y = FoldName(b.StringValue());
-            return x < y ? -1 : x > y ? 1 : 0;
-        }
+        case VarType::String: return CompareTexts(a.StringValue(), b.StringValue());
         case VarType::Boolean: return int(a.BoolValue()) - int(b.BoolValue());
         default: return a.DoubleValue() < b.DoubleValue() ? -1 : a.DoubleValue() > b.DoubleValue() ? 1 : 0;
     }
+}
+
+int CompareTexts(std::string_view a, std::string_view b) {
+    if (IsAscii(a) && IsAscii(b)) {
+        const size_t length = std::min(a.size(), b.size());
+        for (size_t i = 0; i < length; ++i) {
+            const char x = AsciiUpper(a[i]), y = AsciiUpper(b[i]);
+            if (x != y) return static_cast<unsigned char>(x) < static_cast<unsigned char>(y) ? -1 : 1;
+        }
+        return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
+    }
+    const std::string x = FoldName(a), y = FoldName(b);
+    return x < y ? -1 : x > y ? 1 : 0;
 }
 
 Variant NumberResult(double number) {

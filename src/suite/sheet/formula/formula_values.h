@@ -1,12 +1,15 @@
 // How formulas take values as numbers, texts and truth values, and how they compare them, as spreadsheets
-// do: an empty cell is 0, "" or FALSE; a text is a number when it reads as one; TRUE counts as 1; texts
-// compare without regard to case, and numbers come before texts, texts before Booleans.
+// do: an empty cell is 0, "" or FALSE; a text is a number when it reads as one typed into a cell would
+// ("1,234.5", "50%", "2024-05-01"); TRUE counts as 1; texts compare without regard to case, and numbers come
+// before texts, texts before Booleans.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/automation/variant.h"
+#include "suite/sheet/model/date_serial.h"
 
 namespace torvane::suite {
 
@@ -24,11 +27,13 @@ struct BooleanOrError {
     int32_t error = 0;
 };
 
-[[nodiscard]] NumberOrError AsNumber(const Variant& value);
+[[nodiscard]] NumberOrError AsNumber(const Variant& value, DateSystem system = DateSystem::k1900);
 [[nodiscard]] TextOrError AsText(const Variant& value);
 [[nodiscard]] BooleanOrError AsBoolean(const Variant& value);
 // Below zero, zero or above zero; neither value may be an error.
 [[nodiscard]] int CompareValues(const Variant& a, const Variant& b);
+// Texts in the order of CompareValues: without regard to letter case.
+[[nodiscard]] int CompareTexts(std::string_view a, std::string_view b);
 // A finite result, or #NUM!.
 [[nodiscard]] Variant NumberResult(double number);
 

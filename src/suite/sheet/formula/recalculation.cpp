@@ -143,14 +143,15 @@ private:
         book_.SheetAt(entry.sheet).SetCachedValue(entry.ref, value);
     }
 
-    Variant FormulaCellValue(size_t sheet, CellRef ref, const Cell& cell) override {
+    const Variant& FormulaCellValue(size_t sheet, CellRef ref, const Cell& cell) override {
+        static const Variant kCircular = Variant::Error(cell_error::kRef);
         auto it = index_.find(Key(sheet, ref));
         if (it == index_.end()) return cell.value;
         switch (entries_[it->second].state) {
             case State::Done: return cell.value;
-            case State::Computing: return Variant::Error(cell_error::kRef);  // the cell reads itself
+            case State::Computing: return kCircular;  // the cell reads itself
             case State::Pending:
-                if (nesting_ >= kMaxNesting) return Variant::Error(cell_error::kRef);
+                if (nesting_ >= kMaxNesting) return kCircular;
                 Compute(it->second);
                 return cell.value;
         }

@@ -86,6 +86,8 @@ public:
     void AppendRow(int32_t row, std::vector<Cell> cells);
 
     [[nodiscard]] size_t CellCount() const { return cellCount_; }
+    // The last row that holds a cell; 0 for an empty sheet.
+    [[nodiscard]] int32_t LastRow() const { return rows_.empty() ? 0 : rows_.rbegin()->first; }
     // Calls visit(CellRef, const Cell&) for every cell, row by row, each row from left to right.
     template <class Visit>
     void ForEachCell(Visit&& visit) const {

@@ -19,6 +19,8 @@ inline constexpr int32_t kNoSuchName = kObjectErrorBase + 603;
 inline constexpr int32_t kInvalidName = kObjectErrorBase + 604;
 inline constexpr int32_t kInvalidAddress = kObjectErrorBase + 605;
 inline constexpr int32_t kInvalidText = kObjectErrorBase + 606;
+// A recalculation that would do more work or hold more memory than the calculation limits allow.
+inline constexpr int32_t kCalculationTooLarge = kObjectErrorBase + 620;
 }  // namespace sheet_errc
 
 inline constexpr const char* kSheetSource = "Torvane.Sheet";

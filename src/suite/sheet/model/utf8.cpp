@@ -40,4 +40,19 @@ bool IsValidUtf8(std::string_view text) {
     return true;
 }
 
+size_t CharacterCount(std::string_view text) {
+    size_t count = 0;
+    for (char c : text) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return count;
+}
+
+size_t CharacterOffset(std::string_view text, size_t index) {
+    size_t seen = 0;
+    for (size_t at = 0; at < text.size(); ++at) {
+        if ((static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) continue;
+        if (seen++ == index) return at;
+    }
+    return text.size();
+}
+
 }  // namespace torvane::suite

@@ -1,0 +1,40 @@
+// The most that one recalculation (or one evaluation of a formula text) may do, so that a hostile or careless
+// workbook stops with a clear message instead of exhausting the machine: steps of work (a formula part
+// evaluated, a cell of an area read) and bytes of memory held in the arrays and texts it makes. The limits
+// are a process-wide setting; the defaults leave room for workbooks far beyond any report.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+namespace torvane::suite {
+
+struct CalculationLimits {
+    uint64_t maxWork = 4'000'000'000;          // steps
+    uint64_t maxMemoryBytes = uint64_t(2) << 30;  // 2 GiB
+};
+
+// The limits that recalculations in this process keep to; ResetCalculationLimits restores the defaults.
+[[nodiscard]] CalculationLimits& ProcessCalculationLimits();
+void ResetCalculationLimits();
+
+// The memory that one calculation holds, shared by the arrays it makes: each takes its share when made and
+// gives it back when it goes, whichever outlives the other.
+class MemoryBudget {
+public:
+    explicit MemoryBudget(uint64_t limit) : limit_(limit) {}
+    // Takes bytes, or fails with the calculation error (sheet_errc::kCalculationTooLarge).
+    void Take(uint64_t bytes);
+    void Give(uint64_t bytes) { held_ = bytes > held_ ? 0 : held_ - bytes; }
+    [[nodiscard]] uint64_t Held() const { return held_; }
+
+private:
+    uint64_t limit_;
+    uint64_t held_ = 0;
+};
+
+// Fails with the calculation error for work beyond the limit.
+[[noreturn]] void RaiseWorkLimit(uint64_t limit);
+
+}  // namespace torvane::suite

@@ -1,0 +1,52 @@
+#include "suite/sheet/formula/function_support.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include <fmt/format.h>
+
+namespace torvane::suite {
+
+std::optional<Variant> CollectNumbers(Arguments& args, std::vector<double>& numbers, size_t first, size_t last) {
+    for (size_t index = first; index < args.Count() && index < last; ++index) {
+        auto error = args.ForEach(index, [&](const Variant& value, Source source) -> std::optional<Variant> {
+            if (value.Type() == VarType::Error) return value;
+            if (source != Source::Direct) {
+                if (value.Type() == VarType::Double) numbers.push_back(value.DoubleValue());
+                return std::nullopt;
+            }
+            if (value.IsEmpty()) return std::nullopt;
+            const NumberOrError number = AsNumber(value, args.Evaluator().Dates());
+            if (number.error) return ErrorOf(number.error);
+            numbers.push_back(number.value);
+            return std::nullopt;
+        });
+        if (error) return error;
+    }
+    return std::nullopt;
+}
+
+std::optional<Variant> CollectAreaNumbers(Arguments& args, size_t index, std::vector<double>& numbers) {
+    return args.ForEach(index, [&](const Variant& value, Source source) -> std::optional<Variant> {
+        if (value.Type() == VarType::Error) return value;
+        if (value.Type() == VarType::Double) numbers.push_back(value.DoubleValue());
+        else if (source == Source::Direct && value.Type() == VarType::Boolean) numbers.push_back(value.BoolValue() ? 1 : 0);
+        else if (source == Source::Direct && value.IsString()) {
+            const NumberOrError number = AsNumber(value, args.Evaluator().Dates());
+            if (number.error) return ErrorOf(number.error);
+            numbers.push_back(number.value);
+        }
+        return std::nullopt;
+    });
+}
+
+// strtod, not stod: a number too small for a normal double is still a number, not a failure.
+double Significant(double number) {
+    if (!std::isfinite(number) || number == 0) return number;
+    return std::strtod(fmt::format("{:.15g}", number).c_str(), nullptr);
+}
+
+double ApproxFloor(double number) { return std::floor(Significant(number)); }
+double ApproxCeil(double number) { return std::ceil(Significant(number)); }
+
+}  // namespace torvane::suite

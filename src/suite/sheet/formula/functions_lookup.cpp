@@ -1,0 +1,372 @@
+// Lookup and reference: finding a value in a column, row or table (VLOOKUP, HLOOKUP, LOOKUP, MATCH), taking
+// a part of an area (INDEX, OFFSET), references from text (INDIRECT, and the suite's REF, which reads a
+// cell or name of another sheet of the report), and where an area lies (ROW, COLUMN, ROWS, COLUMNS).
+#include <algorithm>
+#include <cmath>
+
+#include "suite/sheet/formula/criteria.h"
+#include "suite/sheet/formula/function_support.h"
+#include "suite/sheet/model/defined_names.h"
+
+namespace torvane::suite {
+namespace {
+
+using namespace function_flag;
+
+// One row or column of an area or array, read by position from 0.
+class Line {
+public:
+    Line(Matrix values, bool alongRow, int32_t fixed, int32_t size)
+        : values_(std::move(values)), alongRow_(alongRow), fixed_(fixed), size_(size) {}
+    [[nodiscard]] int32_t Size() const { return size_; }
+    // The part that holds something: past it every position is empty.
+    [[nodiscard]] int32_t Kept() const {
+        return std::min(size_, alongRow_ ? values_->KeptColumns() : values_->KeptRows());
+    }
+    [[nodiscard]] const Variant& At(int32_t position) const {
+        return alongRow_ ? values_->At(fixed_, position) : values_->At(position, fixed_);
+    }
+
+private:
+    Matrix values_;
+    bool alongRow_;
+    int32_t fixed_, size_;
+};
+
+// The column (or, alongRow, the row) at that index from 0 of an area or array.
+Line LineOf(FormulaEvaluator& evaluator, const Operand& table, bool alongRow, int32_t index) {
+    if (const auto* area = std::get_if<Area>(&table)) {
+        Area part = *area;
+        if (alongRow) part.first.row = part.last.row = area->first.row + index;
+        else part.first.column = part.last.column = area->first.column + index;
+        return Line(evaluator.ToMatrix(part), alongRow, 0, alongRow ? area->Columns() : area->Rows());
+    }
+    const Matrix& matrix = std::get<Matrix>(table);
+    return Line(matrix, alongRow, index, alongRow ? matrix->Columns() : matrix->Rows());
+}
+
+// What a lookup compares: an empty cell looked up stands for 0.
+Variant LookupValue(const Variant& value) { return value.IsEmpty() ? Variant(0.0) : value; }
+
+bool SameKind(const Variant& a, const Variant& b) {
+    const bool numberA = a.Type() == VarType::Double, numberB = b.Type() == VarType::Double;
+    if (numberA || numberB) return numberA && numberB;
+    return a.Type() == b.Type();
+}
+
+// The first position holding the value: texts without regard to letter case, with wildcards when the
+// wildcards flag says so.
+std::optional<int32_t> FindExact(FormulaEvaluator& evaluator, const Line& line, const Variant& wanted, bool wildcards) {
+    const bool pattern = wildcards && wanted.IsString() && HasWildcards(wanted.StringValue());
+    const std::string folded = wanted.IsString() ? FoldName(wanted.StringValue()) : std::string();
+    const int32_t kept = line.Kept();
+    evaluator.Charge(uint64_t(kept));
+    for (int32_t position = 0; position < kept; ++position) {
+        const Variant& value = line.At(position);
+        if (!SameKind(value, wanted)) continue;
+        if (pattern ? MatchesWildcards(FoldName(value.StringValue()), folded) : CompareValues(value, wanted) == 0)
+            return position;
+    }
+    return std::nullopt;
+}
+
+// In values sorted ascending, the last position whose value is at most the one looked up (descending: the
+// last at least it), passing over values of other kinds.
+std::optional<int32_t> FindSorted(FormulaEvaluator& evaluator, const Line& line, const Variant& wanted, bool descending) {
+    // A binary search over the positions, stepping past those of other kinds, as a sorted line allows.
+    int32_t low = 0, high = line.Kept() - 1;
+    std::optional<int32_t> found;
+    while (low <= high) {
+        evaluator.Charge(1);
+        int32_t middle = low + (high - low) / 2;
+        int32_t probe = middle;
+        while (probe <= high && !SameKind(line.At(probe), wanted)) ++probe;
+        if (probe > high) {
+            high = middle - 1;
+            continue;
+        }
+        const int order = CompareValues(line.At(probe), wanted);
+        if (descending ? order >= 0 : order <= 0) {
+            found = probe;
+            low = probe + 1;
+        } else {
+            high = middle - 1;
+        }
+    }
+    return found;
+}
+
+const Variant& TableValue(FormulaEvaluator& evaluator, const Operand& table, int32_t row, int32_t column) {
+    if (const auto* area = std::get_if<Area>(&table))
+        return evaluator.CellValue(area->sheet, CellRef{area->first.row + row, area->first.column + column});
+    return std::get<Matrix>(table)->At(row, column);
+}
+
+bool IsTable(const Operand& operand) { return !std::holds_alternative<Variant>(operand); }
+
+std::optional<Variant> ErrorOperand(const Operand& operand) {
+    if (const auto* value = std::get_if<Variant>(&operand)) return ErrorIn(*value);
+    return std::nullopt;
+}
+
+// VLOOKUP and HLOOKUP: the value in the index-th column (row) of the table, in the row (column) where the
+// first column (row) holds the value looked up.
+template <bool Horizontal>
+Operand TableLookup(Arguments& args) {
+    const Variant wanted = LookupValue(args.Value(0));
+    if (auto error = ErrorIn(wanted)) return *error;
+    const Operand& table = args[1];
+    if (auto error = ErrorOperand(table)) return *error;
+    if (!IsTable(table)) return ErrorOf(cell_error::kNA);
+    double index = 0;
+    bool sorted = true;
+    if (auto error = args.Read(Skip{}, Skip{}, index, Optional(sorted, true))) return *error;
+    const auto [rows, columns] = ShapeOf(table);
+    index = Whole(index);
+    if (index < 1) return ErrorOf(cell_error::kValue);
+    if (index > (Horizontal ? rows : columns)) return ErrorOf(cell_error::kRef);
+    FormulaEvaluator& evaluator = args.Evaluator();
+    const Line keys = LineOf(evaluator, table, Horizontal, 0);
+    const auto found = sorted ? FindSorted(evaluator, keys, wanted, false) : FindExact(evaluator, keys, wanted, true);
+    if (!found) return ErrorOf(cell_error::kNA);
+    const int32_t offset = static_cast<int32_t>(index) - 1;
+    return Horizontal ? TableValue(evaluator, table, offset, *found) : TableValue(evaluator, table, *found, offset);
+}
+
+// Whether the operand is a single row (or column) and so a line to search; empty when it is neither.
+std::optional<bool> Orientation(const Operand& operand) {
+    const auto [rows, columns] = ShapeOf(operand);
+    if (rows == 1) return true;
+    if (columns == 1) return false;
+    return std::nullopt;
+}
+
+Operand Match(Arguments& args) {
+    const Variant wanted = LookupValue(args.Value(0));
+    if (auto error = ErrorIn(wanted)) return *error;
+    const Operand& array = args[1];
+    if (auto error = ErrorOperand(array)) return *error;
+    const auto alongRow = IsTable(array) ? Orientation(array) : std::optional(true);
+    if (!alongRow) return ErrorOf(cell_error::kNA);
+    double type = 1;
+    if (args.Has(2))
+        if (auto error = args.Read(Skip{}, Skip{}, type)) return *error;
+    FormulaEvaluator& evaluator = args.Evaluator();
+    const Operand line = IsTable(array) ? array : Operand(evaluator.ToMatrix(array));
+    const Line values = LineOf(evaluator, line, *alongRow, 0);
+    const auto found = type == 0 ? FindExact(evaluator, values, wanted, true)
+                                 : FindSorted(evaluator, values, wanted, type < 0);
+    if (!found) return ErrorOf(cell_error::kNA);
+    return double(*found + 1);
+}
+
+// LOOKUP(value, lookup vector, result vector), or LOOKUP(value, array) searching the array's first row when it
+// is wider than tall (its first column otherwise) and answering from its last.
+Operand Lookup(Arguments& args) {
+    const Variant wanted = LookupValue(args.Value(0));
+    if (auto error = ErrorIn(wanted)) return *error;
+    const Operand& searched = args[1];
+    if (auto error = ErrorOperand(searched)) return *error;
+    FormulaEvaluator& evaluator = args.Evaluator();
+    const Operand table = IsTable(searched) ? searched : Operand(evaluator.ToMatrix(searched));
+    const auto [rows, columns] = ShapeOf(table);
+    const bool alongRow = columns > rows;
+    const auto found = FindSorted(evaluator, LineOf(evaluator, table, alongRow, 0), wanted, false);
+    if (!found) return ErrorOf(cell_error::kNA);
+    if (!args.Has(2)) return alongRow ? TableValue(evaluator, table, rows - 1, *found) : TableValue(evaluator, table, *found, columns - 1);
+    const Operand& result = args[2];
+    if (auto error = ErrorOperand(result)) return *error;
+    if (!IsTable(result)) return *found == 0 ? Operand(args.Value(2)) : Operand(ErrorOf(cell_error::kNA));
+    const auto resultAlongRow = Orientation(result);
+    if (!resultAlongRow) return ErrorOf(cell_error::kNA);
+    const auto [resultRows, resultColumns] = ShapeOf(result);
+    // A result area shorter than the lookup vector reaches on beyond its end, as its top-left cell allows.
+    if (const auto* area = std::get_if<Area>(&result)) {
+        const CellRef at = *resultAlongRow ? CellRef{area->first.row, area->first.column + *found}
+                                           : CellRef{area->first.row + *found, area->first.column};
+        if (at.row > kMaxRows || at.column > kMaxColumns) return ErrorOf(cell_error::kNA);
+        return evaluator.CellValue(area->sheet, at);
+    }
+    if (*found >= (*resultAlongRow ? resultColumns : resultRows)) return ErrorOf(cell_error::kNA);
+    return *resultAlongRow ? TableValue(evaluator, result, 0, *found) : TableValue(evaluator, result, *found, 0);
+}
+
+// INDEX(area, row, column): the cell at that row and column from 1; 0 for either takes the whole column or
+// row. A single row or column takes one index along it.
+Operand Index(Arguments& args) {
+    const Operand& array = args[0];
+    if (auto error = ErrorOperand(array)) return *error;
+    double row = 0, column = 0;
+    if (auto error = args.Read(Skip{}, Optional(row, 0.0), Optional(column, 0.0))) return *error;
+    if (args.Count() > 3) {
+        double areaNumber = 1;
+        if (auto error = args.Read(Skip{}, Skip{}, Skip{}, areaNumber)) return *error;
+        if (Whole(areaNumber) != 1) return ErrorOf(cell_error::kRef);
+    }
+    row = Whole(row);
+    column = Whole(column);
+    if (row < 0 || column < 0) return ErrorOf(cell_error::kValue);
+    const Operand table = IsTable(array) ? array : Operand(args.Evaluator().ToMatrix(array));
+    const auto [rows, columns] = ShapeOf(table);
+    // One index into a single row counts along it; into a column or a table, it counts rows.
+    if (!args.Has(2) && rows == 1) std::swap(row, column);
+    if (row > rows || column > columns) return ErrorOf(cell_error::kRef);
+    const int32_t firstRow = row == 0 ? 0 : int32_t(row) - 1, lastRow = row == 0 ? rows - 1 : firstRow;
+    const int32_t firstColumn = column == 0 ? 0 : int32_t(column) - 1, lastColumn = column == 0 ? columns - 1 : firstColumn;
+    if (const auto* area = std::get_if<Area>(&table))
+        return Area{area->sheet, CellRef{area->first.row + firstRow, area->first.column + firstColumn},
+                    CellRef{area->first.row + lastRow, area->first.column + lastColumn}};
+    const Matrix& matrix = std::get<Matrix>(table);
+    if (firstRow == lastRow && firstColumn == lastColumn) return matrix->At(firstRow, firstColumn);
+    auto part = args.Evaluator().NewMatrix(lastRow - firstRow + 1, lastColumn - firstColumn + 1);
+    for (int32_t r = firstRow; r <= lastRow; ++r)
+        for (int32_t c = firstColumn; c <= lastColumn; ++c) part->At(r - firstRow, c - firstColumn) = matrix->At(r, c);
+    return Matrix(std::move(part));
+}
+
+// OFFSET(reference, rows, columns, height, width): the area moved by rows and columns, of the given size
+// (the reference's own where left out).
+Operand Offset(Arguments& args) {
+    const Operand& base = args[0];
+    if (auto error = ErrorOperand(base)) return *error;
+    const auto* area = std::get_if<Area>(&base);
+    if (!area) return ErrorOf(cell_error::kValue);
+    double rows = 0, columns = 0, height = area->Rows(), width = area->Columns();
+    if (auto error = args.Read(Skip{}, rows, columns, Optional(height, height), Optional(width, width))) return *error;
+    if (!args.Has(3)) height = area->Rows();
+    if (!args.Has(4)) width = area->Columns();
+    rows = Whole(rows);
+    columns = Whole(columns);
+    height = Whole(height);
+    width = Whole(width);
+    if (height < 1 || width < 1) return ErrorOf(cell_error::kRef);
+    const double firstRow = area->first.row + rows, firstColumn = area->first.column + columns;
+    const double lastRow = firstRow + height - 1, lastColumn = firstColumn + width - 1;
+    if (firstRow < 1 || firstColumn < 1 || lastRow > kMaxRows || lastColumn > kMaxColumns) return ErrorOf(cell_error::kRef);
+    return Area{area->sheet, CellRef{int32_t(firstRow), int32_t(firstColumn)}, CellRef{int32_t(lastRow), int32_t(lastColumn)}};
+}
+
+// R1C1 as INDIRECT(text, FALSE) takes it: R2C3, R[-1]C[2] (relative to the formula's cell), R2C3:R4C5.
+std::optional<CellRef> ParseR1C1Cell(std::string_view& text, CellRef at) {
+    auto part = [&](char letter, int32_t base, int32_t limit) -> std::optional<int32_t> {
+        if (text.empty() || (text.front() != letter && text.front() != letter + ('a' - 'A'))) return std::nullopt;
+        text.remove_prefix(1);
+        bool relative = false, negative = false;
+        if (!text.empty() && text.front() == '[') {
+            relative = true;
+            text.remove_prefix(1);
+            if (!text.empty() && text.front() == '-') negative = true, text.remove_prefix(1);
+        }
+        int64_t number = 0;
+        size_t digits = 0;
+        while (!text.empty() && text.front() >= '0' && text.front() <= '9' && digits < 8) {
+            number = number * 10 + (text.front() - '0');
+            text.remove_prefix(1);
+            ++digits;
+        }
+        if (relative) {
+            if (text.empty() || text.front() != ']') return std::nullopt;
+            text.remove_prefix(1);
+        }
+        const int64_t value = relative ? base + (negative ? -number : number) : (digits ? number : base);
+        if (!relative && digits == 0) return base;
+        if (value < 1 || value > limit) return std::nullopt;
+        return static_cast<int32_t>(value);
+    };
+    const auto row = part('R', at.row, kMaxRows);
+    if (!row) return std::nullopt;
+    const auto column = part('C', at.column, kMaxColumns);
+    if (!column) return std::nullopt;
+    return CellRef{*row, *column};
+}
+
+Operand R1C1Reference(FormulaEvaluator& evaluator, std::string_view text, const EvalContext& context) {
+    size_t sheet = context.sheet;
+    if (const size_t bang = text.rfind('!'); bang != std::string_view::npos) {
+        std::string_view name = text.substr(0, bang);
+        if (name.size() >= 2 && name.front() == '\'' && name.back() == '\'') name = name.substr(1, name.size() - 2);
+        const auto index = evaluator.SheetIndex(name);
+        if (!index) return ErrorOf(cell_error::kRef);
+        sheet = *index;
+        text.remove_prefix(bang + 1);
+    }
+    const CellRef at = context.cell.value_or(CellRef{1, 1});
+    const auto first = ParseR1C1Cell(text, at);
+    if (!first) return ErrorOf(cell_error::kRef);
+    CellRef last = *first;
+    if (!text.empty() && text.front() == ':') {
+        text.remove_prefix(1);
+        const auto other = ParseR1C1Cell(text, at);
+        if (!other) return ErrorOf(cell_error::kRef);
+        last = *other;
+    }
+    if (!text.empty()) return ErrorOf(cell_error::kRef);
+    return Area{sheet, CellRef{std::min(first->row, last.row), std::min(first->column, last.column)},
+                CellRef{std::max(first->row, last.row), std::max(first->column, last.column)}};
+}
+
+Operand Indirect(Arguments& args) {
+    std::string text;
+    bool a1 = true;
+    if (auto error = args.Read(text, Optional(a1, true))) return *error;
+    if (!args.Has(1)) a1 = true;
+    if (!a1) return R1C1Reference(args.Evaluator(), text, args.Context());
+    Operand reference = args.Evaluator().ReferenceFromText(text, args.Context().sheet);
+    if (!std::holds_alternative<Area>(reference)) return ErrorOf(cell_error::kRef);
+    return reference;
+}
+
+// REF(content, sheet): the value of a cell address or a defined name, read on sheet n (from 1), as a
+// report's functions fetch from another report. A sheet that does not exist gives #REF!.
+Operand Ref(Arguments& args) {
+    std::string content;
+    double index = 0;
+    if (auto error = args.Read(content, index)) return *error;
+    index = std::trunc(index);
+    FormulaEvaluator& evaluator = args.Evaluator();
+    if (index < 1 || index > static_cast<double>(evaluator.Book().SheetCount())) return ErrorOf(cell_error::kRef);
+    const Operand reference = evaluator.ReferenceFromText(content, static_cast<size_t>(index) - 1);
+    return evaluator.ValueOf(reference, EvalContext{});
+}
+
+template <bool OfRow>
+Operand Position(Arguments& args) {
+    if (args.Count() == 0 || !args.Has(0)) {
+        const auto cell = args.Context().cell;
+        return double(cell ? (OfRow ? cell->row : cell->column) : 1);
+    }
+    const Operand& reference = args[0];
+    if (auto error = ErrorOperand(reference)) return *error;
+    const auto* area = std::get_if<Area>(&reference);
+    if (!area) return ErrorOf(cell_error::kValue);
+    return double(OfRow ? area->first.row : area->first.column);
+}
+
+template <bool OfRows>
+Operand Extent(Arguments& args) {
+    const Operand& operand = args[0];
+    if (auto error = ErrorOperand(operand)) return *error;
+    const auto [rows, columns] = ShapeOf(operand);
+    return double(OfRows ? rows : columns);
+}
+
+constexpr FunctionSpec kLookup[] = {
+    {"VLOOKUP", TableLookup<false>, 3, 4, kElementwise, 2u},
+    {"HLOOKUP", TableLookup<true>, 3, 4, kElementwise, 2u},
+    {"LOOKUP", Lookup, 2, 3, kElementwise, 2u | 4u},
+    {"MATCH", Match, 2, 3, kElementwise, 2u},
+    {"INDEX", Index, 2, 4},
+    {"OFFSET", Offset, 3, 5, kVolatile},
+    {"INDIRECT", Indirect, 1, 2, kVolatile},
+    {"REF", Ref, 2, 2},
+    {"ROW", Position<true>, 0, 1},
+    {"COLUMN", Position<false>, 0, 1},
+    {"ROWS", Extent<true>, 1, 1},
+    {"COLUMNS", Extent<false>, 1, 1},
+};
+
+}  // namespace
+
+std::span<const FunctionSpec> LookupFunctions() { return kLookup; }
+
+}  // namespace torvane::suite

@@ -1,0 +1,365 @@
+// Text functions. Positions and lengths count characters, not bytes, so that CJK text cuts where a reader
+// expects; FIND and EXACT heed letter case, SEARCH does not and takes wildcards; TEXT and FIXED show numbers
+// in a number format as a cell would.
+#include <algorithm>
+#include <cmath>
+
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
+
+#include "platform/automation/text.h"
+#include "suite/sheet/formula/criteria.h"
+#include "suite/sheet/formula/function_support.h"
+#include "suite/sheet/model/defined_names.h"
+#include "suite/sheet/model/number_format.h"
+#include "suite/sheet/model/number_input.h"
+#include "suite/sheet/model/utf8.h"
+
+namespace torvane::suite {
+namespace {
+
+using namespace function_flag;
+
+constexpr size_t kMaxCharacters = 32767;
+
+// The characters from start (from 0) on, count of them at most.
+std::string_view Characters(std::string_view text, size_t start, size_t count) {
+    const size_t from = CharacterOffset(text, start);
+    const std::string_view rest = text.substr(from);
+    return rest.substr(0, CharacterOffset(rest, count));
+}
+
+// A count or position argument: its whole part, which must lie in [least, 32767 and more].
+std::optional<size_t> CountOf(double value, double least) {
+    value = Whole(value);
+    if (value < least) return std::nullopt;
+    return static_cast<size_t>(std::min(value, 1e9));
+}
+
+template <bool FromLeft>
+Operand Side(Arguments& args) {
+    std::string text;
+    double count = 1;
+    if (auto error = args.Read(text, Optional(count, 1.0))) return *error;
+    const auto n = CountOf(count, 0);
+    if (!n) return ErrorOf(cell_error::kValue);
+    const size_t length = CharacterCount(text);
+    if (FromLeft) return std::string(Characters(text, 0, *n));
+    return std::string(Characters(text, length > *n ? length - *n : 0, *n));
+}
+
+Operand Mid(Arguments& args) {
+    std::string text;
+    double start = 0, count = 0;
+    if (auto error = args.Read(text, start, count)) return *error;
+    const auto from = CountOf(start, 1), n = CountOf(count, 0);
+    if (!from || !n) return ErrorOf(cell_error::kValue);
+    return std::string(Characters(text, *from - 1, *n));
+}
+
+Operand Len(Arguments& args) {
+    std::string text;
+    if (auto error = args.Read(text)) return *error;
+    return double(CharacterCount(text));
+}
+
+// The character position (from 1) at which needle first occurs in text from start on.
+template <bool Search>
+Operand Find(Arguments& args) {
+    std::string needle, text;
+    double start = 1;
+    if (auto error = args.Read(needle, text, Optional(start, 1.0))) return *error;
+    const auto from = CountOf(start, 1);
+    const size_t length = CharacterCount(text);
+    if (!from || *from > length + 1) return ErrorOf(cell_error::kValue);
+    if (needle.empty()) return double(*from);
+    if (!Search) {
+        const size_t at = text.find(needle, CharacterOffset(text, *from - 1));
+        if (at == std::string::npos) return ErrorOf(cell_error::kValue);
+        return double(CharacterCount(std::string_view(text).substr(0, at)) + 1);
+    }
+    const std::string folded = FoldName(text), pattern = FoldName(needle) + "*";
+    for (size_t position = *from - 1; position < CharacterCount(folded); ++position) {
+        args.Evaluator().Charge(1 + pattern.size());
+        if (MatchesWildcards(std::string_view(folded).substr(CharacterOffset(folded, position)), pattern))
+            return double(position + 1);
+    }
+    return ErrorOf(cell_error::kValue);
+}
+
+Operand Substitute(Arguments& args) {
+    std::string text, old, replacement;
+    double instance = 0;
+    if (auto error = args.Read(text, old, replacement, Optional(instance, 0.0))) return *error;
+    if (old.empty()) return text;
+    std::optional<size_t> which;
+    if (args.Has(3)) {
+        which = CountOf(instance, 1);
+        if (!which) return ErrorOf(cell_error::kValue);
+    }
+    std::string result;
+    size_t at = 0, seen = 0;
+    while (true) {
+        const size_t found = text.find(old, at);
+        if (found == std::string::npos) break;
+        ++seen;
+        result.append(text, at, found - at);
+        result += !which || *which == seen ? replacement : old;
+        at = found + old.size();
+        if (result.size() > kMaxCharacters * 4) return ErrorOf(cell_error::kValue);
+    }
+    result.append(text, at);
+    return TextResult(std::move(result));
+}
+
+Operand Replace(Arguments& args) {
+    std::string text, replacement;
+    double start = 0, count = 0;
+    if (auto error = args.Read(text, start, count, replacement)) return *error;
+    const auto from = CountOf(start, 1), n = CountOf(count, 0);
+    if (!from || !n) return ErrorOf(cell_error::kValue);
+    const size_t begin = CharacterOffset(text, *from - 1);
+    const size_t end = begin + CharacterOffset(std::string_view(text).substr(begin), *n);
+    return TextResult(text.substr(0, begin) + replacement + text.substr(end));
+}
+
+// Blanks (U+0020) off both ends, and runs of them within cut to one.
+Operand TrimBlanks(Arguments& args) {
+    std::string text;
+    if (auto error = args.Read(text)) return *error;
+    std::string result;
+    bool blank = false;
+    for (char c : text) {
+        if (c == ' ') {
+            blank = true;
+            continue;
+        }
+        if (blank && !result.empty()) result += ' ';
+        blank = false;
+        result += c;
+    }
+    return result;
+}
+
+template <bool Upper>
+Operand Case(Arguments& args) {
+    std::string text;
+    if (auto error = args.Read(text)) return *error;
+    return Upper ? UCase(text) : LCase(text);
+}
+
+// The first letter of every word in upper case, the others in lower case; a word is a run of letters.
+Operand Proper(Arguments& args) {
+    std::string text;
+    if (auto error = args.Read(text)) return *error;
+    std::string result;
+    result.reserve(text.size());
+    bool inWord = false;
+    int32_t at = 0;
+    const auto length = static_cast<int32_t>(text.size());
+    while (at < length) {
+        UChar32 c = 0;
+        U8_NEXT(text.data(), at, length, c);
+        if (c < 0) return ErrorOf(cell_error::kValue);
+        const bool letter = u_isalpha(c);
+        const UChar32 mapped = letter ? (inWord ? u_tolower(c) : u_toupper(c)) : c;
+        inWord = letter;
+        char buffer[4];
+        int32_t written = 0;
+        U8_APPEND_UNSAFE(buffer, written, mapped);
+        result.append(buffer, static_cast<size_t>(written));
+    }
+    return result;
+}
+
+Operand Concatenate(Arguments& args) {
+    std::string result;
+    for (size_t index = 0; index < args.Count(); ++index) {
+        TextOrError piece = args.Text(index);
+        if (piece.error) return ErrorOf(piece.error);
+        result += piece.value;
+        if (result.size() > kMaxCharacters * 4) return ErrorOf(cell_error::kValue);
+    }
+    return TextResult(std::move(result));
+}
+
+// Every value of the arguments from first on in order, an area's empty cells as empty texts; false from
+// take stops the walk.
+template <class Take>
+std::optional<Variant> ForEachText(Arguments& args, size_t first, Take&& take) {
+    for (size_t index = first; index < args.Count(); ++index) {
+        const Operand& operand = args[index];
+        if (std::holds_alternative<Variant>(operand)) {
+            TextOrError text = args.Text(index);
+            if (text.error) return ErrorOf(text.error);
+            if (!take(text.value, std::get<Variant>(operand).IsEmpty())) return ErrorOf(cell_error::kValue);
+            continue;
+        }
+        const Matrix values = args.Evaluator().ToMatrix(operand);
+        for (int32_t row = 0; row < values->Rows(); ++row)
+            for (int32_t column = 0; column < values->Columns(); ++column) {
+                const Variant& value = values->At(row, column);
+                if (auto error = ErrorIn(value)) return error;
+                if (!take(AsText(value).value, value.IsEmpty())) return ErrorOf(cell_error::kValue);
+            }
+    }
+    return std::nullopt;
+}
+
+Operand Concat(Arguments& args) {
+    std::string result;
+    if (auto error = ForEachText(args, 0, [&](const std::string& text, bool) {
+            result += text;
+            return result.size() <= kMaxCharacters * 4;
+        }))
+        return *error;
+    return TextResult(std::move(result));
+}
+
+Operand TextJoin(Arguments& args) {
+    std::string delimiter;
+    bool ignoreEmpty = false;
+    if (auto error = args.Read(delimiter, ignoreEmpty)) return *error;
+    std::string result;
+    bool first = true;
+    if (auto error = ForEachText(args, 2, [&](const std::string& text, bool) {
+            if (ignoreEmpty && text.empty()) return true;
+            if (!first) result += delimiter;
+            first = false;
+            result += text;
+            return result.size() <= kMaxCharacters * 4;
+        }))
+        return *error;
+    return TextResult(std::move(result));
+}
+
+Operand Text(Arguments& args) {
+    Variant value = args.Value(0);
+    if (auto error = ErrorIn(value)) return *error;
+    std::string code;
+    if (auto error = args.Read(Skip{}, code)) return *error;
+    if (value.IsString())
+        if (const auto number = ReadNumberInput(value.StringValue(), args.Evaluator().Dates())) value = number->value;
+    if (value.IsEmpty()) value = 0.0;
+    const auto shown = FormatCellValue(value, code, args.Evaluator().Dates());
+    if (!shown) return ErrorOf(cell_error::kValue);
+    return TextResult(*shown);
+}
+
+Operand Value(Arguments& args) {
+    const Variant value = args.Value(0);
+    switch (value.Type()) {
+        case VarType::Error: return value;
+        case VarType::Empty: return 0.0;
+        case VarType::Double: return value;
+        case VarType::String: {
+            const auto number = ReadNumberInput(value.StringValue(), args.Evaluator().Dates());
+            if (!number) return ErrorOf(cell_error::kValue);
+            return number->value;
+        }
+        default: return ErrorOf(cell_error::kValue);
+    }
+}
+
+Operand Rept(Arguments& args) {
+    std::string text;
+    double times = 0;
+    if (auto error = args.Read(text, times)) return *error;
+    const auto n = CountOf(times, 0);
+    if (!n) return ErrorOf(cell_error::kValue);
+    if (!text.empty() && CharacterCount(text) * *n > kMaxCharacters) return ErrorOf(cell_error::kValue);
+    std::string result;
+    result.reserve(text.size() * *n);
+    for (size_t i = 0; i < *n; ++i) result += text;
+    return result;
+}
+
+Operand Exact(Arguments& args) {
+    std::string a, b;
+    if (auto error = args.Read(a, b)) return *error;
+    return a == b;
+}
+
+// FIXED(number, decimals, no commas): the number rounded and shown with that many decimals (2 where left
+// out), and thousands separators unless no commas is TRUE.
+Operand Fixed(Arguments& args) {
+    double number = 0, decimals = 2;
+    bool noCommas = false;
+    if (auto error = args.Read(number, Optional(decimals, 2.0), Optional(noCommas, false))) return *error;
+    decimals = Whole(decimals);
+    if (decimals > 127) return ErrorOf(cell_error::kValue);
+    const double places = std::max(decimals, -308.0);
+    const double scale = std::pow(10.0, std::fabs(places));
+    const double scaled = Significant(places >= 0 ? number * scale : number / scale);
+    double rounded = std::isfinite(scaled) ? std::round(scaled) : number;
+    if (std::isfinite(scaled)) rounded = places >= 0 ? rounded / scale : rounded * scale;
+    std::string code = noCommas ? "0" : "#,##0";
+    if (places > 0) code += "." + std::string(size_t(places), '0');
+    const auto shown = FormatCellValue(Variant(rounded), code, args.Evaluator().Dates());
+    if (!shown) return ErrorOf(cell_error::kValue);
+    return TextResult(*shown);
+}
+
+// CHAR and CODE work in the Western code page (Windows-1252) that the current form's functions assume; its
+// second half has the Latin letters and signs that the first spreadsheets used.
+constexpr char16_t kCp1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+UChar32 FromCp1252(int32_t code) { return code >= 0x80 && code < 0xA0 ? kCp1252High[code - 0x80] : code; }
+
+Operand Char(Arguments& args) {
+    double number = 0;
+    if (auto error = args.Read(number)) return *error;
+    number = Whole(number);
+    if (number < 1 || number > 255) return ErrorOf(cell_error::kValue);
+    char buffer[4];
+    int32_t written = 0;
+    U8_APPEND_UNSAFE(buffer, written, FromCp1252(static_cast<int32_t>(number)));
+    return std::string(buffer, static_cast<size_t>(written));
+}
+
+Operand Code(Arguments& args) {
+    std::string text;
+    if (auto error = args.Read(text)) return *error;
+    if (text.empty()) return ErrorOf(cell_error::kValue);
+    int32_t at = 0;
+    UChar32 c = 0;
+    U8_NEXT(text.data(), at, static_cast<int32_t>(text.size()), c);
+    if (c < 0) return ErrorOf(cell_error::kValue);
+    for (int32_t code = 1; code < 256; ++code)
+        if (FromCp1252(code) == c) return double(code);
+    return 63.0;  // "?", as the code page shows a character it lacks
+}
+
+constexpr FunctionSpec kText[] = {
+    {"LEFT", Side<true>, 1, 2, kElementwise},
+    {"RIGHT", Side<false>, 1, 2, kElementwise},
+    {"MID", Mid, 3, 3, kElementwise},
+    {"LEN", Len, 1, 1, kElementwise},
+    {"FIND", Find<false>, 2, 3, kElementwise},
+    {"SEARCH", Find<true>, 2, 3, kElementwise},
+    {"SUBSTITUTE", Substitute, 3, 4, kElementwise},
+    {"REPLACE", Replace, 4, 4, kElementwise},
+    {"TRIM", TrimBlanks, 1, 1, kElementwise},
+    {"UPPER", Case<true>, 1, 1, kElementwise},
+    {"LOWER", Case<false>, 1, 1, kElementwise},
+    {"PROPER", Proper, 1, 1, kElementwise},
+    {"CONCATENATE", Concatenate, 1, kAnyCount, kElementwise},
+    {"CONCAT", Concat, 1, kAnyCount, kNewer},
+    {"TEXTJOIN", TextJoin, 3, kAnyCount, kNewer},
+    {"TEXT", Text, 2, 2, kElementwise},
+    {"VALUE", Value, 1, 1, kElementwise},
+    {"REPT", Rept, 2, 2, kElementwise},
+    {"EXACT", Exact, 2, 2, kElementwise},
+    {"FIXED", Fixed, 1, 3, kElementwise},
+    {"CHAR", Char, 1, 1, kElementwise},
+    {"CODE", Code, 1, 1, kElementwise},
+};
+
+}  // namespace
+
+std::span<const FunctionSpec> TextFunctions() { return kText; }
+
+}  // namespace torvane::suite
