@@ -259,12 +259,14 @@ std::optional<Operand> SizedLike(Arguments& args, size_t index, const Operand& c
 }
 
 // The criteria pairs of the arguments from first on: range, criterion, range, criterion, ...
-std::optional<Variant> CriteriaPairs(Arguments& args, size_t first, std::vector<CriteriaArea>& pairs) {
-    if ((args.Count() - first) % 2 != 0 || args.Count() <= first) return ErrorOf(cell_error::kValue);
-    for (size_t index = first; index < args.Count(); index += 2) {
+std::optional<Variant> CriteriaPairs(Arguments& args, size_t first, std::vector<CriteriaArea>& pairs, size_t count) {
+    const size_t end = std::min(args.Count(), count == static_cast<size_t>(-1) ? args.Count() : first + 2 * count);
+    if ((end - first) % 2 != 0 || end <= first) return ErrorOf(cell_error::kValue);
+    for (size_t index = first; index < end; index += 2) {
         const Operand& range = args[index];
         if (!IsRange(range)) return ErrorOf(cell_error::kValue);
         const Variant criterion = args.Value(index + 1);
+        if (criterion.Type() == VarType::Error) return criterion;
         pairs.push_back({range, Criterion(criterion, args.Evaluator().Dates())});
     }
     return std::nullopt;

@@ -72,8 +72,10 @@ std::optional<Variant> ForEachMatch(FormulaEvaluator& evaluator, std::span<const
 [[nodiscard]] std::pair<int32_t, int32_t> ShapeOf(const Operand& operand);
 // Whether the operand is an area or an array, as criteria ranges are.
 [[nodiscard]] bool IsRange(const Operand& operand);
-// The ranges and criteria of the arguments from first on: range, criterion, range, criterion, ...
-[[nodiscard]] std::optional<Variant> CriteriaPairs(Arguments& args, size_t first, std::vector<CriteriaArea>& pairs);
+// The ranges and criteria of the arguments from first on: range, criterion, range, criterion, ... An
+// argument that is no range, or a criterion that is an error value, is the answer.
+[[nodiscard]] std::optional<Variant> CriteriaPairs(Arguments& args, size_t first, std::vector<CriteriaArea>& pairs,
+                                                   size_t count = static_cast<size_t>(-1));
 // The argument as an area of the size of like from the argument's top-left cell, as SUMIF takes its sum range;
 // like itself where the argument is left out; empty for what is no area.
 [[nodiscard]] std::optional<Operand> SizedLike(Arguments& args, size_t index, const Operand& like);

@@ -60,6 +60,8 @@ BooleanOrError AsBoolean(const Variant& value) {
             const std::string upper = FoldName(value.StringValue());
             if (upper == "TRUE") return {true};
             if (upper == "FALSE") return {false};
+            // A text that reads as a number is true when the number is not zero.
+            if (const auto number = ReadNumberInput(value.StringValue())) return {number->value != 0};
             return {false, cell_error::kValue};
         }
         default: return {false, cell_error::kValue};

@@ -53,9 +53,6 @@ Operand MakeDate(Arguments& args) {
 Operand MakeTime(Arguments& args) {
     double hour = 0, minute = 0, second = 0;
     if (auto error = args.Read(hour, minute, second)) return *error;
-    hour = Whole(hour);
-    minute = Whole(minute);
-    second = Whole(second);
     if (hour > 32767 || minute > 32767 || second > 32767) return ErrorOf(cell_error::kNum);
     const double total = hour * 3600 + minute * 60 + second;
     if (total < 0) return ErrorOf(cell_error::kNum);
@@ -79,18 +76,17 @@ Operand PartOfDate(Arguments& args) {
 
 enum class TimePart { Hour, Minute, Second };
 
-// The time of day of a serial to the nearest second, without reaching into the next day.
+// The hours and minutes of a serial's time of day that have passed; its seconds to the nearest second.
 template <TimePart Which>
 Operand PartOfTime(Arguments& args) {
     const NumberOrError number = args.Number(0);
     if (number.error) return ErrorOf(number.error);
     if (number.value < 0) return ErrorOf(cell_error::kNum);
     const double fraction = number.value - ApproxFloor(number.value);
-    const double seconds = std::min(std::round(fraction * 86400.0), 86399.0);
     switch (Which) {
-        case TimePart::Hour: return std::floor(seconds / 3600);
-        case TimePart::Minute: return std::fmod(std::floor(seconds / 60), 60.0);
-        case TimePart::Second: return std::fmod(seconds, 60.0);
+        case TimePart::Hour: return std::fmod(ApproxFloor(fraction * 24), 24.0);
+        case TimePart::Minute: return std::fmod(ApproxFloor(fraction * 1440), 60.0);
+        case TimePart::Second: return std::fmod(std::round(fraction * 86400.0), 60.0);
     }
     return 0.0;
 }
@@ -185,11 +181,13 @@ Operand Weekday(Arguments& args) {
     return double((sunday - first + 7) % 7 + base);
 }
 
+// DAYS(end, start): the days from start to end, with the time of day of either.
 Operand Days(Arguments& args) {
     double end = 0, start = 0;
-    if (auto error = ReadDate(args, 0, end)) return *error;
-    if (auto error = ReadDate(args, 1, start)) return *error;
-    return end - start;
+    if (auto error = args.Read(end, start)) return *error;
+    const double last = MaxDateSerial(args.Evaluator().Dates()) + 1;
+    if (end < 0 || start < 0 || end >= last || start >= last) return ErrorOf(cell_error::kNum);
+    return NumberResult(end - start);
 }
 
 // Working days from start to end, both counted: Monday to Friday, less the holidays among them.
@@ -246,13 +244,13 @@ Operand YearFrac(Arguments& args) {
     if (start == end) return 0.0;
     switch (static_cast<int32_t>(basis)) {
         case 0: {
+            // The first rule that applies, in this order.
             int32_t d1 = from.day, d2 = to.day;
-            if (IsLastOfFebruary(from)) {
-                if (IsLastOfFebruary(to)) d2 = 30;
-                d1 = 30;
-            }
-            if (d2 == 31 && d1 >= 30) d2 = 30;
-            if (d1 == 31) d1 = 30;
+            if (d1 == 31 && d2 == 31) d1 = d2 = 30;
+            else if (d1 == 31) d1 = 30;
+            else if (d1 == 30 && d2 == 31) d2 = 30;
+            else if (IsLastOfFebruary(from) && IsLastOfFebruary(to)) d1 = d2 = 30;
+            else if (IsLastOfFebruary(from)) d1 = 30;
             return ((to.year - from.year) * 360.0 + (to.month - from.month) * 30.0 + (d2 - d1)) / 360.0;
         }
         case 1: {

@@ -17,11 +17,30 @@ struct Annuity {
     bool atStart = false;
 };
 
-// What the present value, payments and future value add up to; zero when they balance.
+// What the present value, payments and future value are worth today together; zero when they balance.
+// Written with log1p and expm1 so that it stays exact for rates near zero.
 double Balance(const Annuity& a, double rate) {
     if (rate == 0) return a.present + a.payment * a.periods + a.future;
-    const double growth = std::pow(1 + rate, a.periods);
-    return a.present * growth + a.payment * (1 + rate * (a.atStart ? 1 : 0)) * (growth - 1) / rate + a.future;
+    const double logGrowth = a.periods * std::log1p(rate);
+    const double discount = std::exp(-logGrowth);
+    const double annuity = -std::expm1(-logGrowth) / rate;  // (1 - (1 + rate)^-periods) / rate
+    return a.present + a.payment * (1 + rate * (a.atStart ? 1 : 0)) * annuity + a.future * discount;
+}
+
+// A rate between low and high at which the balance changes sign, by bisection.
+std::optional<double> Bisect(const Annuity& a, double low, double high) {
+    double atLow = Balance(a, low);
+    for (int i = 0; i < 200 && high - low > 1e-15 * std::max(1.0, std::fabs(low)); ++i) {
+        const double middle = low + (high - low) / 2;
+        const double atMiddle = Balance(a, middle);
+        if ((atMiddle < 0) == (atLow < 0)) {
+            low = middle;
+            atLow = atMiddle;
+        } else {
+            high = middle;
+        }
+    }
+    return low + (high - low) / 2;
 }
 
 // An argument that may be left off the end: 0 then.
@@ -83,6 +102,8 @@ Operand Nper(Arguments& args) {
         return NumberResult(-(a.present + a.future) / a.payment);
     }
     const double timed = a.payment * (1 + a.rate * (a.atStart ? 1 : 0));
+    // Where payments exactly carry the present value to the future one in any number of periods, none are needed.
+    if (timed - a.future * a.rate == 0 && timed + a.present * a.rate == 0) return 0.0;
     const double ratio = (timed - a.future * a.rate) / (timed + a.present * a.rate);
     if (!(ratio > 0) || a.rate <= -1) return ErrorOf(cell_error::kNum);
     return NumberResult(std::log(ratio) / std::log(1 + a.rate));
@@ -99,18 +120,29 @@ Operand Rate(Arguments& args) {
     if (args.Has(5))
         if (auto error = ReadOptional(args, 5, rate)) return *error;
     if (a.periods <= 0) return ErrorOf(cell_error::kNum);
-    for (int i = 0; i < kMaxIterations; ++i) {
-        args.Evaluator().Charge(1);
+    args.Evaluator().Charge(kMaxIterations);
+    for (int i = 0; i < kMaxIterations && rate > -1; ++i) {
         const double value = Balance(a, rate);
-        const double step = std::max(1e-7, std::fabs(rate) * 1e-7);
+        const double step = std::max(1e-9, std::fabs(rate) * 1e-7);
         const double slope = (Balance(a, rate + step) - Balance(a, rate - step)) / (2 * step);
-        if (slope == 0 || !std::isfinite(slope)) return ErrorOf(cell_error::kNum);
+        if (slope == 0 || !std::isfinite(slope) || !std::isfinite(value)) break;
         const double next = rate - value / slope;
-        if (!std::isfinite(next) || next <= -1) return ErrorOf(cell_error::kNum);
-        if (std::fabs(next - rate) <= 1e-15 * std::max(1.0, std::fabs(next))) return next;
+        if (!std::isfinite(next)) break;
+        if (std::fabs(next - rate) <= 1e-13 * std::max(1.0, std::fabs(next))) {
+            if (next > -1) return next;
+            break;
+        }
         rate = next;
     }
-    return std::fabs(Balance(a, rate)) < 1e-7 ? Variant(rate) : ErrorOf(cell_error::kNum);
+    // Newton's method went astray: look for a change of sign on rates from just above -1 upwards.
+    double previous = -1 + 1e-6;
+    for (double candidate : {-0.9, -0.5, -0.1, -0.01, 0.0, 0.01, 0.05, 0.1, 0.2, 0.5, 1.0, 2.0, 5.0, 10.0}) {
+        const double at = Balance(a, candidate), before = Balance(a, previous);
+        if (std::isfinite(at) && std::isfinite(before) && (at < 0) != (before < 0))
+            if (const auto found = Bisect(a, previous, candidate)) return *found;
+        previous = candidate;
+    }
+    return ErrorOf(cell_error::kNum);
 }
 
 Operand Npv(Arguments& args) {

@@ -38,11 +38,10 @@ Operand Product(Arguments& args) {
 }
 
 Operand SumIf(Arguments& args) {
-    const Operand& range = args[0];
-    if (!IsRange(range)) return ErrorOf(cell_error::kValue);
-    const auto sumRange = SizedLike(args, 2, range);
+    std::vector<CriteriaArea> pairs;
+    if (auto error = CriteriaPairs(args, 0, pairs, 1)) return *error;
+    const auto sumRange = SizedLike(args, 2, pairs.front().range);
     if (!sumRange) return ErrorOf(cell_error::kValue);
-    std::vector<CriteriaArea> pairs{{range, Criterion(args.Value(1), args.Evaluator().Dates())}};
     Matched matched;
     if (auto error = SumWhere(args, pairs, *sumRange, matched)) return *error;
     if (matched.summary.firstError) return ErrorOf(matched.summary.firstError);

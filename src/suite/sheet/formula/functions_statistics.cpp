@@ -88,11 +88,10 @@ Operand CountBlank(Arguments& args) {
 }
 
 Operand CountIf(Arguments& args) {
-    const Operand& range = args[0];
-    if (!IsRange(range)) return ErrorOf(cell_error::kValue);
-    std::vector<CriteriaArea> pairs{{range, Criterion(args.Value(1), args.Evaluator().Dates())}};
+    std::vector<CriteriaArea> pairs;
+    if (auto error = CriteriaPairs(args, 0, pairs, 1)) return *error;
     Matched matched;
-    if (auto error = SumWhere(args, pairs, range, matched)) return *error;
+    if (auto error = SumWhere(args, pairs, pairs.front().range, matched)) return *error;
     return double(matched.places);
 }
 
@@ -111,11 +110,10 @@ Variant AverageOf(const Matched& matched) {
 }
 
 Operand AverageIf(Arguments& args) {
-    const Operand& range = args[0];
-    if (!IsRange(range)) return ErrorOf(cell_error::kValue);
-    const auto values = SizedLike(args, 2, range);
+    std::vector<CriteriaArea> pairs;
+    if (auto error = CriteriaPairs(args, 0, pairs, 1)) return *error;
+    const auto values = SizedLike(args, 2, pairs.front().range);
     if (!values) return ErrorOf(cell_error::kValue);
-    std::vector<CriteriaArea> pairs{{range, Criterion(args.Value(1), args.Evaluator().Dates())}};
     Matched matched;
     if (auto error = SumWhere(args, pairs, *values, matched)) return *error;
     return AverageOf(matched);
@@ -162,10 +160,10 @@ Operand Spread(Arguments& args) {
 
 template <bool Largest>
 Operand Kth(Arguments& args) {
-    std::vector<double> numbers;
-    if (auto error = CollectAreaNumbers(args, 0, numbers)) return *error;
     const NumberOrError given = args.Number(1);
     if (given.error) return ErrorOf(given.error);
+    std::vector<double> numbers;
+    if (auto error = CollectAreaNumbers(args, 0, numbers)) return *error;
     const double k = ApproxFloor(given.value);
     if (k < 1 || k > double(numbers.size())) return ErrorOf(cell_error::kNum);
     const auto at = static_cast<long>(k) - 1;

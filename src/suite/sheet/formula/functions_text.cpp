@@ -91,12 +91,12 @@ Operand Substitute(Arguments& args) {
     std::string text, old, replacement;
     double instance = 0;
     if (auto error = args.Read(text, old, replacement, Optional(instance, 0.0))) return *error;
-    if (old.empty()) return text;
     std::optional<size_t> which;
     if (args.Has(3)) {
         which = CountOf(instance, 1);
         if (!which) return ErrorOf(cell_error::kValue);
     }
+    if (old.empty()) return text;
     std::string result;
     size_t at = 0, seen = 0;
     while (true) {

@@ -731,22 +731,25 @@ private:
     std::optional<std::string> Date(double number, bool showSign) const {
         const auto& tokens = section_.tokens;
         int32_t subsecond = 0;
-        bool hasDate = false, hasAmPm = false;
+        bool hasDate = false, hasAmPm = false, hasTime = section_.elapsed;
         for (const Token& token : tokens) {
             if (token.part == Part::Subsecond) subsecond = token.width;
             hasDate = hasDate || token.part == Part::Year || token.part == Part::Month || token.part == Part::MonthName ||
                       token.part == Part::Day || token.part == Part::DayName;
             hasAmPm = hasAmPm || token.part == Part::AmPm;
+            hasTime = hasTime || token.part == Part::Hour || token.part == Part::Minute || token.part == Part::Second ||
+                      token.part == Part::AmPm;
         }
         const bool negative = number < 0;
         if (negative && !section_.elapsed) return std::nullopt;
         const double magnitude = std::fabs(number);
-        // Time in units of the smallest part shown. A clock without a date cuts off what it does not show,
-        // so that it never reaches 24:00; elapsed times and dates with times round.
+        // Time in units of the smallest part shown. A date alone and a clock without a date cut off what
+        // they do not show, so that neither reaches the next day; elapsed times and dates with times round.
         const double scale = std::pow(10.0, subsecond);
         const double units = magnitude * 86400.0 * scale;
         const double milli = std::round(magnitude * 86400.0 * 1000.0) / 1000.0 * scale;
-        const double total = (hasDate || section_.elapsed) ? std::round(units) : std::floor(milli + 1e-9);
+        double total = (hasDate && hasTime) || section_.elapsed ? std::round(units) : std::floor(milli + 1e-9);
+        if (hasDate && !hasTime) total = std::floor(magnitude) * 86400.0 * scale;
         const double unitsPerDay = 86400.0 * scale;
         const double days = std::floor(total / unitsPerDay);
         const double inDay = total - days * unitsPerDay;
@@ -855,7 +858,9 @@ std::optional<std::string> NumberFormat::Format(const Variant& value, DateSystem
     const Section* chosen = numeric.front();
     bool showSign = true;
     if (conditions) {
-        // As written conditions choose; the section after them takes the rest.
+        // As written conditions choose; the section after them takes the rest. The sections say how a
+        // negative number looks, so it is shown without its sign.
+        showSign = false;
         chosen = nullptr;
         for (const Section* section : numeric)
             if (!section->condition || section->condition->Holds(number)) {

@@ -75,6 +75,8 @@ std::optional<NumberInput> Amount(std::string_view text) {
         else TakePrefix(text, "+");
     }
     if (!currency) currency = TakeCurrency(text);
+    // A minus after the amount, as some ledgers write it: 5- is -5.
+    if (!negative && text.size() > 1 && TakeSuffix(text, "-")) negative = true;
     percent = TakeSuffix(text, "%");
     if (percent) text = TrimBlanks(text);
     auto number = PlainNumber(text);

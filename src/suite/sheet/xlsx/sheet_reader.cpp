@@ -4,6 +4,7 @@
 #include <array>
 #include <map>
 
+#include "suite/sheet/formula/formula_file_form.h"
 #include "suite/sheet/model/error_values.h"
 #include "suite/sheet/model/number_text.h"
 #include "suite/sheet/model/utf8.h"
@@ -171,6 +172,8 @@ private:
             if (array && array->first != ref) array.reset();
         }
         if (formula.empty() || !IsValidUtf8(formula)) return {};
+        // Newer functions come with their prefix, which the model does not keep.
+        formula = FormulaFromFile(formula);
         return formula.front() == '=' ? formula : "=" + formula;
     }
 

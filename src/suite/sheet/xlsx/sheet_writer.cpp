@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "platform/automation/com_error.h"
+#include "suite/sheet/formula/formula_file_form.h"
 #include "suite/sheet/model/error_values.h"
 #include "suite/sheet/xlsx/kept_xml.h"
 #include "suite/sheet/xlsx/ooxml_names.h"
@@ -96,8 +97,8 @@ private:
                 xml_.Attribute("t", "array");
                 xml_.Attribute("ref", array->second.Text());
             }
-            std::string_view body = cell.formula;
-            body.remove_prefix(1);  // the form keeps formulas without their equals sign
+            // The form keeps formulas without their equals sign, and newer functions with their prefix.
+            const std::string body = FormulaForFile(std::string_view(cell.formula).substr(1));
             WriteText(xml_, body);
             xml_.Close();
         }

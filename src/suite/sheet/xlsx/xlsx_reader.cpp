@@ -13,6 +13,7 @@
 #include <fmt/format.h>
 #include <pugixml.hpp>
 
+#include "suite/sheet/formula/formula_file_form.h"
 #include "suite/sheet/model/sheet_error.h"
 #include "suite/sheet/model/utf8.h"
 #include "suite/sheet/xlsx/comments_part.h"
@@ -279,7 +280,7 @@ private:
         book_.SetDisableNameProtect(true);
         ForEachChild(Child(workbook, "definedNames"), "definedName", [&](pugi::xml_node node) {
             DefinedName name(TextOf(node.attribute("name").value()),
-                             fmt::format("={}", UnescapeOoxmlText(node.text().get())),
+                             FormulaFromFile(fmt::format("={}", UnescapeOoxmlText(node.text().get()))),
                              IsTrue(node.attribute("hidden").value()), TextOf(node.attribute("comment").value()));
             if (!IsValidDefinedName(name.name) || !IsValidUtf8(name.value) || name.value == "=") return;
             NameScope scope;

@@ -10,6 +10,7 @@
 
 #include <fmt/format.h>
 
+#include "suite/sheet/formula/formula_file_form.h"
 #include "suite/sheet/model/sheet_error.h"
 #include "suite/sheet/xlsx/comments_part.h"
 #include "suite/sheet/xlsx/kept_xml.h"
@@ -101,8 +102,8 @@ void WriteNames(XmlWriter& xml, const NameTable& names, std::optional<size_t> ta
         if (tab) xml.Attribute("localSheetId", static_cast<long long>(*tab));
         if (name.hidden) xml.Attribute("hidden", "1");
         if (!name.comment.empty()) xml.Attribute("comment", EscapeOoxmlText(name.comment));
-        std::string_view body = name.value;
-        if (!body.empty() && body.front() == '=') body.remove_prefix(1);
+        std::string body = FormulaForFile(name.value);
+        if (!body.empty() && body.front() == '=') body.erase(0, 1);
         xml.Text(EscapeOoxmlText(body));
         xml.Close();
     }
