@@ -71,13 +71,6 @@ bool IsScalar(const Operand& operand) {
     return false;
 }
 
-// The size of an operand seen as an array.
-std::pair<int32_t, int32_t> ShapeOf(const Operand& operand) {
-    if (const auto* area = std::get_if<Area>(&operand)) return {area->Rows(), area->Columns()};
-    if (const auto* matrix = std::get_if<Matrix>(&operand)) return {(*matrix)->Rows(), (*matrix)->Columns()};
-    return {1, 1};
-}
-
 // The element at (row, column) of an array taking part in an operation on arrays of another size: a
 // single row or column repeats, and beyond the array's end there is #N/A.
 const Variant& ElementFor(const ValueMatrix& matrix, int32_t row, int32_t column) {
@@ -292,6 +285,7 @@ Matrix FormulaEvaluator::ToMatrix(const Operand& operand) {
         return single;
     }
     const Area& area = std::get<Area>(operand);
+    if (Matrix kept = KeptMatrix(area)) return kept;
     const Area used = UsedPart(area);
     auto matrix = NewMatrix(area.Rows(), area.Columns(), used.Rows(), used.Columns());
     ForEachValue(used, [&](CellRef ref, const Variant& value) {
@@ -320,13 +314,19 @@ Operand FormulaEvaluator::Eval(const FormulaNode& node, const EvalContext& conte
 }
 
 Operand FormulaEvaluator::Reference(const FormulaNode& node, const EvalContext& context) {
+    const auto area = ResolveReference(node, context);
+    if (!area) return ErrorOf(cell_error::kRef);
+    return *area;
+}
+
+std::optional<Area> FormulaEvaluator::ResolveReference(const FormulaNode& node, const EvalContext& context) {
     size_t sheet = context.sheet;
     if (!node.sheet.empty()) {
         const auto named = SheetIndex(node.sheet);
-        if (!named) return ErrorOf(cell_error::kRef);
+        if (!named) return std::nullopt;
         sheet = *named;
     }
-    if (sheet >= book_.SheetCount()) return ErrorOf(cell_error::kRef);
+    if (sheet >= book_.SheetCount()) return std::nullopt;
     auto moved = [&](int32_t value, uint8_t part, int32_t shift) {
         return node.fixedParts & part ? value : value + shift;
     };
@@ -335,9 +335,9 @@ Operand FormulaEvaluator::Reference(const FormulaNode& node, const EvalContext& 
     const int32_t columns[2] = {moved(node.first.column, fixed::kFirstColumn, context.columnShift),
                                 moved(node.last.column, fixed::kLastColumn, context.columnShift)};
     for (int32_t row : rows)
-        if (row < 1 || row > kMaxRows) return ErrorOf(cell_error::kRef);
+        if (row < 1 || row > kMaxRows) return std::nullopt;
     for (int32_t column : columns)
-        if (column < 1 || column > kMaxColumns) return ErrorOf(cell_error::kRef);
+        if (column < 1 || column > kMaxColumns) return std::nullopt;
     return Area{sheet, CellRef{std::min(rows[0], rows[1]), std::min(columns[0], columns[1])},
                 CellRef{std::max(rows[0], rows[1]), std::max(columns[0], columns[1])}};
 }

@@ -115,6 +115,9 @@ public:
     [[nodiscard]] std::optional<size_t> SheetIndex(std::string_view name);
     // The date system of the workbook.
     [[nodiscard]] DateSystem Dates() const { return DateSystem::k1900; }
+    // The area that a Reference node means in the context; empty where its sheet does not exist or the
+    // reference is moved off the sheet.
+    [[nodiscard]] std::optional<Area> ResolveReference(const FormulaNode& node, const EvalContext& context);
     // A reference written as text (INDIRECT, REF): an address, an area or a defined name, on the sheet the
     // text names or else on sheet; #REF! for anything else.
     [[nodiscard]] Operand ReferenceFromText(std::string_view text, size_t sheet);
@@ -125,8 +128,11 @@ protected:
     // The value of a formula cell that a formula reads: the value it last gave. A recalculation answers
     // with the freshly calculated one.
     virtual const Variant& FormulaCellValue(size_t sheet, CellRef ref, const Cell& cell);
-    // A summary kept for areas that many formulas read; null when the area has none, and it is worked out.
+    // A summary, or all values, kept for areas that many formulas read; null when the area has none, and
+    // they are worked out.
     virtual const AreaSummary* KeptSummary(const Area&) { return nullptr; }
+    virtual Matrix KeptMatrix(const Area&) { return nullptr; }
+    void SetHook(FunctionHook hook) { hook_ = std::move(hook); }
     // The tree of a defined name's formula, parsed once; null when it cannot be read.
     const FormulaNode* NameTree(const DefinedName& name);
     // The defined name that a Name node means on that sheet, and the sheet that its references name.

@@ -1,171 +1,399 @@
 #include "suite/sheet/formula/recalculation.h"
 
-#include <unordered_map>
-#include <vector>
-
-#include "suite/sheet/model/error_values.h"
 #include "suite/sheet/formula/formula_lexer.h"
 #include "suite/sheet/formula/formula_parser.h"
+#include "suite/sheet/formula/formula_shape.h"
+#include "suite/sheet/formula/function_library.h"
+#include "suite/sheet/model/error_values.h"
 
 namespace torvane::suite {
 namespace {
 
-// Cells that a formula reads through a value worked out only while it runs (REF with a computed
-// address) are calculated when first read; this many such calculations may nest before the innermost
-// is given up as circular.
+// Cells that a formula reads through a value worked out only while it runs (OFFSET, INDIRECT, REF with a
+// computed address) are calculated when first read; this many such calculations may nest before the
+// innermost is given up as circular.
 constexpr int kMaxNesting = 32;
+constexpr int kMaxNameDepth = 8;
 
-uint64_t Key(size_t sheet, CellRef ref) {
-    return (uint64_t(sheet) << 36) | (uint64_t(ref.row) << 15) | uint64_t(ref.column);
+const Variant& Circular() {
+    static const Variant circular = Variant::Error(cell_error::kRef);
+    return circular;
 }
 
-class Recalculation final : private FormulaEvaluator {
-public:
-    Recalculation(Workbook& book, const FunctionHook& hook) : FormulaEvaluator(book, hook), book_(book) {}
-
-    void Run() {
-        Collect();
-        for (size_t entry : Order())
-            if (entries_[entry].state == State::Pending) Compute(entry);
-    }
-
-private:
-    enum class State : uint8_t { Pending, Computing, Done };
-    struct Entry {
-        size_t sheet;
-        CellRef ref;
-        FormulaTree tree;  // null for a formula that cannot be read
-        State state = State::Pending;
-    };
-
-    void Collect() {
-        for (size_t sheet = 0; sheet < book_.SheetCount(); ++sheet) {
-            book_.SheetAt(sheet).ForEachCell([&](CellRef ref, const Cell& cell) {
-                if (cell.formula.empty()) return;
-                FormulaTree tree;
-                try {
-                    tree = FormulaParser::Parse(cell.formula);
-                } catch (const FormulaLexError&) {
-                    // A formula that cannot be read reads no cells; its evaluation gives its error value.
-                } catch (const FormulaParseError&) {
-                    // The same.
-                }
-                index_.emplace(Key(sheet, ref), entries_.size());
-                entries_.push_back(Entry{sheet, ref, std::move(tree)});
-            });
-        }
-    }
-
-    // The formula cells that the tree reads, as far as the formula itself says; names are followed.
-    void Reads(const FormulaNode& node, size_t sheet, std::vector<size_t>& found, int nameDepth) {
-        switch (node.kind) {
-            case NodeKind::Reference: {
-                size_t target = sheet;
-                if (!node.sheet.empty()) {
-                    const auto named = book_.FindSheet(node.sheet);
-                    if (!named) return;
-                    target = *named;
-                }
-                if (target >= book_.SheetCount()) return;
-                book_.SheetAt(target).ForEachCellIn(node.first, node.last, [&](CellRef ref, const Cell& cell) {
-                    if (cell.formula.empty()) return;
-                    if (auto it = index_.find(Key(target, ref)); it != index_.end()) found.push_back(it->second);
-                });
-                return;
-            }
-            case NodeKind::Name: {
-                const auto resolved = ResolveName(node, sheet);
-                if (!resolved || nameDepth >= 8) return;
-                if (const FormulaNode* tree = NameTree(*resolved->first))
-                    Reads(*tree, resolved->second, found, nameDepth + 1);
-                return;
-            }
-            case NodeKind::Call:
-                // REF with a written address and sheet reads a known cell of another sheet.
-                if (node.text == "REF" && node.children.size() == 2 && node.children[0]->kind == NodeKind::Text &&
-                    node.children[1]->kind == NodeKind::Number) {
-                    const double number = node.children[1]->number;
-                    if (number >= 1 && number <= static_cast<double>(book_.SheetCount())) {
-                        try {
-                            const FormulaTree target = FormulaParser::Parse(node.children[0]->text);
-                            Reads(*target, static_cast<size_t>(number) - 1, found, nameDepth);
-                        } catch (const std::runtime_error&) {
-                            // An address that cannot be read reads no cell.
-                        }
-                    }
-                }
-                break;
-            default: break;
-        }
-        for (const auto& child : node.children) Reads(*child, sheet, found, nameDepth);
-    }
-
-    // Every entry after the entries it reads, by a depth-first walk that keeps its own stack, so that a
-    // long chain of cells cannot exhaust the call stack.
-    std::vector<size_t> Order() {
-        std::vector<std::vector<size_t>> reads(entries_.size());
-        for (size_t entry = 0; entry < entries_.size(); ++entry)
-            if (entries_[entry].tree) Reads(*entries_[entry].tree, entries_[entry].sheet, reads[entry], 0);
-        enum Mark : uint8_t { kNew, kOpen, kClosed };
-        std::vector<Mark> marks(entries_.size(), kNew);
-        std::vector<size_t> order;
-        order.reserve(entries_.size());
-        std::vector<std::pair<size_t, size_t>> stack;  // entry, next of its reads to visit
-        for (size_t start = 0; start < entries_.size(); ++start) {
-            if (marks[start] != kNew) continue;
-            stack.emplace_back(start, 0);
-            marks[start] = kOpen;
-            while (!stack.empty()) {
-                auto& [entry, next] = stack.back();
-                if (next < reads[entry].size()) {
-                    const size_t read = reads[entry][next++];
-                    if (marks[read] == kNew) {
-                        marks[read] = kOpen;
-                        stack.emplace_back(read, 0);
-                    }
-                    continue;
-                }
-                marks[entry] = kClosed;
-                order.push_back(entry);
-                stack.pop_back();
-            }
-        }
-        return order;
-    }
-
-    void Compute(size_t index) {
-        Entry& entry = entries_[index];
-        entry.state = State::Computing;
-        ++nesting_;
-        Variant value = entry.tree ? Evaluate(*entry.tree, entry.sheet) : Variant::Error(cell_error::kName);
-        --nesting_;
-        entry.state = State::Done;
-        book_.SheetAt(entry.sheet).SetCachedValue(entry.ref, value);
-    }
-
-    const Variant& FormulaCellValue(size_t sheet, CellRef ref, const Cell& cell) override {
-        static const Variant kCircular = Variant::Error(cell_error::kRef);
-        auto it = index_.find(Key(sheet, ref));
-        if (it == index_.end()) return cell.value;
-        switch (entries_[it->second].state) {
-            case State::Done: return cell.value;
-            case State::Computing: return kCircular;  // the cell reads itself
-            case State::Pending:
-                if (nesting_ >= kMaxNesting) return kCircular;
-                Compute(it->second);
-                return cell.value;
-        }
-        return cell.value;
-    }
-
-    Workbook& book_;
-    std::vector<Entry> entries_;
-    std::unordered_map<uint64_t, size_t> index_;
-    int nesting_ = 0;
-};
+bool IsLiteralRef(const FormulaNode& node) {
+    return node.kind == NodeKind::Call && node.text == "REF" && node.children.size() == 2 &&
+           node.children[0]->kind == NodeKind::Text && node.children[1]->kind == NodeKind::Number;
+}
 
 }  // namespace
 
-void Recalculate(Workbook& book, const FunctionHook& hook) { Recalculation(book, hook).Run(); }
+Recalculator::Recalculator(Workbook& book, FunctionHook hook, const CalculationLimits& limits)
+    : FormulaEvaluator(book, std::move(hook), limits), book_(book) {
+    std::vector<FormulaId> unvalued;
+    for (size_t sheet = 0; sheet < book_.SheetCount(); ++sheet) {
+        book_.SheetAt(sheet).ForEachCell([&](CellRef ref, const Cell& cell) {
+            if (cell.formula.empty()) return;
+            const bool valued = !cell.value.IsEmpty();
+            const FormulaId id = Place(sheet, ref, Intern(cell.formula, ref), valued ? State::Clean : State::Dirty);
+            if (!valued) unvalued.push_back(id);
+        });
+    }
+    for (FormulaId id = 0; id < cells_.size(); ++id) AddReads(id);
+    std::vector<std::pair<size_t, CellRef>> changed;
+    for (FormulaId id : unvalued) changed.emplace_back(cells_[id].sheet, cells_[id].ref);
+    Invalidate(std::move(changed));
+}
+
+uint32_t Recalculator::Intern(std::string_view formula, CellRef at) {
+    const auto shape = FormulaShape(formula, at);
+    const std::string key = shape ? *shape : std::string();
+    if (auto it = sharedByShape_.find(key); it != sharedByShape_.end()) return it->second;
+    Shared shared;
+    shared.anchor = at;
+    if (shape) {
+        try {
+            shared.tree = FormulaParser::Parse(formula);
+        } catch (const FormulaLexError&) {
+        } catch (const FormulaParseError&) {
+        }
+    }
+    if (shared.tree) CollectReads(shared, *shared.tree, 0);
+    const auto index = static_cast<uint32_t>(shared_.size());
+    shared_.push_back(std::move(shared));
+    sharedByShape_.emplace(key, index);
+    return index;
+}
+
+// What a tree reads as written, and whether it must be calculated every time: a volatile function, a REF
+// whose address is worked out, or an area joined by the range operator (A1:INDEX(...)), whose cells are
+// known only while it runs.
+void Recalculator::CollectReads(Shared& shared, const FormulaNode& node, int nameDepth) {
+    switch (node.kind) {
+        case NodeKind::Reference: shared.reads.push_back(&node); return;
+        case NodeKind::Name: {
+            shared.reads.push_back(&node);
+            if (nameDepth >= kMaxNameDepth) return;
+            // A name that leads to something volatile makes the formula volatile.
+            const DefinedName* name = node.sheet.empty() ? book_.Names().Find(node.text) : nullptr;
+            for (size_t sheet = 0; !name && sheet < book_.SheetCount(); ++sheet) name = book_.SheetAt(sheet).Names().Find(node.text);
+            if (name)
+                if (const FormulaNode* tree = NameTree(*name)) {
+                    Shared probe;
+                    CollectReads(probe, *tree, nameDepth + 1);
+                    shared.isVolatile = shared.isVolatile || probe.isVolatile;
+                }
+            return;
+        }
+        case NodeKind::Binary:
+            if (node.op == BinaryOp::Range) shared.isVolatile = true;
+            break;
+        case NodeKind::Call:
+            if (IsLiteralRef(node)) {
+                const double number = node.children[1]->number;
+                if (number >= 1 && number <= static_cast<double>(book_.SheetCount())) {
+                    try {
+                        shared.refTargets.emplace_back(static_cast<size_t>(number) - 1,
+                                                       FormulaParser::Parse(node.children[0]->text));
+                    } catch (const std::runtime_error&) {
+                    }
+                }
+                return;
+            }
+            if (node.text == "REF" || (node.code >= 0 && (FunctionAt(node.code).flags & function_flag::kVolatile)))
+                shared.isVolatile = true;
+            break;
+        default: break;
+    }
+    for (const auto& child : node.children) CollectReads(shared, *child, nameDepth);
+}
+
+FormulaId Recalculator::Place(size_t sheet, CellRef ref, uint32_t shared, State state) {
+    FormulaId id = 0;
+    if (auto existing = graph_.FormulaAt(sheet, ref)) {
+        id = *existing;
+    } else if (!free_.empty()) {
+        id = free_.back();
+        free_.pop_back();
+    } else {
+        id = static_cast<FormulaId>(cells_.size());
+        cells_.emplace_back();
+    }
+    cells_[id] = FormulaCell{shared, static_cast<uint32_t>(sheet), ref, state};
+    graph_.PlaceFormula(sheet, ref, id);
+    if (shared_[shared].isVolatile) volatile_.push_back(id);
+    if (state == State::Dirty) dirty_.push_back(id);
+    return id;
+}
+
+void Recalculator::RemoveFormulaAt(size_t sheet, CellRef ref) {
+    const auto id = graph_.FormulaAt(sheet, ref);
+    if (!id) return;
+    graph_.RemoveFormula(sheet, ref);
+    cells_[*id].state = State::Free;
+    free_.push_back(*id);
+}
+
+EvalContext Recalculator::ContextOf(const FormulaCell& cell) const {
+    const CellRef anchor = shared_[cell.shared].anchor;
+    EvalContext context;
+    context.sheet = cell.sheet;
+    context.cell = cell.ref;
+    context.rowShift = cell.ref.row - anchor.row;
+    context.columnShift = cell.ref.column - anchor.column;
+    return context;
+}
+
+template <class Visit>
+void Recalculator::ForEachNameRead(const FormulaNode& node, const EvalContext& context, int depth, Visit&& visit) {
+    const auto resolved = ResolveName(node, context.sheet);
+    if (!resolved || depth >= kMaxNameDepth) return;
+    const FormulaNode* tree = NameTree(*resolved->first);
+    if (!tree) return;
+    EvalContext nameContext;
+    nameContext.sheet = resolved->second;
+    std::vector<const FormulaNode*> nodes{tree};
+    while (!nodes.empty()) {
+        const FormulaNode* at = nodes.back();
+        nodes.pop_back();
+        if (at->kind == NodeKind::Reference) {
+            if (auto area = ResolveReference(*at, nameContext)) visit(*area);
+        } else if (at->kind == NodeKind::Name) {
+            ForEachNameRead(*at, nameContext, depth + 1, visit);
+        }
+        for (const auto& child : at->children) nodes.push_back(child.get());
+    }
+}
+
+template <class Visit>
+void Recalculator::ForEachRead(const FormulaCell& cell, Visit&& visit) {
+    const Shared& shared = shared_[cell.shared];
+    const EvalContext context = ContextOf(cell);
+    for (const FormulaNode* node : shared.reads) {
+        if (node->kind == NodeKind::Reference) {
+            if (auto area = ResolveReference(*node, context)) visit(*area);
+        } else {
+            ForEachNameRead(*node, context, 0, visit);
+        }
+    }
+    for (const auto& [sheet, target] : shared.refTargets) {
+        if (!target) continue;
+        EvalContext targetContext;
+        targetContext.sheet = sheet;
+        if (target->kind == NodeKind::Reference) {
+            if (auto area = ResolveReference(*target, targetContext)) visit(*area);
+        } else if (target->kind == NodeKind::Name) {
+            ForEachNameRead(*target, targetContext, 0, visit);
+        }
+    }
+}
+
+void Recalculator::AddReads(FormulaId id) {
+    if (cells_[id].state == State::Free) return;
+    ForEachRead(cells_[id], [&](const Area& area) { graph_.AddRead(id, area); });
+}
+
+Recalculator::AreaCache& Recalculator::CacheOf(AreaId id) {
+    if (areaCaches_.size() <= id) areaCaches_.resize(graph_.AreaCount());
+    return areaCaches_[id];
+}
+
+void Recalculator::MarkDirty(FormulaId id, std::vector<std::pair<size_t, CellRef>>& queue) {
+    FormulaCell& cell = cells_[id];
+    if (cell.state != State::Clean) return;
+    cell.state = State::Dirty;
+    dirty_.push_back(id);
+    queue.emplace_back(cell.sheet, cell.ref);
+}
+
+void Recalculator::Invalidate(std::vector<std::pair<size_t, CellRef>> queue) {
+    ++round_;
+    while (!queue.empty()) {
+        const auto [sheet, ref] = queue.back();
+        queue.pop_back();
+        graph_.ForEachReaderOf(
+            sheet, ref, [&](FormulaId reader) { MarkDirty(reader, queue); },
+            [&](AreaId area) {
+                AreaCache& cache = CacheOf(area);
+                cache.summaryGeneration = cache.matrixGeneration = 0;
+                if (cache.markedRound == round_) return;
+                cache.markedRound = round_;
+                for (FormulaId reader : graph_.ReadersOfArea(area)) MarkDirty(reader, queue);
+            });
+    }
+}
+
+void Recalculator::SetValue(size_t sheet, CellRef ref, const Variant& value) {
+    RemoveFormulaAt(sheet, ref);
+    book_.SheetAt(sheet).SetValue(ref, value);
+    Invalidate({{sheet, ref}});
+}
+
+void Recalculator::SetFormula(size_t sheet, CellRef ref, std::string_view formula) {
+    if (formula.empty() || formula == "=") return SetValue(sheet, ref, Variant());
+    book_.SheetAt(sheet).SetFormula(ref, formula);
+    const FormulaId id = Place(sheet, ref, Intern(book_.SheetAt(sheet).Formula(ref), ref), State::Dirty);
+    AddReads(id);
+    Invalidate({{sheet, ref}});
+}
+
+void Recalculator::RecalculateAll() {
+    ++generation_;
+    dirty_.clear();
+    for (FormulaId id = 0; id < cells_.size(); ++id) {
+        if (cells_[id].state == State::Free) continue;
+        cells_[id].state = State::Dirty;
+        dirty_.push_back(id);
+    }
+    Recalculate();
+}
+
+void Recalculator::Recalculate() {
+    StartAccount();
+    ++pass_;
+    calculated_ = 0;
+    // Volatile formulas are calculated every time, and so is what reads them.
+    std::vector<std::pair<size_t, CellRef>> changed;
+    std::erase_if(volatile_, [&](FormulaId id) {
+        const FormulaCell& cell = cells_[id];
+        return cell.state == State::Free || !shared_[cell.shared].isVolatile;
+    });
+    for (FormulaId id : volatile_) {
+        FormulaCell& cell = cells_[id];
+        if (cell.state == State::Clean) {
+            cell.state = State::Dirty;
+            dirty_.push_back(id);
+        }
+        changed.emplace_back(cell.sheet, cell.ref);
+    }
+    Invalidate(std::move(changed));
+    std::vector<FormulaId> work;
+    work.swap(dirty_);
+    try {
+        for (FormulaId id : work)
+            if (cells_[id].state == State::Dirty) Compute(id);
+    } catch (...) {
+        // Stopped at a limit: what was left stays dirty for the next recalculation.
+        for (FormulaId id = 0; id < cells_.size(); ++id)
+            if (cells_[id].state == State::Computing) cells_[id].state = State::Dirty;
+        for (FormulaId id : work)
+            if (cells_[id].state == State::Dirty) dirty_.push_back(id);
+        stack_.clear();
+        pending_.clear();
+        nesting_ = 0;
+        throw;
+    }
+}
+
+// The formula after everything it reads that is dirty, by a depth-first walk that keeps its own stack, so
+// that a long chain of cells cannot exhaust the call stack.
+void Recalculator::Compute(FormulaId start) {
+    const size_t base = stack_.size();
+    cells_[start].state = State::Computing;
+    stack_.push_back(Frame{start});
+    while (stack_.size() > base) {
+        Frame& frame = stack_.back();
+        if (!frame.expanded) {
+            frame.expanded = true;
+            frame.begin = frame.next = pending_.size();
+            ExpandPrecedents(frame.id);
+            stack_.back().end = pending_.size();
+            continue;
+        }
+        bool descended = false;
+        while (frame.next < frame.end) {
+            const FormulaId child = pending_[frame.next++];
+            if (cells_[child].state != State::Dirty) continue;
+            cells_[child].state = State::Computing;
+            stack_.push_back(Frame{child});  // frame is not used after this
+            descended = true;
+            break;
+        }
+        if (descended) continue;
+        const FormulaId id = frame.id;
+        pending_.resize(frame.begin);
+        stack_.pop_back();
+        Calculate(id);
+    }
+}
+
+// The dirty formulas that the formula reads as written, onto pending_. A large area is looked through once a
+// pass: after that its formulas are known to be calculated.
+void Recalculator::ExpandPrecedents(FormulaId id) {
+    ForEachRead(cells_[id], [&](const Area& area) {
+        if (area.CellCount() > kMaxCellsAsEdges) {
+            if (const auto kept = graph_.FindArea(area)) {
+                AreaCache& cache = CacheOf(*kept);
+                if (cache.checkedPass == pass_) return;
+                cache.checkedPass = pass_;
+            }
+        }
+        graph_.ForEachFormulaIn(area, [&](FormulaId inside) {
+            Charge(1);
+            if (cells_[inside].state == State::Dirty) pending_.push_back(inside);
+        });
+    });
+}
+
+void Recalculator::Calculate(FormulaId id) {
+    FormulaCell& cell = cells_[id];
+    const Shared& shared = shared_[cell.shared];
+    Variant value = shared.tree ? Evaluate(*shared.tree, ContextOf(cell)) : Variant::Error(cell_error::kName);
+    if (value.IsString()) Memory().Take(value.StringValue().size());
+    book_.SheetAt(cell.sheet).SetCachedValue(cell.ref, value);
+    cell.state = State::Clean;
+    ++calculated_;
+}
+
+const Variant& Recalculator::FormulaCellValue(size_t sheet, CellRef ref, const Cell& cell) {
+    const auto id = graph_.FormulaAt(sheet, ref);
+    if (!id) return cell.value;
+    switch (cells_[*id].state) {
+        case State::Clean:
+        case State::Free: return cell.value;
+        case State::Computing: ++circular_; return Circular();  // the cell reads itself
+        case State::Dirty:
+            if (nesting_ >= kMaxNesting) {
+                ++circular_;
+                return Circular();
+            }
+            ++nesting_;
+            Compute(*id);
+            --nesting_;
+            return cell.value;
+    }
+    return cell.value;
+}
+
+const AreaSummary* Recalculator::KeptSummary(const Area& area) {
+    const auto id = graph_.FindArea(area);
+    if (!id) return nullptr;
+    if (CacheOf(*id).summaryGeneration == generation_) return &CacheOf(*id).summary;
+    const uint64_t circularBefore = circular_;
+    AreaSummary summary = Summarize(*this, area);
+    if (circular_ != circularBefore) return nullptr;
+    AreaCache& cache = CacheOf(*id);
+    cache.summary = summary;
+    cache.summaryGeneration = generation_;
+    return &cache.summary;
+}
+
+Matrix Recalculator::KeptMatrix(const Area& area) {
+    const auto id = graph_.FindArea(area);
+    if (!id) return nullptr;
+    if (CacheOf(*id).matrixGeneration == generation_) return CacheOf(*id).matrix;
+    const uint64_t circularBefore = circular_;
+    const Area used = UsedPart(area);
+    auto matrix = NewMatrix(area.Rows(), area.Columns(), used.Rows(), used.Columns());
+    ForEachValue(used, [&](CellRef ref, const Variant& value) {
+        matrix->At(ref.row - used.first.row, ref.column - used.first.column) = value;
+    });
+    if (circular_ != circularBefore) return matrix;
+    AreaCache& cache = CacheOf(*id);
+    cache.matrix = matrix;
+    cache.matrixGeneration = generation_;
+    return cache.matrix;
+}
+
+void Recalculate(Workbook& book, const FunctionHook& hook) { Recalculator(book, hook).RecalculateAll(); }
 
 }  // namespace torvane::suite
