@@ -43,6 +43,9 @@ struct Token {
     std::string text;   // Literal; AmPm: the two forms, "AM" and "PM"
 };
 
+Token Of(Part part, int32_t width = 0) { return Token{part, '0', width, false, {}}; }
+Token DigitOf(char digit) { return Token{Part::Digit, digit, 0, false, {}}; }
+
 enum class Op : uint8_t { Less, LessEqual, Greater, GreaterEqual, Equal, NotEqual };
 
 struct Condition {
@@ -163,9 +166,10 @@ bool ParseSection(std::string_view code, Section& section) {
             } else if (!inside.empty() && inside.find_first_not_of(inside.front()) == std::string_view::npos &&
                        std::string_view("hHmMsS").find(inside.front()) != std::string_view::npos) {
                 const char letter = Lower(inside.front());
-                tokens.push_back(Token{letter == 'h' ? Part::ElapsedHours : letter == 'm' ? Part::ElapsedMinutes
-                                                                                            : Part::ElapsedSeconds,
-                                       '0', int32_t(inside.size())});
+                tokens.push_back(Of(letter == 'h'   ? Part::ElapsedHours
+                                    : letter == 'm' ? Part::ElapsedMinutes
+                                                    : Part::ElapsedSeconds,
+                                    int32_t(inside.size())));
                 section.elapsed = true;
             } else if (inside.starts_with("$")) {
                 // A currency with its locale, [$¥-804]: the symbol is shown.
@@ -176,7 +180,7 @@ bool ParseSection(std::string_view code, Section& section) {
             continue;
         }
         if (StartsNoCase(code, "General")) {
-            tokens.push_back(Token{Part::General});
+            tokens.push_back(Of(Part::General));
             code.remove_prefix(7);
             continue;
         }
@@ -195,7 +199,7 @@ bool ParseSection(std::string_view code, Section& section) {
             continue;
         }
         if ((c == 'E' || c == 'e') && code.size() > 1 && (code[1] == '+' || code[1] == '-')) {
-            tokens.push_back(Token{Part::Exponent, '0', 0, code[1] == '+'});
+            tokens.push_back(Token{Part::Exponent, '0', 0, code[1] == '+', {}});
             code.remove_prefix(2);
             continue;
         }
@@ -205,17 +209,17 @@ bool ParseSection(std::string_view code, Section& section) {
             while (run < code.size() && Lower(code[run]) == lower) ++run;
             const auto width = static_cast<int32_t>(run);
             switch (lower) {
-                case 'y': tokens.push_back(Token{Part::Year, '0', width <= 2 ? 2 : 4}); break;
+                case 'y': tokens.push_back(Of(Part::Year, width <= 2 ? 2 : 4)); break;
                 case 'm':
-                    tokens.push_back(width <= 2 ? Token{Part::Month, '0', width} : Token{Part::MonthName, '0', std::min(width, 5)});
+                    tokens.push_back(width <= 2 ? Of(Part::Month, width) : Of(Part::MonthName, std::min(width, 5)));
                     break;
                 case 'd':
-                    tokens.push_back(width <= 2 ? Token{Part::Day, '0', width} : Token{Part::DayName, '0', std::min(width, 4)});
+                    tokens.push_back(width <= 2 ? Of(Part::Day, width) : Of(Part::DayName, std::min(width, 4)));
                     break;
-                case 'h': tokens.push_back(Token{Part::Hour, '0', std::min(width, 2)}); break;
-                case 's': tokens.push_back(Token{Part::Second, '0', std::min(width, 2)}); break;
+                case 'h': tokens.push_back(Of(Part::Hour, std::min(width, 2))); break;
+                case 's': tokens.push_back(Of(Part::Second, std::min(width, 2))); break;
                 default:  // aaa and aaaa name the day of the week
-                    if (width >= 3) tokens.push_back(Token{Part::DayName, '0', std::min(width, 4)});
+                    if (width >= 3) tokens.push_back(Of(Part::DayName, std::min(width, 4)));
                     else AddLiteral(tokens, code.substr(0, run));
                     break;
             }
@@ -225,13 +229,13 @@ bool ParseSection(std::string_view code, Section& section) {
         switch (c) {
             case '0':
             case '#':
-            case '?': tokens.push_back(Token{Part::Digit, c}); break;
-            case '.': tokens.push_back(Token{Part::Point}); break;
-            case ',': tokens.push_back(Token{Part::Comma}); break;
-            case '%': tokens.push_back(Token{Part::Percent}); break;
-            case '/': tokens.push_back(Token{Part::Slash}); break;
+            case '?': tokens.push_back(DigitOf(c)); break;
+            case '.': tokens.push_back(Of(Part::Point)); break;
+            case ',': tokens.push_back(Of(Part::Comma)); break;
+            case '%': tokens.push_back(Of(Part::Percent)); break;
+            case '/': tokens.push_back(Of(Part::Slash)); break;
             case '@':
-                tokens.push_back(Token{Part::Text});
+                tokens.push_back(Of(Part::Text));
                 section.text = true;
                 break;
             default: AddLiteral(tokens, TakeCharacter(code)); continue;
@@ -259,7 +263,7 @@ bool ParseSection(std::string_view code, Section& section) {
             int32_t digits = 0;
             while (i + 1 < tokens.size() && tokens[i + 1].part == Part::Digit && tokens[i + 1].digit == '0') ++digits, ++i;
             if (digits > 0) {
-                resolved.push_back(Token{Part::Subsecond, '0', std::min(digits, 3)});
+                resolved.push_back(Of(Part::Subsecond, std::min(digits, 3)));
                 continue;
             }
         }
@@ -377,15 +381,6 @@ struct Decimal {
         return fraction;
     }
 };
-
-std::string WithGrouping(const std::string& digits) {
-    std::string grouped;
-    for (size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0) grouped += ',';
-        grouped += digits[i];
-    }
-    return grouped;
-}
 
 std::string GeneralText(double number) {
     if (number == 0) return "0";

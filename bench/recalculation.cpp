@@ -1,0 +1,163 @@
+// Recalculation of workbooks of 20,000, 100,000 and 1,000,000 cells shaped as reports are (per row a label,
+// five amounts, their SUM, a running total that chains down the sheet, a derived figure and a remark), of
+// 20,000 cells of =SUM(A:A) over a column of 20,000 amounts, and of one edit in a 100,000-cell workbook.
+//
+//   bench_recalculation                         the Google benchmarks, in this process
+//   bench_recalculation --write FOLDER          the workbooks as .xlsx files, for LibreOffice to compare
+//   bench_recalculation --measure FILE.xlsx     loads the file and recalculates it in full, printing the
+//                                               seconds of each step and the peak memory as JSON
+//
+// bench/recalculation_vs_libreoffice.py runs the last two against LibreOffice headless side by side.
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <string>
+
+#include <fmt/format.h>
+
+#include "suite/sheet/formula/recalculation.h"
+#include "suite/sheet/xlsx/xlsx_reader.h"
+#include "suite/sheet/xlsx/xlsx_writer.h"
+
+namespace torvane::suite {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kColumns = 10;
+
+// Rows of ten cells over as many sheets as keep a sheet at 5,000 rows or fewer.
+Workbook ReportBook(int64_t cells) {
+    const int64_t rows = cells / kColumns;
+    const int64_t sheets = std::max<int64_t>(1, (rows + 4999) / 5000);
+    const int64_t rowsPerSheet = rows / sheets;
+    Workbook book;
+    for (int64_t s = 1; s <= sheets; ++s) {
+        Sheet& sheet = book.AddSheet(fmt::format("报表{}", s));
+        for (int32_t row = 1; row <= rowsPerSheet; ++row) {
+            std::vector<Cell> cells;
+            cells.push_back({1, 0, fmt::format("项目 {}", row), {}});
+            for (int32_t column = 2; column <= 6; ++column)
+                cells.push_back({column, 0, double((row * 7 + column * 13) % 1000) + 0.25, {}});
+            cells.push_back({7, 0, {}, fmt::format("=SUM(B{0}:F{0})", row)});
+            cells.push_back({8, 0, {}, row == 1 ? std::string("=G1") : fmt::format("=H{}+G{}", row - 1, row)});
+            cells.push_back({9, 0, {}, fmt::format("=G{0}*2-B{0}", row)});
+            cells.push_back({10, 0, fmt::format("备注{}", row % 17), {}});
+            sheet.AppendRow(row, std::move(cells));
+        }
+    }
+    return book;
+}
+
+// Column A: amounts; column B: =SUM(A:A) in every row, as careless templates have it.
+Workbook WholeColumnBook(int32_t rows) {
+    Workbook book;
+    Sheet& sheet = book.AddSheet("Sheet1");
+    for (int32_t row = 1; row <= rows; ++row)
+        sheet.AppendRow(row, {{1, 0, double(row % 97), {}}, {2, 0, {}, "=SUM(A:A)"}});
+    return book;
+}
+
+void BM_RecalculateAll(benchmark::State& state) {
+    Workbook book = ReportBook(state.range(0));
+    Recalculator engine(book);
+    engine.RecalculateAll();
+    for (auto _ : state) engine.RecalculateAll();
+    state.counters["formulas"] = double(engine.FormulaCount());
+    state.counters["trees"] = double(engine.TreeCount());
+}
+BENCHMARK(BM_RecalculateAll)->Arg(20000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+
+void BM_LoadAndRecalculate(benchmark::State& state) {
+    Workbook original = ReportBook(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        Workbook book = original;
+        state.ResumeTiming();
+        Recalculate(book);
+    }
+}
+BENCHMARK(BM_LoadAndRecalculate)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+
+void BM_SumOfWholeColumn(benchmark::State& state) {
+    Workbook original = WholeColumnBook(static_cast<int32_t>(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        Workbook book = original;
+        state.ResumeTiming();
+        Recalculate(book);
+    }
+}
+BENCHMARK(BM_SumOfWholeColumn)->Arg(20000)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+
+// An amount in the last row of a sheet: its SUM, the derived figure and the last running total follow.
+void BM_EditOneCell(benchmark::State& state) {
+    Workbook book = ReportBook(state.range(0));
+    Recalculator engine(book);
+    engine.RecalculateAll();
+    const CellRef amount{static_cast<int32_t>(book.SheetAt(0).LastRow()), 3};
+    double value = 1;
+    for (auto _ : state) {
+        engine.SetValue(0, amount, value += 1);
+        engine.Recalculate();
+    }
+    state.counters["calculated"] = double(engine.CalculatedCount());
+}
+BENCHMARK(BM_EditOneCell)->Arg(100000)->Unit(benchmark::kMicrosecond)->Repetitions(3)->ReportAggregatesOnly(true);
+
+void WriteFile(const fs::path& path, const Bytes& bytes) {
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+int WriteWorkbooks(const fs::path& folder) {
+    fs::create_directories(folder);
+    for (int64_t cells : {20000, 100000, 1000000}) WriteFile(folder / fmt::format("report-{}.xlsx", cells), WriteXlsx(ReportBook(cells)));
+    WriteFile(folder / "whole-column-20000.xlsx", WriteXlsx(WholeColumnBook(20000)));
+    return 0;
+}
+
+double Seconds(std::chrono::steady_clock::time_point since) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+int Measure(const fs::path& file) {
+    auto start = std::chrono::steady_clock::now();
+    std::ifstream in(file, std::ios::binary);
+    const Bytes bytes((std::istreambuf_iterator<char>(in)), {});
+    Workbook book = ReadXlsx(bytes);
+    const double load = Seconds(start);
+    start = std::chrono::steady_clock::now();
+    Recalculator engine(book);
+    const double build = Seconds(start);
+    double best = 1e9;
+    for (int i = 0; i < 3; ++i) {
+        start = std::chrono::steady_clock::now();
+        engine.RecalculateAll();
+        best = std::min(best, Seconds(start));
+    }
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::cout << fmt::format(R"({{"load": {:.6f}, "build": {:.6f}, "recalculate": {:.6f}, "peak_kib": {}, "formulas": {}}})",
+                             load, build, best, usage.ru_maxrss, engine.FormulaCount())
+              << "\n";
+    return 0;
+}
+
+}  // namespace
+}  // namespace torvane::suite
+
+int main(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[1], "--write") == 0) return torvane::suite::WriteWorkbooks(argv[2]);
+    if (argc == 3 && std::strcmp(argv[1], "--measure") == 0) return torvane::suite::Measure(argv[2]);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
