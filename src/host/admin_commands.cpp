@@ -193,7 +193,9 @@ void AddTemplate(Admin& a) {
     info.number = a.args.number;
     info.name = a.args.name;
     info.cycle = a.args.cycle;
-    a.output.Result(Variant(admin::ImportTemplateXlsx(a.store, info, a.args.file, a.args.companies)));
+    const admin::ImportedTemplate imported = admin::ImportTemplateXlsx(a.store, info, a.args.file, a.args.companies);
+    for (const std::string& warning : imported.warnings) a.output.Field("warning", warning);
+    a.output.Result(Variant(imported.id));
 }
 
 void SetProfile(Admin& a) {

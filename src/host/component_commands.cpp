@@ -10,6 +10,7 @@
 #include "host/host_error.h"
 #include "platform/automation/component_registry.h"
 #include "platform/suite/prog_ids.h"
+#include "suite/admin/template_warnings.h"
 #include "suite/objects/findings.h"
 #include "suite/sheet/xlsx/xlsx_reader.h"
 #include "suite/sheet/xlsx/xlsx_writer.h"
@@ -101,6 +102,8 @@ Variant Save(Call& call) {
     bool saved = false;
     if (kind == kKindTemplate) {
         int32_t templateId = Require(p.TemplateId(), opened, "__CsRptGroupID__");
+        for (const std::string& warning : suite::admin::TemplateFunctionWarnings(opened.book))
+            call.output.Field("warning", warning);
         // SaveRptSample turns the host's variable into the stored form; the workbook file stays as it is.
         Variant content(opened.content);
         saved = call.rpt.SaveRptSample(templateId, content);

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "suite/admin/suite_admin.h"
+#include "suite/admin/template_warnings.h"
 #include "suite/i18n/suite_text.h"
 #include "suite/sheet/stored/stored_form.h"
 #include "suite/sheet/xlsx/xlsx_reader.h"
@@ -19,8 +20,8 @@ constexpr std::uintmax_t kLargestWorkbook = 256u << 20;
 
 }  // namespace
 
-int32_t ImportTemplateXlsx(const std::string& storePath, const TemplateInfo& info, const std::filesystem::path& xlsxPath,
-                           const std::vector<std::string>& companies) {
+ImportedTemplate ImportTemplateXlsx(const std::string& storePath, const TemplateInfo& info,
+                                    const std::filesystem::path& xlsxPath, const std::vector<std::string>& companies) {
     std::error_code error;
     const auto size = std::filesystem::file_size(xlsxPath, error);
     if (error)
@@ -31,7 +32,8 @@ int32_t ImportTemplateXlsx(const std::string& storePath, const TemplateInfo& inf
     std::ifstream in(xlsxPath, std::ios::binary);
     const Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     try {
-        return AddTemplate(storePath, info, WriteStoredForm(ReadXlsx(bytes)), companies);
+        const Workbook book = ReadXlsx(bytes);
+        return ImportedTemplate{AddTemplate(storePath, info, WriteStoredForm(book), companies), TemplateFunctionWarnings(book)};
     } catch (const ComError& refused) {
         RaiseSuiteError(suite_errc::kBadInput, fmt::format("{}: {}", xlsxPath.filename().string(), refused.Description()));
     }

@@ -11,10 +11,15 @@
 
 namespace torvane::suite::admin {
 
+struct ImportedTemplate {
+    int32_t id = 0;
+    std::vector<std::string> warnings;  // what of it would not compute (template_warnings.h)
+};
+
 // Adds the template (or updates the one with that number) from the workbook file to the catalogues of the
-// companies named, every company's when none is; returns its id. Fails with a clear message for a file that
-// is no workbook.
-int32_t ImportTemplateXlsx(const std::string& storePath, const TemplateInfo& info, const std::filesystem::path& xlsxPath,
-                           const std::vector<std::string>& companies = {});
+// companies named, every company's when none is. Fails with a clear message for a file that is no workbook.
+[[nodiscard]] ImportedTemplate ImportTemplateXlsx(const std::string& storePath, const TemplateInfo& info,
+                                                  const std::filesystem::path& xlsxPath,
+                                                  const std::vector<std::string>& companies = {});
 
 }  // namespace torvane::suite::admin

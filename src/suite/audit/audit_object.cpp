@@ -1,5 +1,6 @@
 #include "suite/audit/audit_object.h"
 
+#include <utility>
 #include <vector>
 
 #include "platform/services/message_service.h"
@@ -20,12 +21,14 @@ bool AuditObject::DoAudit(const std::shared_ptr<ZQSpread120>& spreadsheet, const
             auto* control = dynamic_cast<SpreadsheetControl*>(spreadsheet.get());
             if (!control) RaiseError(errc::kNoSuchInterface, "the audit reads the workbook of the suite's spreadsheet control");
             control->Recalc();
+            // Read, not changed: the control keeps its parsed formulas.
+            const Workbook& book = std::as_const(*control).Document();
             std::vector<RuleFailure> failures;
-            for (const AuditRule& rule : FindAuditRules(control->Document()))
+            for (const AuditRule& rule : FindAuditRules(book))
                 if (auto failure = CheckRule(*control, rule)) failures.push_back(std::move(*failure));
             if (failures.empty()) return true;
             ++Findings().failedAudits;
-            MessageService().ShowMessage(DescribeFailures(templateName, currencyName, control->Document(), failures));
+            MessageService().ShowMessage(DescribeFailures(templateName, currencyName, book, failures));
             return false;
         },
         spreadsheet, templateName, currencyName);

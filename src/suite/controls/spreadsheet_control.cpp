@@ -10,7 +10,9 @@ namespace torvane::suite {
 
 void SpreadsheetControl::SetBlob(const Variant& content) {
     if (content.Type() != VarType::Bytes) RaiseError(errc::kTypeMismatch);
-    book_ = ReadStoredForm(content.BytesValue());
+    Workbook loaded = ReadStoredForm(content.BytesValue());
+    engine_.reset();
+    book_ = std::move(loaded);
 }
 
 Variant SpreadsheetControl::Blob() { return WriteStoredForm(book_); }
@@ -29,7 +31,10 @@ Variant SpreadsheetControl::TabProps(int16_t kind, int32_t index) {
     }
 }
 
-void SpreadsheetControl::Recalc() { Recalculate(book_, EventHook()); }
+void SpreadsheetControl::Recalc() {
+    if (!engine_) engine_ = std::make_unique<Recalculator>(book_, EventHook());
+    engine_->RecalculateAll();
+}
 
 Variant SpreadsheetControl::EvaluateOnSheet(std::string_view formula, int32_t sheet) {
     FormulaEvaluator evaluator(book_, EventHook());

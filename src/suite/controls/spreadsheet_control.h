@@ -1,16 +1,19 @@
 // The embedded suite's spreadsheet control, registered as ZQSPREADLib.ZQSpread120: it holds a workbook
-// loaded from the stored form, evaluates formulas on it and recalculates it. Functions the formula engine
-// does not know raise FunctionCall, through which the component answers CS_REF_F and hands the rest to
-// the function driver. The audit reaches the document and evaluates its rules through the members below
-// the control's own.
+// loaded from the stored form, evaluates formulas on it and recalculates it. Its formulas are parsed once a
+// load, on the first recalculation, and kept with their graph until other content is loaded or the document
+// is changed from outside. Functions the formula engine does not know raise FunctionCall, through which the
+// component answers CS_REF_F and hands the rest to the function driver. The audit reaches the document and
+// evaluates its rules through the members below the control's own.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "platform/controls/zqspread120.h"
 #include "suite/sheet/formula/formula_evaluator.h"
+#include "suite/sheet/formula/recalculation.h"
 #include "suite/sheet/model/workbook.h"
 
 namespace torvane::suite {
@@ -28,7 +31,11 @@ public:
     Variant TabProps(int16_t kind, int32_t index) override;
     void Recalc() override;
 
-    [[nodiscard]] Workbook& Document() { return book_; }
+    // Taking the document to change it lets go of the parsed formulas.
+    [[nodiscard]] Workbook& Document() {
+        engine_.reset();
+        return book_;
+    }
     [[nodiscard]] const Workbook& Document() const { return book_; }
     // The value of a formula with its references on sheet (from 1), functions it does not know going to
     // FunctionCall as during a recalculation.
@@ -40,6 +47,7 @@ private:
     FunctionHook EventHook();
 
     Workbook book_;
+    std::unique_ptr<Recalculator> engine_;
 };
 
 }  // namespace torvane::suite

@@ -22,6 +22,12 @@ TraceValue Traced(std::string_view upperName, const Variant& value) {
 
 }  // namespace
 
+bool IsAnsweredThroughFunctionCall(std::string_view upperName) {
+    for (std::string_view answered : {"CS_REF_F", "REF_F", "ITEM", "RPTPARAM"})
+        if (upperName == answered) return true;
+    return false;
+}
+
 Variant FuncInfoObject::Properties(const std::string& name) {
     const std::string key = UCase(name);
     const auto found = properties_.find(key);

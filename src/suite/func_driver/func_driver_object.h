@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/automation/component_registry.h"
 #include "platform/suite/func_info.h"
@@ -19,6 +20,11 @@ inline constexpr int32_t kDone = 0;
 inline constexpr int32_t kUnknownFunction = 1;
 inline constexpr int32_t kBadArguments = 2;
 }  // namespace func_status
+
+// Whether a function (upper case) that the formula engine does not know is answered through the
+// spreadsheet's function-call event all the same: the component's CS_REF_F, REF_F and ITEM, and this
+// driver's RPTPARAM.
+[[nodiscard]] bool IsAnsweredThroughFunctionCall(std::string_view upperName);
 
 class FuncInfoObject final : public FuncInfo {
 public:

@@ -86,7 +86,7 @@ TEST_F(DemoSuiteTest, TemplatesAreImportedFromXlsxAndABrokenFileIsRefused) {
     const fs::path workbook = dir.Path() / "template.xlsx";
     const Bytes xlsx = WriteXlsx(DemoTemplate("D01"));
     std::ofstream(workbook, std::ios::binary).write(reinterpret_cast<const char*>(xlsx.data()), xlsx.size());
-    const int32_t id = ImportTemplateXlsx(store, {0, "X01", "资金日报", 0, 0, false, {}}, workbook);
+    const int32_t id = ImportTemplateXlsx(store, {0, "X01", "资金日报", 0, 0, false, {}}, workbook).id;
 
     auto database = OpenStore(store);
     ParsedFilter filter = ParseFilter("FRptGroupID=" + std::to_string(id), TemplateContentFilterTable());

@@ -91,7 +91,8 @@ public:
         Charge(1);
         Book().SheetAt(area.sheet).ForEachCellIn(area.first, area.last, [&](CellRef ref, const Cell& cell) {
             Charge(1);
-            visit(ref, cell.formula.empty() ? cell.value : FormulaCellValue(area.sheet, ref, cell));
+            if (!cell.formula.empty()) visit(ref, FormulaCellValue(area.sheet, ref, cell));
+            else if (!cell.value.IsEmpty()) visit(ref, cell.value);
         });
     }
     [[nodiscard]] AreaSummary Summary(const Area& area);
