@@ -456,10 +456,12 @@ Variant FormulaEvaluator::CallHook(const FormulaNode& node, const EvalContext& c
             args.push_back(area ? CellValue(area->sheet, area->first) : ValueOf(operand, context));
             continue;
         }
-        if (area->CellCount() > kMaxHookArrayCells) return ErrorOf(cell_error::kValue);
-        VariantArray values = VariantArray::Matrix(1, area->Rows(), 1, area->Columns());
-        ForEachValue(*area, [&](CellRef ref, const Variant& value) {
-            values(ref.row - area->first.row + 1, ref.column - area->first.column + 1) = value;
+        // A whole column goes as far as its sheet uses it.
+        const Area used = UsedPart(*area);
+        if (used.CellCount() > kMaxHookArrayCells) return ErrorOf(cell_error::kValue);
+        VariantArray values = VariantArray::Matrix(1, used.Rows(), 1, used.Columns());
+        ForEachValue(used, [&](CellRef ref, const Variant& value) {
+            values(ref.row - used.first.row + 1, ref.column - used.first.column + 1) = value;
         });
         args.emplace_back(std::move(values));
     }
