@@ -398,7 +398,7 @@ std::string GeneralText(double number) {
     decimal.RoundToPlaces(20);
     if (decimal.IsZero()) return "0";
     std::string whole = decimal.Integer();
-    const auto places = static_cast<int32_t>(decimal.digits.size()) - std::max(decimal.exponent, 0);
+    const auto places = static_cast<int32_t>(decimal.digits.size()) - decimal.exponent;
     std::string text = sign + (whole.empty() ? "0" : whole);
     if (places > 0) text += "." + decimal.Fraction(places);
     return text;

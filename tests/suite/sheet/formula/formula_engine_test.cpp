@@ -5,11 +5,16 @@
 #include <vector>
 
 #include "suite/sheet/model/error_values.h"
+#include "suite/sheet/formula/criteria.h"
 #include "suite/sheet/formula/formula_evaluator.h"
+#include "suite/sheet/formula/formula_file_form.h"
 #include "suite/sheet/formula/formula_lexer.h"
 #include "suite/sheet/formula/formula_parser.h"
 #include "suite/sheet/formula/recalculation.h"
 #include "suite/sheet/xlsx/shared_formula.h"
+#include "suite/sheet/xlsx/xlsx_reader.h"
+#include "suite/sheet/xlsx/xlsx_writer.h"
+#include "suite/sheet/xlsx/zip_archive.h"
 #include "suite/sheet/model/workbook.h"
 
 namespace torvane::suite {
@@ -185,6 +190,67 @@ TEST(FormulaEngineTest, HandsUnknownFunctionsToTheHookWithTheirArguments) {
     EXPECT_EQ(seenArgs[3], Variant());
     EXPECT_EQ(seenArgs[4], Variant(2.0));
     EXPECT_EQ(evaluator.Evaluate("=NOPE()", 0), Err(cell_error::kName));
+}
+
+TEST(FormulaEngineTest, NewerFunctionsCarryTheirPrefixInTheCurrentFormOnly) {
+    struct Case {
+        const char* model;
+        const char* file;
+    } cases[] = {
+        {"=CONCAT(A1,\"x\")&TEXTJOIN(\",\",TRUE,B1:B3)", "=_xlfn.CONCAT(A1,\"x\")&_xlfn.TEXTJOIN(\",\",TRUE,B1:B3)"},
+        {"=IFNA(xor(A1,B1),days(C1,C2))", "=_xlfn.IFNA(_xlfn.xor(A1,B1),_xlfn.days(C1,C2))"},
+        {"=SUM(A1)+\"CONCAT(\"", "=SUM(A1)+\"CONCAT(\""},
+        {"=_xlfn.XLOOKUP(A1,B:B,C:C)", "=_xlfn.XLOOKUP(A1,B:B,C:C)"},
+        {"=\"open", "=\"open"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(FormulaForFile(c.model), c.file) << c.model;
+        EXPECT_EQ(FormulaFromFile(c.file), c.model) << c.file;
+    }
+    Workbook book;
+    book.AddSheet("S").SetFormula("A1", "=CONCAT(\"a\",1)");
+    const Bytes xlsx = WriteXlsx(book);
+    const std::string sheet = ZipReader(xlsx).Read("xl/worksheets/sheet1.xml").value_or("");
+    EXPECT_NE(sheet.find("<f>_xlfn.CONCAT(\"a\",1)</f>"), std::string::npos) << sheet;
+    EXPECT_EQ(ReadXlsx(xlsx).SheetAt(0).Formula(CellRef{1, 1}), "=CONCAT(\"a\",1)");
+}
+
+TEST(FormulaEngineTest, OperatorsWorkOnArraysInsideSumproductAndTakeTheRowOfTheCellElsewhere) {
+    Workbook book;
+    Sheet& sheet = book.AddSheet("S");
+    for (int32_t row = 1; row <= 4; ++row) {
+        sheet.SetValue(CellRef{row, 1}, double(row));
+        sheet.SetValue(CellRef{row, 2}, row % 2 ? "odd" : "even");
+    }
+    sheet.SetFormula("C3", "=A1:A4*10");             // the cell of its own row
+    sheet.SetFormula("C9", "=A1:A4*10");             // none in its row
+    sheet.SetFormula("D1", "=SUMPRODUCT((B1:B4=\"odd\")*A1:A4)");
+    sheet.SetFormula("D2", "=SUMPRODUCT(A1:A4*{1;0;1;0},--(A1:A4>0))");
+    sheet.SetFormula("D3", "=SUMPRODUCT(LEN(B1:B4)*(A1:A4<3))");
+    sheet.SetFormula("D4", "=SUMPRODUCT(IF(A1:A4>2,A1:A4,0))");
+    sheet.SetFormula("D5", "=SUMPRODUCT(A1:A4,{1;2})");  // a shorter array gives #N/A beyond its end
+    sheet.SetFormula("D6", "=SUMPRODUCT(A1:A4,A1:A3)");
+    Recalculate(book);
+    EXPECT_EQ(sheet.Value("C3"), Variant(30.0));
+    EXPECT_EQ(sheet.Value("C9"), Variant::Error(cell_error::kValue));
+    EXPECT_EQ(sheet.Value("D1"), Variant(4.0));
+    EXPECT_EQ(sheet.Value("D2"), Variant(4.0));
+    EXPECT_EQ(sheet.Value("D3"), Variant(7.0));
+    EXPECT_EQ(sheet.Value("D4"), Variant(7.0));
+    EXPECT_EQ(sheet.Value("D6"), Variant::Error(cell_error::kValue));
+}
+
+TEST(CriteriaTest, WildcardsMatchCharactersNotBytes) {
+    struct Case {
+        const char* text;
+        const char* pattern;
+        bool matches;
+    } cases[] = {
+        {"ABC", "A*", true},     {"ABC", "*C", true},   {"ABC", "A?C", true}, {"AC", "A?C", false},
+        {"A*C", "A~*C", true},   {"ABC", "A~*C", false}, {"收入表", "收?表", true}, {"收入表", "??", false},
+        {"", "*", true},         {"AB", "*?*?*", true},  {"A", "*?*?*", false}, {"A?", "A~?", true},
+    };
+    for (const auto& c : cases) EXPECT_EQ(MatchesWildcards(c.text, c.pattern), c.matches) << c.text << " " << c.pattern;
 }
 
 TEST(SharedFormulaTest, MovesRelativeReferencesOnly) {
