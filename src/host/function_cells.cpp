@@ -88,21 +88,23 @@ Answers ShownAnswers(const Workbook& book) {
             }
             return std::optional<Variant>(Variant());
         });
-        (void)evaluator.Evaluate(at.cell->formula, at.sheet);
+        (void)evaluator.Evaluate(at.cell->formula, at.sheet, at.ref);
         if (!key.empty()) answers[key] = at.cell->value;
     }
     return answers;
 }
 
-void Recalculate(Workbook& book, const Answers& answers) {
-    suite::Recalculate(book, [&](const std::string& name, std::vector<Variant>& args) -> std::optional<Variant> {
+suite::FunctionHook Answering(const Answers& answers) {
+    return [&answers](const std::string& name, std::vector<Variant>& args) -> std::optional<Variant> {
         if (!IsHostFunction(name)) return std::nullopt;
         args.resize(std::max(args.size(), ArgumentCount(name)));
         const auto it = answers.find(CallKey(name, args));
         if (it == answers.end()) return std::nullopt;
         return it->second;
-    });
+    };
 }
+
+void Recalculate(Workbook& book, const Answers& answers) { suite::Recalculate(book, Answering(answers)); }
 
 }  // namespace
 
@@ -121,7 +123,7 @@ FunctionOutcome EvaluateFunctionCells(Workbook& book, std::string_view function,
             if (rowOfCall.emplace(CallKey(name, args), calls.size()).second) calls.push_back(args);
             return Variant();
         });
-        (void)evaluator.Evaluate(at.cell->formula, at.sheet);
+        (void)evaluator.Evaluate(at.cell->formula, at.sheet, at.ref);
     }
 
     // A row answers with its error text when it has one, otherwise with its value.
@@ -163,6 +165,14 @@ FunctionOutcome EvaluateFunctionCells(Workbook& book, std::string_view function,
 
 void RecalculateKeepingFunctions(Workbook& book) { Recalculate(book, ShownAnswers(book)); }
 
+void EnterKeepingFunctions(Workbook& book, size_t sheet, CellRef ref, const std::string& formula, const Variant& value) {
+    const Answers answers = ShownAnswers(book);
+    suite::Recalculator engine(book, Answering(answers));
+    if (!formula.empty()) engine.SetFormula(sheet, ref, formula);
+    else engine.SetValue(sheet, ref, value);
+    engine.Recalculate();
+}
+
 std::string PlaceText(const Workbook& book, size_t sheet, const std::string& address) {
     return book.SheetAt(sheet).Name() + "!" + address;
 }
@@ -185,6 +195,7 @@ std::string CellText(const Variant& value) {
             return text.empty() ? DebugText(value) : std::string(text);
         }
         case VarType::String: return value.StringValue();
+        case VarType::Boolean: return value.BoolValue() ? "TRUE" : "FALSE";
         default:
             try {
                 return CStr(value);

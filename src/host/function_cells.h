@@ -44,12 +44,17 @@ struct FunctionOutcome {
 // Recalculates the workbook as a host does after an entry; the two functions keep the values that their
 // cells show until they are evaluated again.
 void RecalculateKeepingFunctions(suite::Workbook& book);
+// Enters a formula (when formula is not empty) or a value (Empty clears the cell) and recalculates what
+// depends on the cell, and whatever has no value yet; the two functions keep their values as above.
+void EnterKeepingFunctions(suite::Workbook& book, size_t sheet, suite::CellRef ref, const std::string& formula,
+                           const Variant& value);
 
 // "Sheet!B3".
 [[nodiscard]] std::string PlaceText(const suite::Workbook& book, size_t sheet, const std::string& address);
 // "Sheet1!B3", "'Sheet 1'!B3" or "B3" as the sheet's name (empty when none is named) and the cell.
 [[nodiscard]] std::pair<std::string, std::string> SplitPlace(const std::string& text);
-// A cell value as text: numbers in the general format, texts as they are, error values as #NAME? and so on.
+// A cell value as text: numbers in the general format, texts as they are, TRUE and FALSE, error values as
+// #NAME? and so on.
 [[nodiscard]] std::string CellText(const Variant& value);
 
 }  // namespace torvane::host

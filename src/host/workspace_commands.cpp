@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "host/cell_entry.h"
 #include "host/function_cells.h"
 #include "host/host_error.h"
 #include "host/host_text.h"
@@ -101,15 +102,13 @@ void SetCell(const Workspace& workspace, const CommandArgs& args, Output& output
     suite::Workbook book = ReadWorkbookFile(path);
     const CellPlace place = ParsePlace(book, args.words.at(0));
     const std::string& entry = args.words.at(1);
-    suite::Sheet& sheet = book.SheetAt(place.sheet);
+    const suite::Sheet& sheet = book.SheetAt(place.sheet);
+    const CellEntry typed = ReadCellEntry(entry);
     try {
-        if (entry.starts_with("=")) sheet.SetFormula(place.ref, entry);
-        else if (const auto number = suite::ParseNumberText(entry)) sheet.SetValue(place.ref, Variant(*number));
-        else sheet.SetValue(place.ref, entry.empty() ? Variant() : Variant(entry));
+        EnterKeepingFunctions(book, place.sheet, place.ref, typed.formula, typed.value);
     } catch (const ComError& error) {
         throw HostError(fmt::format("{} cannot take {}: {}", args.words[0], entry, error.Description()));
     }
-    RecalculateKeepingFunctions(book);
     workspace.Replace(path, suite::WriteXlsx(book));
     output.List("cells");
     output.Cell(sheet.Name(), place.ref.Text(), sheet.Value(place.ref));

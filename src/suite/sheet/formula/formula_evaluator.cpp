@@ -116,7 +116,13 @@ void FormulaEvaluator::StartAccount() {
     memory_ = std::make_shared<MemoryBudget>(limits_.maxMemoryBytes);
 }
 
-Variant FormulaEvaluator::Evaluate(std::string_view formula, size_t sheet) {
+Variant FormulaEvaluator::Evaluate(std::string_view formula, size_t sheet) { return EvaluateText(formula, sheet, {}); }
+
+Variant FormulaEvaluator::Evaluate(std::string_view formula, size_t sheet, CellRef cell) {
+    return EvaluateText(formula, sheet, cell);
+}
+
+Variant FormulaEvaluator::EvaluateText(std::string_view formula, size_t sheet, std::optional<CellRef> cell) {
     FormulaTree tree;
     try {
         tree = FormulaParser::Parse(formula);
@@ -125,7 +131,11 @@ Variant FormulaEvaluator::Evaluate(std::string_view formula, size_t sheet) {
     } catch (const FormulaParseError&) {
         return ErrorOf(cell_error::kName);
     }
-    return Evaluate(*tree, sheet);
+    StartAccount();
+    EvalContext context;
+    context.sheet = sheet;
+    context.cell = cell;
+    return Evaluate(*tree, context);
 }
 
 Variant FormulaEvaluator::Evaluate(const FormulaNode& tree, size_t sheet) {

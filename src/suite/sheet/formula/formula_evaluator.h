@@ -76,6 +76,8 @@ public:
     // name no sheet on the sheet at that index (from 0): Double, String, Boolean or Error. A reference to
     // an empty cell gives 0, as a cell showing it would.
     [[nodiscard]] Variant Evaluate(std::string_view formula, size_t sheet);
+    // The same for the formula of a cell: its row and column count where the formula reads a whole area.
+    [[nodiscard]] Variant Evaluate(std::string_view formula, size_t sheet, CellRef cell);
     [[nodiscard]] Variant Evaluate(const FormulaNode& tree, size_t sheet);
     [[nodiscard]] Variant Evaluate(const FormulaNode& tree, const EvalContext& context);
 
@@ -143,6 +145,7 @@ protected:
     [[nodiscard]] static AreaSummary Summarize(FormulaEvaluator& evaluator, const Area& area);
 
 private:
+    Variant EvaluateText(std::string_view formula, size_t sheet, std::optional<CellRef> cell);
     Operand Reference(const FormulaNode& node, const EvalContext& context);
     Operand Name(const FormulaNode& node, const EvalContext& context);
     Operand Unary(const FormulaNode& node, const EvalContext& context);

@@ -1,0 +1,37 @@
+#include "host/cell_entry.h"
+
+#include "suite/sheet/model/defined_names.h"
+#include "suite/sheet/model/error_values.h"
+
+namespace torvane::host {
+
+CellEntry ReadCellEntry(std::string_view typed, suite::DateSystem dates) {
+    CellEntry entry;
+    if (typed.empty()) return entry;
+    if (typed.front() == '\'') {
+        entry.value = std::string(typed.substr(1));
+        return entry;
+    }
+    if (typed.front() == '=' && typed.size() > 1) {
+        entry.formula = std::string(typed);
+        return entry;
+    }
+    const std::string upper = suite::FoldName(typed);
+    if (upper == "TRUE" || upper == "FALSE") {
+        entry.value = upper == "TRUE";
+        return entry;
+    }
+    if (const auto code = suite::ErrorValueCode(typed)) {
+        entry.value = Variant::Error(*code);
+        return entry;
+    }
+    if (const auto number = suite::ReadNumberInput(typed, dates)) {
+        entry.value = number->value;
+        entry.kind = number->kind;
+        return entry;
+    }
+    entry.value = std::string(typed);
+    return entry;
+}
+
+}  // namespace torvane::host
