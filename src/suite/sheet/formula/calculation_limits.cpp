@@ -1,5 +1,10 @@
 #include "suite/sheet/formula/calculation_limits.h"
 
+#include <charconv>
+#include <cstdlib>
+#include <optional>
+#include <string_view>
+
 #include <fmt/format.h>
 
 #include "suite/i18n/suite_text.h"
@@ -7,12 +12,35 @@
 
 namespace torvane::suite {
 
-CalculationLimits& ProcessCalculationLimits() {
-    static CalculationLimits limits;
+namespace {
+
+// A positive whole number from the environment, times the unit; empty when not given so.
+std::optional<uint64_t> Setting(const char* name, uint64_t unit) {
+    const char* text = std::getenv(name);
+    if (!text) return std::nullopt;
+    uint64_t value = 0;
+    const std::string_view digits(text);
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (error != std::errc() || end != digits.data() + digits.size() || value == 0 || value > UINT64_MAX / unit)
+        return std::nullopt;
+    return value * unit;
+}
+
+CalculationLimits FromEnvironment() {
+    CalculationLimits limits;
+    if (auto steps = Setting("TORVANE_CALC_MAX_STEPS", 1'000'000)) limits.maxWork = *steps;
+    if (auto bytes = Setting("TORVANE_CALC_MAX_MEMORY_MB", uint64_t(1) << 20)) limits.maxMemoryBytes = *bytes;
     return limits;
 }
 
-void ResetCalculationLimits() { ProcessCalculationLimits() = CalculationLimits(); }
+}  // namespace
+
+CalculationLimits& ProcessCalculationLimits() {
+    static CalculationLimits limits = FromEnvironment();
+    return limits;
+}
+
+void ResetCalculationLimits() { ProcessCalculationLimits() = FromEnvironment(); }
 
 void MemoryBudget::Take(uint64_t bytes) {
     if (bytes > limit_ || held_ > limit_ - bytes)

@@ -1,7 +1,9 @@
 // The most that one recalculation (or one evaluation of a formula text) may do, so that a hostile or careless
 // workbook stops with a clear message instead of exhausting the machine: steps of work (a formula part
 // evaluated, a cell of an area read) and bytes of memory held in the arrays and texts it makes. The limits
-// are a process-wide setting; the defaults leave room for workbooks far beyond any report.
+// are a process-wide setting, taken from the environment (TORVANE_CALC_MAX_STEPS, in millions of steps, and
+// TORVANE_CALC_MAX_MEMORY_MB) when given as positive whole numbers; the defaults leave room for workbooks far
+// beyond any report.
 #pragma once
 
 #include <cstddef>
@@ -15,7 +17,7 @@ struct CalculationLimits {
     uint64_t maxMemoryBytes = uint64_t(2) << 30;  // 2 GiB
 };
 
-// The limits that recalculations in this process keep to; ResetCalculationLimits restores the defaults.
+// The limits that recalculations in this process keep to; ResetCalculationLimits reads them again.
 [[nodiscard]] CalculationLimits& ProcessCalculationLimits();
 void ResetCalculationLimits();
 

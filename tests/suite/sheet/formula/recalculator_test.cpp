@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <random>
 #include <string>
 
@@ -113,6 +114,18 @@ TEST(RecalculatorTest, ALimitStopsTheRecalculationWithAClearMessageAndLeavesTheR
     Recalculator generous(book);
     generous.Recalculate();
     EXPECT_EQ(sheet.Value("B299"), Variant(300.0));
+}
+
+TEST(RecalculatorTest, TheLimitsAreASettingOfTheEnvironment) {
+    setenv("TORVANE_CALC_MAX_STEPS", "5", 1);
+    setenv("TORVANE_CALC_MAX_MEMORY_MB", "none", 1);
+    ResetCalculationLimits();
+    EXPECT_EQ(ProcessCalculationLimits().maxWork, 5'000'000u);
+    EXPECT_EQ(ProcessCalculationLimits().maxMemoryBytes, CalculationLimits().maxMemoryBytes) << "what is no number is passed over";
+    unsetenv("TORVANE_CALC_MAX_STEPS");
+    unsetenv("TORVANE_CALC_MAX_MEMORY_MB");
+    ResetCalculationLimits();
+    EXPECT_EQ(ProcessCalculationLimits().maxWork, CalculationLimits().maxWork);
 }
 
 // Random workbooks under random edits: after each recalculation every value is what a recalculation of
