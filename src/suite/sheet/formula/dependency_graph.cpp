@@ -15,6 +15,7 @@ T& Grown(std::vector<T>& items, size_t index) {
 }  // namespace
 
 void DependencyGraph::PlaceFormula(size_t sheet, CellRef ref, FormulaId id) {
+    byCell_[CellKey(sheet, ref)] = id;
     auto& cells = Grown(Grown(columns_, sheet), size_t(ref.column));
     if (cells.empty() || cells.back().row < ref.row) {
         cells.push_back({ref.row, id});
@@ -26,6 +27,7 @@ void DependencyGraph::PlaceFormula(size_t sheet, CellRef ref, FormulaId id) {
 }
 
 void DependencyGraph::RemoveFormula(size_t sheet, CellRef ref) {
+    byCell_.erase(CellKey(sheet, ref));
     if (sheet >= columns_.size() || size_t(ref.column) >= columns_[sheet].size()) return;
     auto& cells = columns_[sheet][size_t(ref.column)];
     auto it = std::lower_bound(cells.begin(), cells.end(), ref.row, [](const Placed& p, int32_t row) { return p.row < row; });
@@ -33,11 +35,9 @@ void DependencyGraph::RemoveFormula(size_t sheet, CellRef ref) {
 }
 
 std::optional<FormulaId> DependencyGraph::FormulaAt(size_t sheet, CellRef ref) const {
-    if (sheet >= columns_.size() || size_t(ref.column) >= columns_[sheet].size()) return std::nullopt;
-    const auto& cells = columns_[sheet][size_t(ref.column)];
-    auto it = std::lower_bound(cells.begin(), cells.end(), ref.row, [](const Placed& p, int32_t row) { return p.row < row; });
-    if (it == cells.end() || it->row != ref.row) return std::nullopt;
-    return it->id;
+    const auto it = byCell_.find(CellKey(sheet, ref));
+    if (it == byCell_.end()) return std::nullopt;
+    return it->second;
 }
 
 void DependencyGraph::AddRead(FormulaId reader, const Area& area) {

@@ -87,8 +87,9 @@ private:
         }
     };
 
-    // Per sheet, per column: the formula cells in row order.
+    // Per sheet, per column: the formula cells in row order; and each by its cell.
     std::vector<std::vector<std::vector<Placed>>> columns_;
+    std::unordered_map<uint64_t, FormulaId> byCell_;
     std::unordered_map<uint64_t, std::vector<FormulaId>> cellReaders_;
     std::vector<KeptArea> areas_;
     std::unordered_map<Area, AreaId, AreaHash> areaIndex_;

@@ -100,8 +100,8 @@ bool IsNewerFunction(std::string_view name) {
 
 const Operand& Arguments::operator[](size_t index) {
     static const Operand kLeftOut = Variant();
-    if (index >= operands_.size()) return kLeftOut;
-    auto& operand = operands_[index];
+    if (index >= Count()) return kLeftOut;
+    auto& operand = Slot(index);
     if (!operand) operand = evaluator_.Eval(*call_.children[index], context_);
     return *operand;
 }

@@ -5,6 +5,7 @@
 // evaluator's one hook.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -75,11 +76,15 @@ struct Skip {};
 class Arguments {
 public:
     Arguments(FormulaEvaluator& evaluator, const FormulaNode& call, const EvalContext& context)
-        : evaluator_(evaluator), call_(call), context_(context), operands_(call.children.size()) {}
+        : evaluator_(evaluator), call_(call), context_(context) {
+        if (call.children.size() > kInline) more_.resize(call.children.size() - kInline);
+    }
     // With the operands given: one element each, when a function is applied element by element.
     Arguments(FormulaEvaluator& evaluator, const FormulaNode& call, const EvalContext& context,
               std::vector<std::optional<Operand>> operands)
-        : evaluator_(evaluator), call_(call), context_(context), operands_(std::move(operands)) {}
+        : Arguments(evaluator, call, context) {
+        for (size_t i = 0; i < operands.size() && i < call.children.size(); ++i) Slot(i) = std::move(operands[i]);
+    }
 
     [[nodiscard]] size_t Count() const { return call_.children.size(); }
     // Given and not left out: IF(A1,,2) leaves out its second argument.
@@ -151,10 +156,15 @@ private:
         return ReadOne(index, optional);
     }
 
+    // Most calls have few arguments: theirs stay here rather than in memory of their own.
+    static constexpr size_t kInline = 4;
+    std::optional<Operand>& Slot(size_t index) { return index < kInline ? inline_[index] : more_[index - kInline]; }
+
     FormulaEvaluator& evaluator_;
     const FormulaNode& call_;
     const EvalContext& context_;
-    std::vector<std::optional<Operand>> operands_;
+    std::array<std::optional<Operand>, kInline> inline_;
+    std::vector<std::optional<Operand>> more_;
 };
 
 // What the functions answer with.

@@ -365,6 +365,7 @@ const Variant& Recalculator::FormulaCellValue(size_t sheet, CellRef ref, const C
 }
 
 const AreaSummary* Recalculator::KeptSummary(const Area& area) {
+    if (area.CellCount() <= kMaxCellsAsEdges) return nullptr;  // kept as its cells, not as an area
     const auto id = graph_.FindArea(area);
     if (!id) return nullptr;
     if (CacheOf(*id).summaryGeneration == generation_) return &CacheOf(*id).summary;
@@ -378,6 +379,7 @@ const AreaSummary* Recalculator::KeptSummary(const Area& area) {
 }
 
 Matrix Recalculator::KeptMatrix(const Area& area) {
+    if (area.CellCount() <= kMaxCellsAsEdges) return nullptr;
     const auto id = graph_.FindArea(area);
     if (!id) return nullptr;
     if (CacheOf(*id).matrixGeneration == generation_) return CacheOf(*id).matrix;
