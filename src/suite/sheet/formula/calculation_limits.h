@@ -13,8 +13,9 @@
 namespace torvane::suite {
 
 struct CalculationLimits {
-    uint64_t maxWork = 4'000'000'000;          // steps
-    uint64_t maxMemoryBytes = uint64_t(2) << 30;  // 2 GiB
+    // A full recalculation of a million cells of report takes some three million steps and little memory.
+    uint64_t maxWork = 1'000'000'000;             // steps
+    uint64_t maxMemoryBytes = uint64_t(1) << 30;  // 1 GiB
 };
 
 // The limits that recalculations in this process keep to; ResetCalculationLimits reads them again.
