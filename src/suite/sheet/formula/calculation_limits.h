@@ -13,7 +13,7 @@
 namespace torvane::suite {
 
 struct CalculationLimits {
-    // A full recalculation of a million cells of report takes some three million steps and little memory.
+    // A full recalculation of a million cells of report takes fewer than two million steps and little memory.
     uint64_t maxWork = 1'000'000'000;             // steps
     uint64_t maxMemoryBytes = uint64_t(1) << 30;  // 1 GiB
 };
