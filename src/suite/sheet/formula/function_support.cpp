@@ -40,6 +40,23 @@ std::optional<Variant> CollectAreaNumbers(Arguments& args, size_t index, std::ve
     });
 }
 
+// The summary of every argument: areas from their kept summaries, other values as SUM takes them.
+std::optional<Variant> SummarizeArguments(Arguments& args, AreaSummary& total) {
+    for (size_t index = 0; index < args.Count(); ++index) {
+        const Operand& operand = args[index];
+        if (const auto* area = std::get_if<Area>(&operand)) {
+            const AreaSummary summary = args.Evaluator().Summary(*area);
+            if (summary.firstError) return ErrorOf(summary.firstError);
+            total.Merge(summary);
+            continue;
+        }
+        std::vector<double> numbers;
+        if (auto error = CollectNumbers(args, numbers, index, index + 1)) return error;
+        for (double number : numbers) total.AddNumber(number);
+    }
+    return std::nullopt;
+}
+
 // strtod, not stod: a number too small for a normal double is still a number, not a failure.
 double Significant(double number) {
     if (!std::isfinite(number) || number == 0) return number;

@@ -16,6 +16,9 @@ namespace torvane::suite {
 // value met is the answer.
 [[nodiscard]] std::optional<Variant> CollectNumbers(Arguments& args, std::vector<double>& numbers, size_t first = 0,
                                                     size_t last = static_cast<size_t>(-1));
+// The numbers of every argument summed, counted and their least and greatest, as SUM gathers them; an area
+// from the summary kept for it.
+[[nodiscard]] std::optional<Variant> SummarizeArguments(Arguments& args, AreaSummary& total);
 // The numbers of one area or array, errors stopping the walk as above.
 [[nodiscard]] std::optional<Variant> CollectAreaNumbers(Arguments& args, size_t index, std::vector<double>& numbers);
 

@@ -13,18 +13,7 @@ using namespace function_flag;
 
 Operand Sum(Arguments& args) {
     AreaSummary total;
-    for (size_t index = 0; index < args.Count(); ++index) {
-        const Operand& operand = args[index];
-        if (const auto* area = std::get_if<Area>(&operand)) {
-            const AreaSummary summary = args.Evaluator().Summary(*area);
-            if (summary.firstError) return ErrorOf(summary.firstError);
-            total.Merge(summary);
-            continue;
-        }
-        std::vector<double> numbers;
-        if (auto error = CollectNumbers(args, numbers, index, index + 1)) return *error;
-        for (double number : numbers) total.AddNumber(number);
-    }
+    if (auto error = SummarizeArguments(args, total)) return *error;
     return NumberResult(total.Sum());
 }
 

@@ -11,26 +11,9 @@ namespace {
 
 using namespace function_flag;
 
-// The summary of every argument: areas from their kept summaries, other values as SUM takes them.
-std::optional<Variant> SummarizeAll(Arguments& args, AreaSummary& total) {
-    for (size_t index = 0; index < args.Count(); ++index) {
-        const Operand& operand = args[index];
-        if (const auto* area = std::get_if<Area>(&operand)) {
-            const AreaSummary summary = args.Evaluator().Summary(*area);
-            if (summary.firstError) return ErrorOf(summary.firstError);
-            total.Merge(summary);
-            continue;
-        }
-        std::vector<double> numbers;
-        if (auto error = CollectNumbers(args, numbers, index, index + 1)) return error;
-        for (double number : numbers) total.AddNumber(number);
-    }
-    return std::nullopt;
-}
-
 Operand Average(Arguments& args) {
     AreaSummary total;
-    if (auto error = SummarizeAll(args, total)) return *error;
+    if (auto error = SummarizeArguments(args, total)) return *error;
     if (total.numbers == 0) return ErrorOf(cell_error::kDiv0);
     return NumberResult(total.Sum() / double(total.numbers));
 }
@@ -38,7 +21,7 @@ Operand Average(Arguments& args) {
 template <bool Greatest>
 Operand Extreme(Arguments& args) {
     AreaSummary total;
-    if (auto error = SummarizeAll(args, total)) return *error;
+    if (auto error = SummarizeArguments(args, total)) return *error;
     if (total.numbers == 0) return 0.0;
     return Greatest ? total.max : total.min;
 }

@@ -26,11 +26,6 @@ struct CivilDay {
 [[nodiscard]] std::optional<CivilDay> CivilFromSerial(double serial, DateSystem system);
 // The last serial that is a date.
 [[nodiscard]] double MaxDateSerial(DateSystem system);
-// Hours, minutes and seconds of the serial's fraction, rounded to the millisecond: 0.5 is 12:00:00.000.
-struct TimeOfDay {
-    int32_t hour = 0, minute = 0, second = 0, millisecond = 0;
-};
-[[nodiscard]] TimeOfDay TimeOfSerial(double serial);
 // 0 for Sunday to 6 for Saturday.
 [[nodiscard]] int32_t WeekdayOfSerial(double serial, DateSystem system);
 [[nodiscard]] bool IsLeapYear(int64_t year);
