@@ -7,7 +7,6 @@
 #include "host/host_error.h"
 #include "host/host_text.h"
 #include "suite/sheet/model/cell_ref.h"
-#include "suite/sheet/model/number_text.h"
 #include "suite/sheet/xlsx/xlsx_writer.h"
 
 namespace torvane::host {
