@@ -15,6 +15,7 @@
 #include "host/host_text.h"
 #include "host/password_input.h"
 #include "host/store_views.h"
+#include "host/template_warnings.h"
 #include "platform/automation/date_functions.h"
 #include "suite/admin/demo_suite.h"
 #include "suite/admin/suite_admin.h"
@@ -194,7 +195,7 @@ void AddTemplate(Admin& a) {
     info.name = a.args.name;
     info.cycle = a.args.cycle;
     const admin::ImportedTemplate imported = admin::ImportTemplateXlsx(a.store, info, a.args.file, a.args.companies);
-    for (const std::string& warning : imported.warnings) a.output.Field("warning", warning);
+    for (const std::string& warning : FunctionWarnings(imported.unknownFunctions)) a.output.Field("warning", warning);
     a.output.Result(Variant(imported.id));
 }
 

@@ -8,9 +8,9 @@
 #include "component/cs_rpt.h"
 #include "host/function_cells.h"
 #include "host/host_error.h"
+#include "host/template_warnings.h"
 #include "platform/automation/component_registry.h"
 #include "platform/suite/prog_ids.h"
-#include "suite/admin/template_warnings.h"
 #include "suite/objects/findings.h"
 #include "suite/sheet/xlsx/xlsx_reader.h"
 #include "suite/sheet/xlsx/xlsx_writer.h"
@@ -102,7 +102,7 @@ Variant Save(Call& call) {
     bool saved = false;
     if (kind == kKindTemplate) {
         int32_t templateId = Require(p.TemplateId(), opened, "__CsRptGroupID__");
-        for (const std::string& warning : suite::admin::TemplateFunctionWarnings(opened.book))
+        for (const std::string& warning : FunctionWarnings(suite::UnknownFunctionUses(opened.book)))
             call.output.Field("warning", warning);
         // SaveRptSample turns the host's variable into the stored form; the workbook file stays as it is.
         Variant content(opened.content);

@@ -6,6 +6,7 @@
 #include "host/function_cells.h"
 #include "host/host_error.h"
 #include "host/host_text.h"
+#include "suite/objects/traced_call.h"
 #include "suite/sheet/model/cell_ref.h"
 #include "suite/sheet/xlsx/xlsx_writer.h"
 
@@ -106,7 +107,7 @@ void SetCell(const Workspace& workspace, const CommandArgs& args, Output& output
     try {
         EnterKeepingFunctions(book, place.sheet, place.ref, typed.formula, typed.value);
     } catch (const ComError& error) {
-        throw HostError(fmt::format("{} cannot take {}: {}", args.words[0], entry, error.Description()));
+        throw HostError(fmt::format("{} cannot take {}: {}", args.words[0], entry, suite::TranslatedError(error).Description()));
     }
     workspace.Replace(path, suite::WriteXlsx(book));
     output.List("cells");

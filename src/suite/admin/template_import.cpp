@@ -6,7 +6,6 @@
 #include <fmt/format.h>
 
 #include "suite/admin/suite_admin.h"
-#include "suite/admin/template_warnings.h"
 #include "suite/i18n/suite_text.h"
 #include "suite/sheet/stored/stored_form.h"
 #include "suite/sheet/xlsx/xlsx_reader.h"
@@ -33,7 +32,7 @@ ImportedTemplate ImportTemplateXlsx(const std::string& storePath, const Template
     const Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     try {
         const Workbook book = ReadXlsx(bytes);
-        return ImportedTemplate{AddTemplate(storePath, info, WriteStoredForm(book), companies), TemplateFunctionWarnings(book)};
+        return ImportedTemplate{AddTemplate(storePath, info, WriteStoredForm(book), companies), UnknownFunctionUses(book)};
     } catch (const ComError& refused) {
         RaiseSuiteError(suite_errc::kBadInput, fmt::format("{}: {}", xlsxPath.filename().string(), refused.Description()));
     }

@@ -8,12 +8,13 @@
 #include <vector>
 
 #include "suite/objects/template_catalogue.h"
+#include "suite/sheet/formula/unknown_functions.h"
 
 namespace torvane::suite::admin {
 
 struct ImportedTemplate {
     int32_t id = 0;
-    std::vector<std::string> warnings;  // what of it would not compute (template_warnings.h)
+    std::vector<FunctionUse> unknownFunctions;  // what its formulas call and the engine does not know
 };
 
 // Adds the template (or updates the one with that number) from the workbook file to the catalogues of the

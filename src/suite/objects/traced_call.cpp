@@ -5,6 +5,7 @@
 
 #include "suite/i18n/suite_text.h"
 #include "suite/objects/session_string.h"
+#include "suite/sheet/formula/calculation_limits.h"
 
 namespace torvane::suite {
 namespace {
@@ -37,6 +38,15 @@ std::string_view StoreFaultText(StoreFault fault) {
 }  // namespace
 
 ComError TranslatedError(const ComError& error) {
+    if (const auto* limited = dynamic_cast<const CalculationLimitError*>(&error)) {
+        try {
+            return ComError(error.Number(), fmt::format(fmt::runtime(SuiteText(limited->BuiltIn())), limited->Limit()),
+                            error.Source());
+        } catch (const fmt::format_error&) {
+            // A translation whose placeholders do not fit must not hide the error: the built-in words do.
+            return error;
+        }
+    }
     const auto* stored = dynamic_cast<const StoreError*>(&error);
     if (!stored) return error;
     fmt::dynamic_format_arg_store<fmt::format_context> arguments;

@@ -46,8 +46,8 @@ TraceValue TraceArg(const std::shared_ptr<T>& object) {
 
 TraceValue TraceError(const ComError& error);
 
-// The error as a person is to read it: what the store raised as a code is put into words, in the language of
-// the process; any other error comes back as it is.
+// The error as a person is to read it: what the store raised as a code, and a recalculation's limit, are put
+// into words in the language of the process; any other error comes back as it is.
 [[nodiscard]] ComError TranslatedError(const ComError& error);
 
 // Runs a member's body so that whatever fails inside reaches the caller as a ComError that a person can read:

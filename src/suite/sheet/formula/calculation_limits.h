@@ -9,6 +9,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string_view>
+
+#include "platform/automation/com_error.h"
 
 namespace torvane::suite {
 
@@ -35,6 +38,20 @@ public:
 private:
     uint64_t limit_;
     uint64_t held_ = 0;
+};
+
+// The error of a recalculation that reached a limit (sheet_errc::kCalculationTooLarge). Its description is in
+// Simplified Chinese, as the workbook engine's are; the suite shows it in the person's language from its
+// built-in words and the limit (TranslatedError).
+class CalculationLimitError : public ComError {
+public:
+    CalculationLimitError(std::string_view builtIn, uint64_t limit);
+    [[nodiscard]] std::string_view BuiltIn() const { return builtIn_; }
+    [[nodiscard]] uint64_t Limit() const { return limit_; }
+
+private:
+    std::string_view builtIn_;  // a pattern with {0} for the limit
+    uint64_t limit_;
 };
 
 // Fails with the calculation error for work beyond the limit.

@@ -31,7 +31,7 @@ std::vector<FunctionUse> UnknownFunctionUses(const Workbook& book) {
             }
             std::vector<std::string> names;
             Collect(*tree, names);
-            for (std::string& name : names) uses.push_back({sheet, ref, std::move(name)});
+            for (std::string& name : names) uses.push_back({book.SheetAt(sheet).Name(), ref, std::move(name)});
         });
     return uses;
 }

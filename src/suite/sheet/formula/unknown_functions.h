@@ -11,7 +11,7 @@
 namespace torvane::suite {
 
 struct FunctionUse {
-    size_t sheet = 0;
+    std::string sheet;  // its name
     CellRef cell;
     std::string function;  // upper case, without the current form's prefix
 };
