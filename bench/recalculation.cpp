@@ -8,9 +8,7 @@
 //                                               seconds of each step and the peak memory as JSON
 //
 // bench/recalculation_vs_libreoffice.py runs the last two against LibreOffice headless side by side.
-#include <benchmark/benchmark.h>
-
-#include <sys/resource.h>
+#include "suite/sheet/formula/recalculation.h"
 
 #include <chrono>
 #include <cstring>
@@ -19,10 +17,11 @@
 #include <iostream>
 #include <iterator>
 #include <string>
+#include <sys/resource.h>
 
+#include <benchmark/benchmark.h>
 #include <fmt/format.h>
 
-#include "suite/sheet/formula/recalculation.h"
 #include "suite/sheet/xlsx/xlsx_reader.h"
 #include "suite/sheet/xlsx/xlsx_writer.h"
 
@@ -60,8 +59,7 @@ Workbook ReportBook(int64_t cells) {
 Workbook WholeColumnBook(int32_t rows) {
     Workbook book;
     Sheet& sheet = book.AddSheet("Sheet1");
-    for (int32_t row = 1; row <= rows; ++row)
-        sheet.AppendRow(row, {{1, 0, double(row % 97), {}}, {2, 0, {}, "=SUM(A:A)"}});
+    for (int32_t row = 1; row <= rows; ++row) sheet.AppendRow(row, {{1, 0, double(row % 97), {}}, {2, 0, {}, "=SUM(A:A)"}});
     return book;
 }
 
@@ -73,7 +71,13 @@ void BM_RecalculateAll(benchmark::State& state) {
     state.counters["formulas"] = double(engine.FormulaCount());
     state.counters["trees"] = double(engine.TreeCount());
 }
-BENCHMARK(BM_RecalculateAll)->Arg(20000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_RecalculateAll)
+    ->Arg(20000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
 
 void BM_LoadAndRecalculate(benchmark::State& state) {
     Workbook original = ReportBook(state.range(0));
@@ -84,7 +88,12 @@ void BM_LoadAndRecalculate(benchmark::State& state) {
         Recalculate(book);
     }
 }
-BENCHMARK(BM_LoadAndRecalculate)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_LoadAndRecalculate)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
 
 void BM_SumOfWholeColumn(benchmark::State& state) {
     Workbook original = WholeColumnBook(static_cast<int32_t>(state.range(0)));
@@ -113,12 +122,14 @@ void BM_EditOneCell(benchmark::State& state) {
 BENCHMARK(BM_EditOneCell)->Arg(100000)->Unit(benchmark::kMicrosecond)->Repetitions(3)->ReportAggregatesOnly(true);
 
 void WriteFile(const fs::path& path, const Bytes& bytes) {
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
 int WriteWorkbooks(const fs::path& folder) {
     fs::create_directories(folder);
-    for (int64_t cells : {20000, 100000, 1000000}) WriteFile(folder / fmt::format("report-{}.xlsx", cells), WriteXlsx(ReportBook(cells)));
+    for (int64_t cells : {20000, 100000, 1000000})
+        WriteFile(folder / fmt::format("report-{}.xlsx", cells), WriteXlsx(ReportBook(cells)));
     WriteFile(folder / "whole-column-20000.xlsx", WriteXlsx(WholeColumnBook(20000)));
     return 0;
 }
@@ -144,8 +155,9 @@ int Measure(const fs::path& file) {
     }
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    std::cout << fmt::format(R"({{"load": {:.6f}, "build": {:.6f}, "recalculate": {:.6f}, "peak_kib": {}, "formulas": {}}})",
-                             load, build, best, usage.ru_maxrss, engine.FormulaCount())
+    std::cout << fmt::format(
+                     R"({{"load": {:.6f}, "build": {:.6f}, "recalculate": {:.6f}, "peak_kib": {}, "formulas": {}}})",
+                     load, build, best, usage.ru_maxrss, engine.FormulaCount())
               << "\n";
     return 0;
 }

@@ -4,7 +4,6 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
-
 #include <unistd.h>
 
 namespace torvane::testing {
@@ -56,11 +55,13 @@ std::string RecalculateWithLibreOffice(const std::vector<fs::path>& workbooks, c
     const int status = std::system(command.c_str());
     std::string missing;
     for (const fs::path& workbook : workbooks)
-        if (!fs::exists(outFolder / workbook.filename().replace_extension(".xlsx"))) missing += " " + workbook.filename().string();
+        if (!fs::exists(outFolder / workbook.filename().replace_extension(".xlsx")))
+            missing += " " + workbook.filename().string();
     if (status == 0 && missing.empty()) return {};
     std::ifstream in(log);
     const std::string output((std::istreambuf_iterator<char>(in)), {});
-    return "LibreOffice exited with " + std::to_string(status) + (missing.empty() ? "" : ", without" + missing) + ": " + output;
+    return "LibreOffice exited with " + std::to_string(status) + (missing.empty() ? "" : ", without" + missing) + ": " +
+           output;
 }
 
 }  // namespace torvane::testing

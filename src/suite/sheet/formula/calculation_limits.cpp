@@ -43,7 +43,8 @@ void ResetCalculationLimits() { ProcessCalculationLimits() = FromEnvironment(); 
 
 CalculationLimitError::CalculationLimitError(std::string_view builtIn, uint64_t limit)
     : ComError(sheet_errc::kCalculationTooLarge, fmt::format(fmt::runtime(builtIn), limit), kSheetSource),
-      builtIn_(builtIn), limit_(limit) {}
+      builtIn_(builtIn),
+      limit_(limit) {}
 
 void MemoryBudget::Take(uint64_t bytes) {
     if (bytes > limit_ || held_ > limit_ - bytes)
@@ -51,6 +52,8 @@ void MemoryBudget::Take(uint64_t bytes) {
     held_ += bytes;
 }
 
-void RaiseWorkLimit(uint64_t limit) { throw CalculationLimitError("公式计算超过了 {0} 步的工作量限制，计算已停止。", limit); }
+void RaiseWorkLimit(uint64_t limit) {
+    throw CalculationLimitError("公式计算超过了 {0} 步的工作量限制，计算已停止。", limit);
+}
 
 }  // namespace torvane::suite

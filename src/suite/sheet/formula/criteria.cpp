@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "suite/sheet/formula/function_library.h"
 #include "suite/sheet/formula/formula_values.h"
+#include "suite/sheet/formula/function_library.h"
 #include "suite/sheet/model/defined_names.h"
 #include "suite/sheet/model/error_values.h"
 #include "suite/sheet/model/number_input.h"
@@ -44,7 +44,8 @@ bool MatchesWildcards(std::string_view text, std::string_view pattern) {
                 continue;
             }
             size_t literal = p;
-            if (c == '~' && p + 1 < pattern.size() && (pattern[p + 1] == '*' || pattern[p + 1] == '?' || pattern[p + 1] == '~'))
+            if (c == '~' && p + 1 < pattern.size() &&
+                (pattern[p + 1] == '*' || pattern[p + 1] == '?' || pattern[p + 1] == '~'))
                 literal = p + 1;
             const size_t length = CharacterLength(pattern.substr(literal));
             if (text.substr(t, length) == pattern.substr(literal, length)) {
@@ -229,8 +230,10 @@ std::optional<Variant> ForEachMatch(FormulaEvaluator& evaluator, std::span<const
         usedRows = std::max(usedRows, last - area.first.row + 1);
     };
     for (const CriteriaArea& area : areas) {
-        if (const auto* reference = std::get_if<Area>(&area.range)) widen(*reference);
-        else usedRows = rows;
+        if (const auto* reference = std::get_if<Area>(&area.range))
+            widen(*reference);
+        else
+            usedRows = rows;
     }
     for (const Area& area : bounds) widen(area);
     usedRows = std::clamp(usedRows, 0, rows);
@@ -250,7 +253,8 @@ std::optional<Operand> SizedLike(Arguments& args, size_t index, const Operand& c
         const int32_t rows = criteria ? criteria->Rows() : std::get<Matrix>(criteriaRange)->Rows();
         const int32_t columns = criteria ? criteria->Columns() : std::get<Matrix>(criteriaRange)->Columns();
         Area sized{area->sheet, area->first,
-                   CellRef{std::min(kMaxRows, area->first.row + rows - 1), std::min(kMaxColumns, area->first.column + columns - 1)}};
+                   CellRef{std::min(kMaxRows, area->first.row + rows - 1),
+                           std::min(kMaxColumns, area->first.column + columns - 1)}};
         if (sized.Rows() != rows || sized.Columns() != columns) return std::nullopt;
         return Operand(sized);
     }
@@ -281,8 +285,10 @@ std::optional<Variant> SumWhere(Arguments& args, const std::vector<CriteriaArea>
     auto error = ForEachMatch(evaluator, pairs, bounds, skipped, [&](int32_t row, int32_t column) {
         ++matched.places;
         const Variant& value = ValueAt(evaluator, sumRange, row, column);
-        if (value.Type() == VarType::Double) matched.summary.AddNumber(value.DoubleValue());
-        else if (value.Type() == VarType::Error && !matched.summary.firstError) matched.summary.firstError = value.ErrorCode();
+        if (value.Type() == VarType::Double)
+            matched.summary.AddNumber(value.DoubleValue());
+        else if (value.Type() == VarType::Error && !matched.summary.firstError)
+            matched.summary.firstError = value.ErrorCode();
     });
     matched.places += skipped;
     return error;

@@ -10,9 +10,9 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
-#include <string_view>
 
 #include "platform/automation/variant.h"
 #include "suite/sheet/formula/formula_evaluator.h"

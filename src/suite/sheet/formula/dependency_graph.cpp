@@ -21,16 +21,20 @@ void DependencyGraph::PlaceFormula(size_t sheet, CellRef ref, FormulaId id) {
         cells.push_back({ref.row, id});
         return;
     }
-    auto it = std::lower_bound(cells.begin(), cells.end(), ref.row, [](const Placed& p, int32_t row) { return p.row < row; });
-    if (it != cells.end() && it->row == ref.row) it->id = id;
-    else cells.insert(it, {ref.row, id});
+    auto it =
+        std::lower_bound(cells.begin(), cells.end(), ref.row, [](const Placed& p, int32_t row) { return p.row < row; });
+    if (it != cells.end() && it->row == ref.row)
+        it->id = id;
+    else
+        cells.insert(it, {ref.row, id});
 }
 
 void DependencyGraph::RemoveFormula(size_t sheet, CellRef ref) {
     byCell_.erase(CellKey(sheet, ref));
     if (sheet >= columns_.size() || size_t(ref.column) >= columns_[sheet].size()) return;
     auto& cells = columns_[sheet][size_t(ref.column)];
-    auto it = std::lower_bound(cells.begin(), cells.end(), ref.row, [](const Placed& p, int32_t row) { return p.row < row; });
+    auto it =
+        std::lower_bound(cells.begin(), cells.end(), ref.row, [](const Placed& p, int32_t row) { return p.row < row; });
     if (it != cells.end() && it->row == ref.row) cells.erase(it);
 }
 

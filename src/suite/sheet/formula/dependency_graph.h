@@ -6,8 +6,8 @@
 // only cause a needless calculation, never a wrong one, and are cleared when the graph is rebuilt.
 #pragma once
 
-#include <cstddef>
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <unordered_map>

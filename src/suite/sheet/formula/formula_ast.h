@@ -29,7 +29,18 @@ enum class NodeKind : uint8_t {
 };
 
 enum class BinaryOp : uint8_t {
-    Add, Subtract, Multiply, Divide, Power, Concat, Equal, NotEqual, Less, Greater, LessEqual, GreaterEqual,
+    Add,
+    Subtract,
+    Multiply,
+    Divide,
+    Power,
+    Concat,
+    Equal,
+    NotEqual,
+    Less,
+    Greater,
+    LessEqual,
+    GreaterEqual,
     Range,  // A1:INDEX(B:B,5): the smallest area holding both references
 };
 
@@ -44,15 +55,14 @@ struct FormulaNode {
     BinaryOp op = BinaryOp::Add;
     uint8_t fixedParts = 0;  // for Reference: the fixed:: bits
     bool boolean = false;
-    int32_t code = 0;        // Error: the error value; Call: the built-in function (-1 for one the engine lacks)
-    int32_t depth = 1;       // levels of the tree below and with this node
+    int32_t code = 0;               // Error: the error value; Call: the built-in function (-1 for one the engine lacks)
+    int32_t depth = 1;              // levels of the tree below and with this node
     int32_t rows = 0, columns = 0;  // Array
     double number = 0;
     std::string text;
     std::string sheet;  // for Reference and Name; empty for the sheet of the evaluation
     CellRef first, last;
     std::vector<std::unique_ptr<FormulaNode>> children;
-
 };
 
 using FormulaTree = std::unique_ptr<FormulaNode>;

@@ -108,7 +108,9 @@ void AreaSummary::Merge(const AreaSummary& other) {
 }
 
 FormulaEvaluator::FormulaEvaluator(const Workbook& book, FunctionHook hook, const CalculationLimits& limits)
-    : book_(book), hook_(std::move(hook)), limits_(limits),
+    : book_(book),
+      hook_(std::move(hook)),
+      limits_(limits),
       memory_(std::make_shared<MemoryBudget>(limits.maxMemoryBytes)) {}
 
 void FormulaEvaluator::StartAccount() {
@@ -279,9 +281,8 @@ Area FormulaEvaluator::UsedPart(const Area& area) const {
     used.last.row = std::max(area.first.row, std::min(area.last.row, sheet.LastRow()));
     if (used.Columns() > 1024) {
         int32_t lastColumn = area.first.column;
-        sheet.ForEachCellIn(used.first, used.last, [&](CellRef ref, const Cell&) {
-            lastColumn = std::max(lastColumn, ref.column);
-        });
+        sheet.ForEachCellIn(used.first, used.last,
+                            [&](CellRef ref, const Cell&) { lastColumn = std::max(lastColumn, ref.column); });
         used.last.column = lastColumn;
     }
     return used;

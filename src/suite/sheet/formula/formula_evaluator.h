@@ -93,8 +93,10 @@ public:
         Charge(1);
         Book().SheetAt(area.sheet).ForEachCellIn(area.first, area.last, [&](CellRef ref, const Cell& cell) {
             Charge(1);
-            if (!cell.formula.empty()) visit(ref, FormulaCellValue(area.sheet, ref, cell));
-            else if (!cell.value.IsEmpty()) visit(ref, cell.value);
+            if (!cell.formula.empty())
+                visit(ref, FormulaCellValue(area.sheet, ref, cell));
+            else if (!cell.value.IsEmpty())
+                visit(ref, cell.value);
         });
     }
     [[nodiscard]] AreaSummary Summary(const Area& area);

@@ -12,8 +12,8 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 // that names, sheet names and absolute addresses use.
 bool IsWordChar(char c) {
     const auto byte = static_cast<unsigned char>(c);
-    return byte >= 0x80 || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || IsDigit(c) || c == '_' ||
-           c == '.' || c == '$' || c == '\\' || c == '?';
+    return byte >= 0x80 || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || IsDigit(c) || c == '_' || c == '.' ||
+           c == '$' || c == '\\' || c == '?';
 }
 
 class Scanner {
@@ -23,8 +23,8 @@ public:
     std::vector<Token> Run() {
         std::vector<Token> tokens;
         while (true) {
-            while (at_ < text_.size() && (text_[at_] == ' ' || text_[at_] == '\n' || text_[at_] == '\r' ||
-                                          text_[at_] == '\t'))
+            while (at_ < text_.size() &&
+                   (text_[at_] == ' ' || text_[at_] == '\n' || text_[at_] == '\r' || text_[at_] == '\t'))
                 ++at_;
             if (at_ == text_.size()) break;
             tokens.push_back(Next());
@@ -96,9 +96,8 @@ private:
             ++at_;
             return Token{kind, std::move(value), 0, start};
         }
-        throw FormulaLexError(kind == TokenKind::Text ? "text without its closing quote"
-                                                      : "sheet name without its closing quote",
-                              start);
+        throw FormulaLexError(
+            kind == TokenKind::Text ? "text without its closing quote" : "sheet name without its closing quote", start);
     }
 
     Token ErrorValue(size_t start) {

@@ -31,8 +31,7 @@ struct Token {
 
 class FormulaLexError : public std::runtime_error {
 public:
-    FormulaLexError(const std::string& message, size_t position)
-        : std::runtime_error(message), position_(position) {}
+    FormulaLexError(const std::string& message, size_t position) : std::runtime_error(message), position_(position) {}
     size_t Position() const { return position_; }
 
 private:

@@ -35,7 +35,10 @@ class ValueMatrix {
 public:
     ValueMatrix(int32_t rows, int32_t columns) : ValueMatrix(rows, columns, rows, columns) {}
     ValueMatrix(int32_t rows, int32_t columns, int32_t keptRows, int32_t keptColumns)
-        : rows_(rows), columns_(columns), keptRows_(keptRows), keptColumns_(keptColumns),
+        : rows_(rows),
+          columns_(columns),
+          keptRows_(keptRows),
+          keptColumns_(keptColumns),
           values_(size_t(keptRows) * size_t(keptColumns)) {}
 
     [[nodiscard]] int32_t Rows() const { return rows_; }

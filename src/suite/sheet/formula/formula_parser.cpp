@@ -4,10 +4,10 @@
 #include <optional>
 #include <vector>
 
-#include "suite/sheet/model/defined_names.h"
-#include "suite/sheet/model/error_values.h"
 #include "suite/sheet/formula/formula_lexer.h"
 #include "suite/sheet/formula/function_library.h"
+#include "suite/sheet/model/defined_names.h"
+#include "suite/sheet/model/error_values.h"
 
 namespace torvane::suite {
 namespace {
@@ -93,7 +93,8 @@ public:
 private:
     struct DepthGuard {
         explicit DepthGuard(Parser& parser) : parser(parser) {
-            if (++parser.depth_ > kMaxDepth) throw FormulaParseError("formula nested too deeply", parser.Peek().position);
+            if (++parser.depth_ > kMaxDepth)
+                throw FormulaParseError("formula nested too deeply", parser.Peek().position);
         }
         ~DepthGuard() { --parser.depth_; }
         Parser& parser;
@@ -127,8 +128,8 @@ private:
     FormulaTree Expression() {
         DepthGuard guard(*this);
         static constexpr std::pair<std::string_view, BinaryOp> kComparisons[] = {
-            {"=", BinaryOp::Equal},         {"<>", BinaryOp::NotEqual}, {"<", BinaryOp::Less},
-            {">", BinaryOp::Greater},       {"<=", BinaryOp::LessEqual}, {">=", BinaryOp::GreaterEqual},
+            {"=", BinaryOp::Equal},   {"<>", BinaryOp::NotEqual},  {"<", BinaryOp::Less},
+            {">", BinaryOp::Greater}, {"<=", BinaryOp::LessEqual}, {">=", BinaryOp::GreaterEqual},
         };
         FormulaTree left = Concat();
         for (bool more = true; more;) {
@@ -152,18 +153,24 @@ private:
     FormulaTree Additive() {
         FormulaTree left = Term();
         while (true) {
-            if (TakeOperator("+")) left = Binary(BinaryOp::Add, std::move(left), Term());
-            else if (TakeOperator("-")) left = Binary(BinaryOp::Subtract, std::move(left), Term());
-            else return left;
+            if (TakeOperator("+"))
+                left = Binary(BinaryOp::Add, std::move(left), Term());
+            else if (TakeOperator("-"))
+                left = Binary(BinaryOp::Subtract, std::move(left), Term());
+            else
+                return left;
         }
     }
 
     FormulaTree Term() {
         FormulaTree left = Power();
         while (true) {
-            if (TakeOperator("*")) left = Binary(BinaryOp::Multiply, std::move(left), Power());
-            else if (TakeOperator("/")) left = Binary(BinaryOp::Divide, std::move(left), Power());
-            else return left;
+            if (TakeOperator("*"))
+                left = Binary(BinaryOp::Multiply, std::move(left), Power());
+            else if (TakeOperator("/"))
+                left = Binary(BinaryOp::Divide, std::move(left), Power());
+            else
+                return left;
         }
     }
 
@@ -289,7 +296,8 @@ private:
                                   (lastFixed ? fixed::kLastColumn : 0);
             return Area(std::move(sheet), CellRef{1, *column}, CellRef{kMaxRows, *lastColumn}, parts);
         }
-        if (!IsValidDefinedName(token.text)) throw FormulaParseError("unknown word '" + token.text + "'", token.position);
+        if (!IsValidDefinedName(token.text))
+            throw FormulaParseError("unknown word '" + token.text + "'", token.position);
         auto node = MakeNode(NodeKind::Name);
         node->text = Take().text;
         node->sheet = std::move(sheet);

@@ -13,8 +13,7 @@ namespace torvane::suite {
 
 class FormulaParseError : public std::runtime_error {
 public:
-    FormulaParseError(const std::string& message, size_t position)
-        : std::runtime_error(message), position_(position) {}
+    FormulaParseError(const std::string& message, size_t position) : std::runtime_error(message), position_(position) {}
     size_t Position() const { return position_; }
 
 private:

@@ -56,10 +56,13 @@ Operand Elementwise(FormulaEvaluator& evaluator, const FunctionSpec& spec, const
         if (takesArea) continue;
         if (IsScalarOperand(operand)) continue;
         matrices[i] = evaluator.ToMatrix(operand);
-        rows = any ? (rows == 1 ? matrices[i]->Rows() : matrices[i]->Rows() == 1 ? rows : std::max(rows, matrices[i]->Rows()))
+        rows = any ? (rows == 1                  ? matrices[i]->Rows()
+                      : matrices[i]->Rows() == 1 ? rows
+                                                 : std::max(rows, matrices[i]->Rows()))
                    : matrices[i]->Rows();
-        columns = any ? (columns == 1 ? matrices[i]->Columns()
-                                      : matrices[i]->Columns() == 1 ? columns : std::max(columns, matrices[i]->Columns()))
+        columns = any ? (columns == 1                  ? matrices[i]->Columns()
+                         : matrices[i]->Columns() == 1 ? columns
+                                                       : std::max(columns, matrices[i]->Columns()))
                       : matrices[i]->Columns();
         any = true;
     }
@@ -70,10 +73,12 @@ Operand Elementwise(FormulaEvaluator& evaluator, const FunctionSpec& spec, const
             std::vector<std::optional<Operand>> operands(count);
             for (size_t i = 0; i < count; ++i) {
                 const Operand& operand = args[i];
-                if (matrices[i]) operands[i] = Operand(ElementOf(operand, matrices[i], row, column));
+                if (matrices[i])
+                    operands[i] = Operand(ElementOf(operand, matrices[i], row, column));
                 else if (IsScalarOperand(operand) && !std::holds_alternative<Variant>(operand))
                     operands[i] = Operand(evaluator.ValueOf(operand, context));
-                else operands[i] = operand;
+                else
+                    operands[i] = operand;
             }
             Arguments element(evaluator, call, context, std::move(operands));
             Variant value = evaluator.ValueOf(spec.body(element), context);
@@ -135,7 +140,8 @@ std::optional<Variant> Arguments::ReadOne(size_t index, Variant& out) {
 }
 
 Variant TextResult(std::string text) {
-    if (text.size() > kMaxTextCharacters && CharacterCount(text) > kMaxTextCharacters) return ErrorOf(cell_error::kValue);
+    if (text.size() > kMaxTextCharacters && CharacterCount(text) > kMaxTextCharacters)
+        return ErrorOf(cell_error::kValue);
     return Variant(std::move(text));
 }
 

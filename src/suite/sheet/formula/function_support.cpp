@@ -29,8 +29,10 @@ std::optional<Variant> CollectNumbers(Arguments& args, std::vector<double>& numb
 std::optional<Variant> CollectAreaNumbers(Arguments& args, size_t index, std::vector<double>& numbers) {
     return args.ForEach(index, [&](const Variant& value, Source source) -> std::optional<Variant> {
         if (value.Type() == VarType::Error) return value;
-        if (value.Type() == VarType::Double) numbers.push_back(value.DoubleValue());
-        else if (source == Source::Direct && value.Type() == VarType::Boolean) numbers.push_back(value.BoolValue() ? 1 : 0);
+        if (value.Type() == VarType::Double)
+            numbers.push_back(value.DoubleValue());
+        else if (source == Source::Direct && value.Type() == VarType::Boolean)
+            numbers.push_back(value.BoolValue() ? 1 : 0);
         else if (source == Source::Direct && value.IsString()) {
             const NumberOrError number = AsNumber(value, args.Evaluator().Dates());
             if (number.error) return ErrorOf(number.error);

@@ -26,6 +26,8 @@ namespace torvane::suite {
 [[nodiscard]] double ApproxFloor(double number);
 [[nodiscard]] double ApproxCeil(double number);
 // A whole-number argument as the functions take it: the fraction cut off towards zero.
-[[nodiscard]] inline double Whole(double number) { return ApproxFloor(number < 0 ? -number : number) * (number < 0 ? -1 : 1); }
+[[nodiscard]] inline double Whole(double number) {
+    return ApproxFloor(number < 0 ? -number : number) * (number < 0 ? -1 : 1);
+}
 
 }  // namespace torvane::suite

@@ -33,9 +33,7 @@ std::optional<Variant> ReadCivil(Arguments& args, size_t index, CivilDay& day, d
     return std::nullopt;
 }
 
-Variant SerialResult(std::optional<double> serial) {
-    return serial ? Variant(*serial) : ErrorOf(cell_error::kNum);
-}
+Variant SerialResult(std::optional<double> serial) { return serial ? Variant(*serial) : ErrorOf(cell_error::kNum); }
 
 // DATE(year, month, day): a year below 1900 counts from 1900; months and days past their ends run on.
 Operand MakeDate(Arguments& args) {
@@ -174,7 +172,12 @@ Operand Weekday(Arguments& args) {
         case 1: first = 0; break;
         case 2: first = 1; break;
         case 3: first = 1, base = 0; break;
-        case 11: case 12: case 13: case 14: case 15: case 16: first = (kind - 10) % 7; break;
+        case 11:
+        case 12:
+        case 13:
+        case 14:
+        case 15:
+        case 16: first = (kind - 10) % 7; break;
         case 17: first = 0; break;
         default: return ErrorOf(cell_error::kNum);
     }
@@ -246,24 +249,30 @@ Operand YearFrac(Arguments& args) {
         case 0: {
             // The first rule that applies, in this order.
             int32_t d1 = from.day, d2 = to.day;
-            if (d1 == 31 && d2 == 31) d1 = d2 = 30;
-            else if (d1 == 31) d1 = 30;
-            else if (d1 == 30 && d2 == 31) d2 = 30;
-            else if (IsLastOfFebruary(from) && IsLastOfFebruary(to)) d1 = d2 = 30;
-            else if (IsLastOfFebruary(from)) d1 = 30;
+            if (d1 == 31 && d2 == 31)
+                d1 = d2 = 30;
+            else if (d1 == 31)
+                d1 = 30;
+            else if (d1 == 30 && d2 == 31)
+                d2 = 30;
+            else if (IsLastOfFebruary(from) && IsLastOfFebruary(to))
+                d1 = d2 = 30;
+            else if (IsLastOfFebruary(from))
+                d1 = 30;
             return ((to.year - from.year) * 360.0 + (to.month - from.month) * 30.0 + (d2 - d1)) / 360.0;
         }
         case 1: {
-            const bool withinYear = from.year == to.year ||
-                                    (to.year == from.year + 1 &&
-                                     (from.month > to.month || (from.month == to.month && from.day >= to.day)));
+            const bool withinYear =
+                from.year == to.year ||
+                (to.year == from.year + 1 && (from.month > to.month || (from.month == to.month && from.day >= to.day)));
             if (withinYear) {
                 double length = 365;
                 if (from.year == to.year) {
                     if (IsLeapYear(from.year)) length = 366;
                 } else {
                     // A 29th of February between the dates makes the year one of 366 days.
-                    const bool startLeap = IsLeapYear(from.year) && (from.month < 2 || (from.month == 2 && from.day <= 29));
+                    const bool startLeap =
+                        IsLeapYear(from.year) && (from.month < 2 || (from.month == 2 && from.day <= 29));
                     const bool endLeap = IsLeapYear(to.year) && (to.month > 2 || (to.month == 2 && to.day == 29));
                     if (startLeap || endLeap) length = 366;
                 }

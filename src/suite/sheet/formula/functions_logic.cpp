@@ -24,8 +24,9 @@ Operand If(Arguments& args) {
 std::optional<Variant> CollectBooleans(Arguments& args, std::vector<bool>& booleans) {
     auto error = args.ForEachOfAll([&](const Variant& value, Source source) -> std::optional<Variant> {
         if (value.Type() == VarType::Error) return value;
-        const bool counts = source == Source::Direct ? !value.IsEmpty()
-                                                     : value.Type() == VarType::Double || value.Type() == VarType::Boolean;
+        const bool counts = source == Source::Direct
+                                ? !value.IsEmpty()
+                                : value.Type() == VarType::Double || value.Type() == VarType::Boolean;
         if (!counts) return std::nullopt;
         const BooleanOrError boolean = AsBoolean(value);
         if (boolean.error) return ErrorOf(boolean.error);

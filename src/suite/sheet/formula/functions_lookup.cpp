@@ -37,8 +37,10 @@ private:
 Line LineOf(FormulaEvaluator& evaluator, const Operand& table, bool alongRow, int32_t index) {
     if (const auto* area = std::get_if<Area>(&table)) {
         Area part = *area;
-        if (alongRow) part.first.row = part.last.row = area->first.row + index;
-        else part.first.column = part.last.column = area->first.column + index;
+        if (alongRow)
+            part.first.row = part.last.row = area->first.row + index;
+        else
+            part.first.column = part.last.column = area->first.column + index;
         return Line(evaluator.ToMatrix(part), alongRow, 0, alongRow ? area->Columns() : area->Rows());
     }
     const Matrix& matrix = std::get<Matrix>(table);
@@ -72,7 +74,8 @@ std::optional<int32_t> FindExact(FormulaEvaluator& evaluator, const Line& line, 
 
 // In values sorted ascending, the last position whose value is at most the one looked up (descending: the
 // last at least it), passing over values of other kinds.
-std::optional<int32_t> FindSorted(FormulaEvaluator& evaluator, const Line& line, const Variant& wanted, bool descending) {
+std::optional<int32_t> FindSorted(FormulaEvaluator& evaluator, const Line& line, const Variant& wanted,
+                                  bool descending) {
     // A binary search over the positions, stepping past those of other kinds, as a sorted line allows.
     int32_t low = 0, high = line.Kept() - 1;
     std::optional<int32_t> found;
@@ -154,8 +157,8 @@ Operand Match(Arguments& args) {
     FormulaEvaluator& evaluator = args.Evaluator();
     const Operand line = IsTable(array) ? array : Operand(evaluator.ToMatrix(array));
     const Line values = LineOf(evaluator, line, *alongRow, 0);
-    const auto found = type == 0 ? FindExact(evaluator, values, wanted, true)
-                                 : FindSorted(evaluator, values, wanted, type < 0);
+    const auto found =
+        type == 0 ? FindExact(evaluator, values, wanted, true) : FindSorted(evaluator, values, wanted, type < 0);
     if (!found) return ErrorOf(cell_error::kNA);
     return double(*found + 1);
 }
@@ -173,7 +176,9 @@ Operand Lookup(Arguments& args) {
     const bool alongRow = columns > rows;
     const auto found = FindSorted(evaluator, LineOf(evaluator, table, alongRow, 0), wanted, false);
     if (!found) return ErrorOf(cell_error::kNA);
-    if (!args.Has(2)) return alongRow ? TableValue(evaluator, table, rows - 1, *found) : TableValue(evaluator, table, *found, columns - 1);
+    if (!args.Has(2))
+        return alongRow ? TableValue(evaluator, table, rows - 1, *found)
+                        : TableValue(evaluator, table, *found, columns - 1);
     const Operand& result = args[2];
     if (auto error = ErrorOperand(result)) return *error;
     if (!IsTable(result)) return *found == 0 ? Operand(args.Value(2)) : Operand(ErrorOf(cell_error::kNA));
@@ -212,7 +217,8 @@ Operand Index(Arguments& args) {
     if (!args.Has(2) && rows == 1) std::swap(row, column);
     if (row > rows || column > columns) return ErrorOf(cell_error::kRef);
     const int32_t firstRow = row == 0 ? 0 : int32_t(row) - 1, lastRow = row == 0 ? rows - 1 : firstRow;
-    const int32_t firstColumn = column == 0 ? 0 : int32_t(column) - 1, lastColumn = column == 0 ? columns - 1 : firstColumn;
+    const int32_t firstColumn = column == 0 ? 0 : int32_t(column) - 1,
+                  lastColumn = column == 0 ? columns - 1 : firstColumn;
     if (const auto* area = std::get_if<Area>(&table))
         return Area{area->sheet, CellRef{area->first.row + firstRow, area->first.column + firstColumn},
                     CellRef{area->first.row + lastRow, area->first.column + lastColumn}};
@@ -242,8 +248,10 @@ Operand Offset(Arguments& args) {
     if (height < 1 || width < 1) return ErrorOf(cell_error::kRef);
     const double firstRow = area->first.row + rows, firstColumn = area->first.column + columns;
     const double lastRow = firstRow + height - 1, lastColumn = firstColumn + width - 1;
-    if (firstRow < 1 || firstColumn < 1 || lastRow > kMaxRows || lastColumn > kMaxColumns) return ErrorOf(cell_error::kRef);
-    return Area{area->sheet, CellRef{int32_t(firstRow), int32_t(firstColumn)}, CellRef{int32_t(lastRow), int32_t(lastColumn)}};
+    if (firstRow < 1 || firstColumn < 1 || lastRow > kMaxRows || lastColumn > kMaxColumns)
+        return ErrorOf(cell_error::kRef);
+    return Area{area->sheet, CellRef{int32_t(firstRow), int32_t(firstColumn)},
+                CellRef{int32_t(lastRow), int32_t(lastColumn)}};
 }
 
 // R1C1 as INDIRECT(text, FALSE) takes it: R2C3, R[-1]C[2] (relative to the formula's cell), R2C3:R4C5.

@@ -36,9 +36,12 @@ Operand Count(Arguments& args) {
             continue;
         }
         (void)args.ForEach(index, [&](const Variant& value, Source source) -> std::optional<Variant> {
-            if (value.Type() == VarType::Double) ++count;
-            else if (source == Source::Direct && (value.IsEmpty() || value.Type() == VarType::Boolean)) ++count;
-            else if (source == Source::Direct && value.IsString() && !AsNumber(value, args.Evaluator().Dates()).error) ++count;
+            if (value.Type() == VarType::Double)
+                ++count;
+            else if (source == Source::Direct && (value.IsEmpty() || value.Type() == VarType::Boolean))
+                ++count;
+            else if (source == Source::Direct && value.IsString() && !AsNumber(value, args.Evaluator().Dates()).error)
+                ++count;
             return std::nullopt;
         });
     }
@@ -150,8 +153,10 @@ Operand Kth(Arguments& args) {
     const double k = ApproxFloor(given.value);
     if (k < 1 || k > double(numbers.size())) return ErrorOf(cell_error::kNum);
     const auto at = static_cast<long>(k) - 1;
-    if (Largest) std::nth_element(numbers.begin(), numbers.begin() + at, numbers.end(), std::greater<>());
-    else std::nth_element(numbers.begin(), numbers.begin() + at, numbers.end());
+    if (Largest)
+        std::nth_element(numbers.begin(), numbers.begin() + at, numbers.end(), std::greater<>());
+    else
+        std::nth_element(numbers.begin(), numbers.begin() + at, numbers.end());
     return numbers[size_t(at)];
 }
 

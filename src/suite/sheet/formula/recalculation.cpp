@@ -54,7 +54,9 @@ uint32_t Recalculator::Intern(std::string_view formula, CellRef at) {
         try {
             shared.tree = FormulaParser::Parse(formula);
         } catch (const FormulaLexError&) {
+            // A formula that cannot be read keeps no tree and gives #NAME?.
         } catch (const FormulaParseError&) {
+            // The same.
         }
     }
     if (shared.tree) CollectReads(shared, *shared.tree, 0);
@@ -75,7 +77,8 @@ void Recalculator::CollectReads(Shared& shared, const FormulaNode& node, int nam
             if (nameDepth >= kMaxNameDepth) return;
             // A name that leads to something volatile makes the formula volatile.
             const DefinedName* name = node.sheet.empty() ? book_.Names().Find(node.text) : nullptr;
-            for (size_t sheet = 0; !name && sheet < book_.SheetCount(); ++sheet) name = book_.SheetAt(sheet).Names().Find(node.text);
+            for (size_t sheet = 0; !name && sheet < book_.SheetCount(); ++sheet)
+                name = book_.SheetAt(sheet).Names().Find(node.text);
             if (name)
                 if (const FormulaNode* tree = NameTree(*name)) {
                     Shared probe;
@@ -95,6 +98,7 @@ void Recalculator::CollectReads(Shared& shared, const FormulaNode& node, int nam
                         shared.refTargets.emplace_back(static_cast<size_t>(number) - 1,
                                                        FormulaParser::Parse(node.children[0]->text));
                     } catch (const std::runtime_error&) {
+                        // An address that cannot be read reads no cell: REF gives #REF! for it.
                     }
                 }
                 return;

@@ -17,7 +17,9 @@ constexpr double kMax1904 = kMax1900 - k1904Offset;
 bool IsLeapYear(int64_t year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
 
 // The calendar repeats every 400 years, which brings any year into the range that DaysInMonth takes.
-int32_t DaysInMonthOf(int64_t year, int32_t month) { return DaysInMonth(static_cast<int32_t>(year % 400 + 2000), month); }
+int32_t DaysInMonthOf(int64_t year, int32_t month) {
+    return DaysInMonth(static_cast<int32_t>(year % 400 + 2000), month);
+}
 
 double MaxDateSerial(DateSystem system) { return system == DateSystem::k1904 ? kMax1904 : kMax1900; }
 
@@ -32,8 +34,10 @@ std::optional<double> SerialFromCivil(int64_t year, int64_t month, int64_t day, 
     // first is the serial of the 1900 system from March 1900 on.
     if (y < 100 || y > 9999) return std::nullopt;
     auto first = static_cast<int64_t>(Date::FromCivil(static_cast<int32_t>(y), static_cast<int32_t>(m), 1).Serial());
-    if (system == DateSystem::k1904) first -= static_cast<int64_t>(k1904Offset);
-    else if (first < 61) first -= 1;
+    if (system == DateSystem::k1904)
+        first -= static_cast<int64_t>(k1904Offset);
+    else if (first < 61)
+        first -= 1;
     const int64_t serial = first + day - 1;
     if (serial < 0 || double(serial) > MaxDateSerial(system)) return std::nullopt;
     return double(serial);

@@ -11,9 +11,9 @@ namespace {
 
 enum class Part : uint8_t {
     Literal,
-    Digit,     // 0, # or ?
+    Digit,  // 0, # or ?
     Point,
-    Comma,     // thousands separator, or a scale of 1,000 after the last digit
+    Comma,  // thousands separator, or a scale of 1,000 after the last digit
     Percent,
     Exponent,  // E+ or E-
     Slash,     // of a fraction
@@ -151,8 +151,10 @@ bool ParseSection(std::string_view code, Section& section) {
             code.remove_prefix(1);
             if (code.empty()) return false;
             const std::string_view next = TakeCharacter(code);
-            if (c == '\\') AddLiteral(tokens, next);
-            else if (c == '_') AddLiteral(tokens, " ");
+            if (c == '\\')
+                AddLiteral(tokens, next);
+            else if (c == '_')
+                AddLiteral(tokens, " ");
             continue;
         }
         if (c == '[') {
@@ -174,7 +176,7 @@ bool ParseSection(std::string_view code, Section& section) {
             } else if (inside.starts_with("$")) {
                 // A currency with its locale, [$¥-804]: the symbol is shown.
                 AddLiteral(tokens, inside.substr(1, inside.find('-') == std::string_view::npos ? inside.size() - 1
-                                                                                              : inside.find('-') - 1));
+                                                                                               : inside.find('-') - 1));
             }
             // Colours, [DBNum1] and other locale marks change nothing that a text shows.
             continue;
@@ -188,8 +190,9 @@ bool ParseSection(std::string_view code, Section& section) {
             const size_t length = StartsNoCase(code, "AM/PM") ? 5 : 3;
             const std::string_view written = code.substr(0, length);
             const size_t slash = written.find('/');
-            tokens.push_back(Token{Part::AmPm, '0', 0, false,
-                                   std::string(written.substr(0, slash)) + "/" + std::string(written.substr(slash + 1))});
+            tokens.push_back(
+                Token{Part::AmPm, '0', 0, false,
+                      std::string(written.substr(0, slash)) + "/" + std::string(written.substr(slash + 1))});
             code.remove_prefix(length);
             continue;
         }
@@ -219,8 +222,10 @@ bool ParseSection(std::string_view code, Section& section) {
                 case 'h': tokens.push_back(Of(Part::Hour, std::min(width, 2))); break;
                 case 's': tokens.push_back(Of(Part::Second, std::min(width, 2))); break;
                 default:  // aaa and aaaa name the day of the week
-                    if (width >= 3) tokens.push_back(Of(Part::DayName, std::min(width, 4)));
-                    else AddLiteral(tokens, code.substr(0, run));
+                    if (width >= 3)
+                        tokens.push_back(Of(Part::DayName, std::min(width, 4)));
+                    else
+                        AddLiteral(tokens, code.substr(0, run));
                     break;
             }
             code.remove_prefix(run);
@@ -250,18 +255,21 @@ bool ParseSection(std::string_view code, Section& section) {
     for (size_t i = 0; i < tokens.size(); ++i) {
         Token token = tokens[i];
         if (token.part == Part::Month) {
-            auto previous = std::find_if(resolved.rbegin(), resolved.rend(), [](const Token& t) { return IsDatePart(t.part); });
-            auto next = std::find_if(tokens.begin() + long(i) + 1, tokens.end(), [](const Token& t) { return IsDatePart(t.part); });
-            const bool afterHours = previous != resolved.rend() &&
-                                    (previous->part == Part::Hour || previous->part == Part::ElapsedHours);
-            const bool beforeSeconds = next != tokens.end() &&
-                                       (next->part == Part::Second || next->part == Part::ElapsedSeconds);
+            auto previous =
+                std::find_if(resolved.rbegin(), resolved.rend(), [](const Token& t) { return IsDatePart(t.part); });
+            auto next = std::find_if(tokens.begin() + long(i) + 1, tokens.end(),
+                                     [](const Token& t) { return IsDatePart(t.part); });
+            const bool afterHours =
+                previous != resolved.rend() && (previous->part == Part::Hour || previous->part == Part::ElapsedHours);
+            const bool beforeSeconds =
+                next != tokens.end() && (next->part == Part::Second || next->part == Part::ElapsedSeconds);
             if (afterHours || beforeSeconds) token.part = Part::Minute;
         }
         if (token.part == Part::Point && !resolved.empty() &&
             (resolved.back().part == Part::Second || resolved.back().part == Part::ElapsedSeconds)) {
             int32_t digits = 0;
-            while (i + 1 < tokens.size() && tokens[i + 1].part == Part::Digit && tokens[i + 1].digit == '0') ++digits, ++i;
+            while (i + 1 < tokens.size() && tokens[i + 1].part == Part::Digit && tokens[i + 1].digit == '0')
+                ++digits, ++i;
             if (digits > 0) {
                 resolved.push_back(Of(Part::Subsecond, std::min(digits, 3)));
                 continue;
@@ -296,9 +304,12 @@ std::optional<std::vector<std::string_view>> SplitSections(std::string_view code
             ++i;
             continue;
         }
-        if (c == '"') quoted = true;
-        else if (c == '[') bracket = true;
-        else if (c == ']') bracket = false;
+        if (c == '"')
+            quoted = true;
+        else if (c == '[')
+            bracket = true;
+        else if (c == ']')
+            bracket = false;
         else if (c == ';' && !bracket) {
             sections.push_back(code.substr(start, i - start));
             start = i + 1;
@@ -406,7 +417,8 @@ std::string GeneralText(double number) {
 
 // The integer digits spread over the placeholders from the right; the leftmost takes what is left over.
 // Each placeholder's share of the output, with thousands separators where grouping asks for them.
-std::vector<std::string> SpreadInteger(const std::vector<char>& placeholders, const std::string& digits, bool grouping) {
+std::vector<std::string> SpreadInteger(const std::vector<char>& placeholders, const std::string& digits,
+                                       bool grouping) {
     std::vector<std::string> shares(placeholders.size());
     const size_t count = placeholders.size();
     size_t position = 0;  // digits placed, from the right
@@ -457,8 +469,10 @@ public:
     std::string Text(const std::string& text) const {
         std::string out;
         for (const Token& token : section_.tokens) {
-            if (token.part == Part::Text) out += text;
-            else if (token.part == Part::Literal) out += token.text;
+            if (token.part == Part::Text)
+                out += text;
+            else if (token.part == Part::Literal)
+                out += token.text;
         }
         return out;
     }
@@ -471,7 +485,8 @@ private:
         for (size_t i = 0; i < tokens.size(); ++i) {
             if (tokens[i].part != Part::Comma) continue;
             const bool afterDigit = i > 0 && (tokens[i - 1].part == Part::Digit || tokens[i - 1].part == Part::Comma);
-            auto next = std::find_if(tokens.begin() + long(i) + 1, tokens.end(), [](const Token& t) { return t.part != Part::Comma; });
+            auto next = std::find_if(tokens.begin() + long(i) + 1, tokens.end(),
+                                     [](const Token& t) { return t.part != Part::Comma; });
             const bool beforeDigit = next != tokens.end() && next->part == Part::Digit;
             if (afterDigit && !beforeDigit) ++commas;
         }
@@ -481,7 +496,8 @@ private:
     bool Grouping(size_t end) const {
         const auto& tokens = section_.tokens;
         for (size_t i = 1; i + 1 < end; ++i)
-            if (tokens[i].part == Part::Comma && tokens[i - 1].part == Part::Digit && tokens[i + 1].part == Part::Digit) return true;
+            if (tokens[i].part == Part::Comma && tokens[i - 1].part == Part::Digit && tokens[i + 1].part == Part::Digit)
+                return true;
         return false;
     }
 
@@ -489,7 +505,9 @@ private:
         const auto& tokens = section_.tokens;
         for (size_t i = 1; i + 1 < tokens.size(); ++i)
             if (tokens[i].part == Part::Slash && tokens[i - 1].part == Part::Digit &&
-                (tokens[i + 1].part == Part::Digit || (tokens[i + 1].part == Part::Literal && std::isdigit(static_cast<unsigned char>(tokens[i + 1].text[0])))))
+                (tokens[i + 1].part == Part::Digit ||
+                 (tokens[i + 1].part == Part::Literal &&
+                  std::isdigit(static_cast<unsigned char>(tokens[i + 1].text[0])))))
                 return i;
         return std::nullopt;
     }
@@ -499,15 +517,18 @@ private:
     std::optional<std::string> GeneralSection(double number, bool showSign) const {
         std::string out;
         for (const Token& token : section_.tokens) {
-            if (token.part == Part::General) out += GeneralText(showSign ? number : std::fabs(number));
-            else if (token.part == Part::Literal) out += token.text;
+            if (token.part == Part::General)
+                out += GeneralText(showSign ? number : std::fabs(number));
+            else if (token.part == Part::Literal)
+                out += token.text;
         }
         return out;
     }
 
     std::optional<std::string> Fixed(double value, bool showSign) const {
         const auto& tokens = section_.tokens;
-        const auto point = std::find_if(tokens.begin(), tokens.end(), [](const Token& t) { return t.part == Part::Point; });
+        const auto point =
+            std::find_if(tokens.begin(), tokens.end(), [](const Token& t) { return t.part == Part::Point; });
         const size_t pointAt = size_t(point - tokens.begin());
         std::vector<char> integerPlaces;
         std::vector<char> decimalPlaces;
@@ -530,8 +551,8 @@ private:
             trailing = false;
             decimals[k] = std::string(1, digit);
         }
-        const bool pointShown = decimalPlaces.empty() ||
-                                std::any_of(decimals.begin(), decimals.end(), [](const std::string& d) { return !d.empty(); });
+        const bool pointShown = decimalPlaces.empty() || std::any_of(decimals.begin(), decimals.end(),
+                                                                     [](const std::string& d) { return !d.empty(); });
         std::string out = Sign(negative);
         size_t integerIndex = 0, decimalIndex = 0;
         for (size_t i = 0; i < tokens.size(); ++i) {
@@ -555,14 +576,19 @@ private:
 
     std::optional<std::string> Scientific(double value, bool showSign) const {
         const auto& tokens = section_.tokens;
-        const auto exponentAt = size_t(std::find_if(tokens.begin(), tokens.end(), [](const Token& t) { return t.part == Part::Exponent; }) - tokens.begin());
-        const auto point = std::find_if(tokens.begin(), tokens.begin() + long(exponentAt), [](const Token& t) { return t.part == Part::Point; });
+        const auto exponentAt =
+            size_t(std::find_if(tokens.begin(), tokens.end(), [](const Token& t) { return t.part == Part::Exponent; }) -
+                   tokens.begin());
+        const auto point = std::find_if(tokens.begin(), tokens.begin() + long(exponentAt),
+                                        [](const Token& t) { return t.part == Part::Point; });
         const size_t pointAt = size_t(point - tokens.begin());
         std::vector<char> integerPlaces, decimalPlaces, exponentPlaces;
         for (size_t i = 0; i < tokens.size(); ++i) {
             if (tokens[i].part != Part::Digit) continue;
-            if (i > exponentAt) exponentPlaces.push_back(tokens[i].digit);
-            else (i < pointAt ? integerPlaces : decimalPlaces).push_back(tokens[i].digit);
+            if (i > exponentAt)
+                exponentPlaces.push_back(tokens[i].digit);
+            else
+                (i < pointAt ? integerPlaces : decimalPlaces).push_back(tokens[i].digit);
         }
         const bool engineering = integerPlaces.size() > 1 &&
                                  std::find(integerPlaces.begin(), integerPlaces.end(), '#') != integerPlaces.end();
@@ -596,7 +622,8 @@ private:
             const Token& token = tokens[i];
             switch (token.part) {
                 case Part::Digit:
-                    if (i < pointAt && i < exponentAt) out += integer[integerIndex++];
+                    if (i < pointAt && i < exponentAt)
+                        out += integer[integerIndex++];
                     else if (i < exponentAt) {
                         const char digit = fraction[decimalIndex];
                         out += token.digit == '0' || digit != '0' ? std::string(1, digit) : std::string();
@@ -670,14 +697,18 @@ private:
         const std::string wholeDigits = whole == 0 ? std::string() : fmt::format("{:.0f}", whole);
         if (hasInteger && numerator == 0) {
             // No fraction to show: the whole number, and blanks where the fraction would stand.
-            std::vector<std::string> integer = SpreadInteger(integerPlaces, wholeDigits.empty() ? "0" : wholeDigits, false);
+            std::vector<std::string> integer =
+                SpreadInteger(integerPlaces, wholeDigits.empty() ? "0" : wholeDigits, false);
             size_t index = 0;
             for (size_t i = 0; i < tokens.size(); ++i) {
                 const Token& token = tokens[i];
                 if (i < numeratorStart) {
-                    if (token.part == Part::Digit) out += integer[index++];
-                    else if (token.part == Part::Literal && index < integerPlaces.size()) out += token.text;
-                    else if (token.part == Part::Literal) out += std::string(CharacterWidth(token.text), ' ');
+                    if (token.part == Part::Digit)
+                        out += integer[index++];
+                    else if (token.part == Part::Literal && index < integerPlaces.size())
+                        out += token.text;
+                    else if (token.part == Part::Literal)
+                        out += std::string(CharacterWidth(token.text), ' ');
                 } else if (i < denominatorEnd || (fixedDenominator && i == slash + 1)) {
                     out += token.part == Part::Literal ? std::string(CharacterWidth(token.text), ' ') : " ";
                 } else if (token.part == Part::Literal) {
@@ -695,15 +726,19 @@ private:
         std::string denominatorText = std::to_string(denominator);
         if (!fixedDenominator && denominatorText.size() < denominatorKinds.size()) {
             const char pad = denominatorKinds.back() == '0' ? '0' : denominatorKinds.back() == '?' ? ' ' : '\0';
-            if (pad == '0') denominatorText.insert(0, denominatorKinds.size() - denominatorText.size(), '0');
-            else if (pad == ' ') denominatorText.append(denominatorKinds.size() - denominatorText.size(), ' ');
+            if (pad == '0')
+                denominatorText.insert(0, denominatorKinds.size() - denominatorText.size(), '0');
+            else if (pad == ' ')
+                denominatorText.append(denominatorKinds.size() - denominatorText.size(), ' ');
         }
         size_t index = 0;
         for (size_t i = 0; i < tokens.size(); ++i) {
             const Token& token = tokens[i];
             if (i < numeratorStart) {
-                if (token.part == Part::Digit) out += integer[index++];
-                else if (token.part == Part::Literal) out += token.text;
+                if (token.part == Part::Digit)
+                    out += integer[index++];
+                else if (token.part == Part::Literal)
+                    out += token.text;
             } else if (i == numeratorStart) {
                 out += numeratorText;
             } else if (i == slash) {
@@ -729,8 +764,8 @@ private:
         bool hasDate = false, hasAmPm = false, hasTime = section_.elapsed;
         for (const Token& token : tokens) {
             if (token.part == Part::Subsecond) subsecond = token.width;
-            hasDate = hasDate || token.part == Part::Year || token.part == Part::Month || token.part == Part::MonthName ||
-                      token.part == Part::Day || token.part == Part::DayName;
+            hasDate = hasDate || token.part == Part::Year || token.part == Part::Month ||
+                      token.part == Part::MonthName || token.part == Part::Day || token.part == Part::DayName;
             hasAmPm = hasAmPm || token.part == Part::AmPm;
             hasTime = hasTime || token.part == Part::Hour || token.part == Part::Minute || token.part == Part::Second ||
                       token.part == Part::AmPm;
@@ -756,9 +791,11 @@ private:
             day = CivilFromSerial(days, system_);
             if (!day) return std::nullopt;
         }
-        static constexpr const char* kMonths[] = {"January", "February", "March", "April", "May", "June", "July",
-                                                  "August", "September", "October", "November", "December"};
-        static constexpr const char* kDays[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
+        static constexpr const char* kMonths[] = {"January",   "February", "March",    "April",
+                                                  "May",       "June",     "July",     "August",
+                                                  "September", "October",  "November", "December"};
+        static constexpr const char* kDays[] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
+                                                "Thursday", "Friday", "Saturday"};
         const double totalSeconds = total / scale;
         std::string out = negative && showSign ? "-" : "";
         for (const Token& token : tokens) {
@@ -767,7 +804,9 @@ private:
                 case Part::Year:
                     out += token.width == 2 ? fmt::format("{:02}", day->year % 100) : fmt::format("{:04}", day->year);
                     break;
-                case Part::Month: out += fmt::format(fmt::runtime(token.width == 2 ? "{:02}" : "{}"), day->month); break;
+                case Part::Month:
+                    out += fmt::format(fmt::runtime(token.width == 2 ? "{:02}" : "{}"), day->month);
+                    break;
                 case Part::MonthName: {
                     const std::string name = kMonths[day->month - 1];
                     out += token.width == 3 ? name.substr(0, 3) : token.width == 5 ? name.substr(0, 1) : name;
@@ -842,14 +881,17 @@ std::optional<std::string> NumberFormat::Format(const Variant& value, DateSystem
         return Renderer(*textSection, system).Text(value.StringValue());
     }
     double number = 0;
-    if (value.Type() == VarType::Double) number = value.DoubleValue();
-    else if (!value.IsEmpty()) return std::nullopt;
+    if (value.Type() == VarType::Double)
+        number = value.DoubleValue();
+    else if (!value.IsEmpty())
+        return std::nullopt;
     // Sections without a text placeholder are the ones that numbers choose among.
     std::vector<const Section*> numeric;
     for (const Section& section : list)
         if (!section.text || &section == &list.front()) numeric.push_back(&section);
     if (list.size() == 4) numeric.resize(3);
-    const bool conditions = std::any_of(numeric.begin(), numeric.end(), [](const Section* s) { return s->condition.has_value(); });
+    const bool conditions =
+        std::any_of(numeric.begin(), numeric.end(), [](const Section* s) { return s->condition.has_value(); });
     const Section* chosen = numeric.front();
     bool showSign = true;
     if (conditions) {

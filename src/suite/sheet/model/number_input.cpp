@@ -71,8 +71,10 @@ std::optional<NumberInput> Amount(std::string_view text) {
     }
     currency = TakeCurrency(text);
     if (!negative) {
-        if (TakePrefix(text, "-")) negative = true;
-        else TakePrefix(text, "+");
+        if (TakePrefix(text, "-"))
+            negative = true;
+        else
+            TakePrefix(text, "+");
     }
     if (!currency) currency = TakeCurrency(text);
     // A minus after the amount, as some ledgers write it: 5- is -5.
@@ -84,7 +86,7 @@ std::optional<NumberInput> Amount(std::string_view text) {
     double value = negative ? -*number : *number;
     if (percent) value /= 100;
     if (!std::isfinite(value)) return std::nullopt;
-    return NumberInput{value, percent ? NumberInputKind::Percent
+    return NumberInput{value, percent    ? NumberInputKind::Percent
                               : currency ? NumberInputKind::Currency
                                          : NumberInputKind::Number};
 }

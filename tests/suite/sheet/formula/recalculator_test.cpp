@@ -1,10 +1,10 @@
-#include <gtest/gtest.h>
-
+// The recalculator: edits against full recalculations, volatile and worked-out references, limits, circles.
 #include <cstdlib>
 #include <random>
 #include <string>
 
 #include <fmt/format.h>
+#include <gtest/gtest.h>
 
 #include "platform/automation/com_error.h"
 #include "suite/sheet/formula/recalculation.h"
@@ -121,7 +121,8 @@ TEST(RecalculatorTest, TheLimitsAreASettingOfTheEnvironment) {
     setenv("TORVANE_CALC_MAX_MEMORY_MB", "none", 1);
     ResetCalculationLimits();
     EXPECT_EQ(ProcessCalculationLimits().maxWork, 5'000'000u);
-    EXPECT_EQ(ProcessCalculationLimits().maxMemoryBytes, CalculationLimits().maxMemoryBytes) << "what is no number is passed over";
+    EXPECT_EQ(ProcessCalculationLimits().maxMemoryBytes, CalculationLimits().maxMemoryBytes)
+        << "what is no number is passed over";
     unsetenv("TORVANE_CALC_MAX_STEPS");
     unsetenv("TORVANE_CALC_MAX_MEMORY_MB");
     ResetCalculationLimits();
@@ -155,8 +156,10 @@ TEST(RecalculatorTest, EditsLeaveTheSameValuesAsAFullRecalculation) {
         Sheet& sheet = book.AddSheet(s == 0 ? "S" : "T");
         for (int i = 0; i < 120; ++i) {
             const CellRef at = place();
-            if (at.column > 1 && pick(0, 2) == 0) sheet.SetFormula(at, formula(s, at.row));
-            else sheet.SetValue(at, double(pick(0, 100)));
+            if (at.column > 1 && pick(0, 2) == 0)
+                sheet.SetFormula(at, formula(s, at.row));
+            else
+                sheet.SetValue(at, double(pick(0, 100)));
         }
     }
     Recalculator engine(book);
@@ -165,9 +168,12 @@ TEST(RecalculatorTest, EditsLeaveTheSameValuesAsAFullRecalculation) {
         const size_t sheet = size_t(pick(0, 1));
         const CellRef at = place();
         const int kind = pick(0, 3);
-        if (kind == 0 && at.column > 1) engine.SetFormula(sheet, at, formula(sheet, at.row));
-        else if (kind == 1) engine.SetValue(sheet, at, Variant());
-        else engine.SetValue(sheet, at, double(pick(0, 100)));
+        if (kind == 0 && at.column > 1)
+            engine.SetFormula(sheet, at, formula(sheet, at.row));
+        else if (kind == 1)
+            engine.SetValue(sheet, at, Variant());
+        else
+            engine.SetValue(sheet, at, double(pick(0, 100)));
         engine.Recalculate();
         Workbook fresh = book;
         Recalculate(fresh);

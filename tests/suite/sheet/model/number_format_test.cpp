@@ -1,10 +1,12 @@
-#include <gtest/gtest.h>
+// Number formats as LibreOffice shows values, typed numbers as cells read them, and the serials of both date systems.
+#include "suite/sheet/model/number_format.h"
 
 #include <optional>
 #include <string>
 
+#include <gtest/gtest.h>
+
 #include "suite/sheet/model/date_serial.h"
-#include "suite/sheet/model/number_format.h"
 #include "suite/sheet/model/number_input.h"
 
 namespace torvane::suite {
@@ -68,7 +70,8 @@ TEST(NumberFormatTest, ShowsValuesAsLibreOfficeDoes) {
         {12.5, "\"open", std::nullopt},
         {12.5, "0;0;0;0;0", std::nullopt},
     };
-    for (const auto& c : cases) EXPECT_EQ(FormatCellValue(c.value, c.code), c.shown) << c.code << " " << DebugText(c.value);
+    for (const auto& c : cases)
+        EXPECT_EQ(FormatCellValue(c.value, c.code), c.shown) << c.code << " " << DebugText(c.value);
 }
 
 TEST(NumberFormatTest, TellsDateAndTimeFormats) {
@@ -125,16 +128,24 @@ TEST(DateSerialTest, CountsTheDaysOfBothDateSystems) {
         DateSystem system;
         std::optional<double> serial;
     } cases[] = {
-        {1900, 1, 1, DateSystem::k1900, 1},   {1900, 2, 28, DateSystem::k1900, 59},
-        {1900, 2, 29, DateSystem::k1900, 60}, {1900, 3, 1, DateSystem::k1900, 61},
-        {1900, 3, 0, DateSystem::k1900, 60},  {1900, 1, 0, DateSystem::k1900, 0},
-        {2024, 5, 1, DateSystem::k1900, 45413}, {2024, 14, 1, DateSystem::k1900, 45689},
-        {9999, 12, 31, DateSystem::k1900, 2958465}, {10000, 1, 1, DateSystem::k1900, std::nullopt},
-        {1899, 12, 30, DateSystem::k1900, std::nullopt}, {1904, 1, 1, DateSystem::k1904, 0},
-        {2024, 5, 1, DateSystem::k1904, 45413 - 1462}, {1903, 12, 31, DateSystem::k1904, std::nullopt},
+        {1900, 1, 1, DateSystem::k1900, 1},
+        {1900, 2, 28, DateSystem::k1900, 59},
+        {1900, 2, 29, DateSystem::k1900, 60},
+        {1900, 3, 1, DateSystem::k1900, 61},
+        {1900, 3, 0, DateSystem::k1900, 60},
+        {1900, 1, 0, DateSystem::k1900, 0},
+        {2024, 5, 1, DateSystem::k1900, 45413},
+        {2024, 14, 1, DateSystem::k1900, 45689},
+        {9999, 12, 31, DateSystem::k1900, 2958465},
+        {10000, 1, 1, DateSystem::k1900, std::nullopt},
+        {1899, 12, 30, DateSystem::k1900, std::nullopt},
+        {1904, 1, 1, DateSystem::k1904, 0},
+        {2024, 5, 1, DateSystem::k1904, 45413 - 1462},
+        {1903, 12, 31, DateSystem::k1904, std::nullopt},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(SerialFromCivil(c.year, c.month, c.day, c.system), c.serial) << c.year << "-" << c.month << "-" << c.day;
+        EXPECT_EQ(SerialFromCivil(c.year, c.month, c.day, c.system), c.serial)
+            << c.year << "-" << c.month << "-" << c.day;
     EXPECT_EQ(CivilFromSerial(60, DateSystem::k1900), (CivilDay{1900, 2, 29}));
     EXPECT_EQ(CivilFromSerial(0, DateSystem::k1904), (CivilDay{1904, 1, 1}));
     EXPECT_EQ(WeekdayOfSerial(45413, DateSystem::k1900), 3);  // a Wednesday
