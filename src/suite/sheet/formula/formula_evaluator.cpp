@@ -71,18 +71,6 @@ bool IsScalar(const Operand& operand) {
     return false;
 }
 
-// The element at (row, column) of an array taking part in an operation on arrays of another size: a
-// single row or column repeats, and beyond the array's end there is #N/A.
-const Variant& ElementFor(const ValueMatrix& matrix, int32_t row, int32_t column) {
-    static const Variant kNotAvailable = ErrorOf(cell_error::kNA);
-    const int32_t r = matrix.Rows() == 1 ? 0 : row, c = matrix.Columns() == 1 ? 0 : column;
-    if (r >= matrix.Rows() || c >= matrix.Columns()) return kNotAvailable;
-    return matrix.At(r, c);
-}
-
-// The size of the result of an operation on arrays: a single row or column stretches to the other's.
-int32_t Stretched(int32_t a, int32_t b) { return a == 1 ? b : b == 1 ? a : std::max(a, b); }
-
 }  // namespace
 
 void AreaSummary::AddNumber(double number) {

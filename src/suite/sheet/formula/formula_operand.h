@@ -4,6 +4,7 @@
 // (SUMPRODUCT((A1:A9="x")*B1:B9)).
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -12,6 +13,7 @@
 
 #include "platform/automation/variant.h"
 #include "suite/sheet/model/cell_ref.h"
+#include "suite/sheet/model/error_values.h"
 
 namespace torvane::suite {
 
@@ -63,5 +65,15 @@ private:
 
 using Matrix = std::shared_ptr<const ValueMatrix>;
 using Operand = std::variant<Variant, Area, Matrix>;
+
+// Operations on arrays of two sizes: a single row or column stretches to the other's size, and beyond the
+// end of a longer one there is #N/A.
+[[nodiscard]] inline int32_t Stretched(int32_t a, int32_t b) { return a == 1 ? b : b == 1 ? a : std::max(a, b); }
+[[nodiscard]] inline const Variant& ElementFor(const ValueMatrix& matrix, int32_t row, int32_t column) {
+    static const Variant kNotAvailable = Variant::Error(cell_error::kNA);
+    const int32_t r = matrix.Rows() == 1 ? 0 : row, c = matrix.Columns() == 1 ? 0 : column;
+    if (r >= matrix.Rows() || c >= matrix.Columns()) return kNotAvailable;
+    return matrix.At(r, c);
+}
 
 }  // namespace torvane::suite

@@ -35,38 +35,20 @@ bool IsScalarOperand(const Operand& operand) {
     return false;
 }
 
-// The value at (row, column) of an argument that a function takes element by element: a single row or
-// column repeats, and beyond an array's end there is #N/A.
-Variant ElementOf(const Operand& operand, const Matrix& matrix, int32_t row, int32_t column) {
-    if (!matrix) return std::get<Variant>(operand);
-    const int32_t r = matrix->Rows() == 1 ? 0 : row, c = matrix->Columns() == 1 ? 0 : column;
-    if (r >= matrix->Rows() || c >= matrix->Columns()) return ErrorOf(cell_error::kNA);
-    return matrix->At(r, c);
-}
-
 Operand Elementwise(FormulaEvaluator& evaluator, const FunctionSpec& spec, const FormulaNode& call,
                     const EvalContext& context, Arguments& args) {
     const size_t count = args.Count();
     std::vector<Matrix> matrices(count);
-    int32_t rows = 1, columns = 1;
-    bool any = false;
+    int32_t rows = 0, columns = 0;  // none yet
     for (size_t i = 0; i < count; ++i) {
         const bool takesArea = i < 32 && (spec.areaArgs >> i & 1);
         const Operand& operand = args[i];
-        if (takesArea) continue;
-        if (IsScalarOperand(operand)) continue;
+        if (takesArea || IsScalarOperand(operand)) continue;
         matrices[i] = evaluator.ToMatrix(operand);
-        rows = any ? (rows == 1                  ? matrices[i]->Rows()
-                      : matrices[i]->Rows() == 1 ? rows
-                                                 : std::max(rows, matrices[i]->Rows()))
-                   : matrices[i]->Rows();
-        columns = any ? (columns == 1                  ? matrices[i]->Columns()
-                         : matrices[i]->Columns() == 1 ? columns
-                                                       : std::max(columns, matrices[i]->Columns()))
-                      : matrices[i]->Columns();
-        any = true;
+        rows = rows ? Stretched(rows, matrices[i]->Rows()) : matrices[i]->Rows();
+        columns = columns ? Stretched(columns, matrices[i]->Columns()) : matrices[i]->Columns();
     }
-    if (!any) return spec.body(args);
+    if (rows == 0) return spec.body(args);
     auto result = evaluator.NewMatrix(rows, columns);
     for (int32_t row = 0; row < rows; ++row)
         for (int32_t column = 0; column < columns; ++column) {
@@ -74,7 +56,7 @@ Operand Elementwise(FormulaEvaluator& evaluator, const FunctionSpec& spec, const
             for (size_t i = 0; i < count; ++i) {
                 const Operand& operand = args[i];
                 if (matrices[i])
-                    operands[i] = Operand(ElementOf(operand, matrices[i], row, column));
+                    operands[i] = Operand(ElementFor(*matrices[i], row, column));
                 else if (IsScalarOperand(operand) && !std::holds_alternative<Variant>(operand))
                     operands[i] = Operand(evaluator.ValueOf(operand, context));
                 else
