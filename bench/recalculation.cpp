@@ -4,8 +4,9 @@
 //
 //   bench_recalculation                         the Google benchmarks, in this process
 //   bench_recalculation --write FOLDER          the workbooks as .xlsx files, for LibreOffice to compare
-//   bench_recalculation --measure FILE.xlsx     loads the file and recalculates it in full, printing the
-//                                               seconds of each step and the peak memory as JSON
+//   bench_recalculation --measure FILE.xlsx     loads the file and recalculates it in full (the best of
+//                                               five), printing the seconds of each step and the peak
+//                                               memory as JSON
 //
 // bench/recalculation_vs_libreoffice.py runs the last two against LibreOffice headless side by side.
 #include "suite/sheet/formula/recalculation.h"
@@ -148,7 +149,7 @@ int Measure(const fs::path& file) {
     Recalculator engine(book);
     const double build = Seconds(start);
     double best = 1e9;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 5; ++i) {
         start = std::chrono::steady_clock::now();
         engine.RecalculateAll();
         best = std::min(best, Seconds(start));

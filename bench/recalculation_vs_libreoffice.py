@@ -2,7 +2,7 @@
 """Recalculation, Torvane against LibreOffice headless on one thread, side by side in one run.
 
 The same workbooks (written by bench_recalculation --write) are loaded by each; a full recalculation is
-timed three times and the best kept, and each reports its peak memory for loading and recalculating:
+timed five times and the best kept, and each reports its peak memory for loading and recalculating:
 Torvane in a process of its own (bench_recalculation --measure), LibreOffice in a fresh soffice for each
 workbook, driven through its UNO bridge (Debian package python3-uno), with threaded calculation turned off
 in a private profile.
@@ -94,7 +94,7 @@ def measure_libreoffice(path, scratch):
         document = desktop.loadComponentFromURL(uno.systemPathToFileUrl(os.path.abspath(path)), "_blank", 0, (hidden,))
         load = time.perf_counter() - start
         best = None
-        for _ in range(3):
+        for _ in range(5):
             start = time.perf_counter()
             document.calculateAll()
             elapsed = time.perf_counter() - start

@@ -12,17 +12,17 @@ T& Grown(std::vector<T>& items, size_t index) {
     return items[index];
 }
 
+auto RowLess = [](const auto& placed, int32_t row) { return placed.row < row; };
+
 }  // namespace
 
 void DependencyGraph::PlaceFormula(size_t sheet, CellRef ref, FormulaId id) {
-    byCell_[CellKey(sheet, ref)] = id;
-    auto& cells = Grown(Grown(columns_, sheet), size_t(ref.column));
+    auto& cells = Grown(Grown(columns_, sheet), size_t(ref.column)).cells;
     if (cells.empty() || cells.back().row < ref.row) {
         cells.push_back({ref.row, id});
         return;
     }
-    auto it =
-        std::lower_bound(cells.begin(), cells.end(), ref.row, [](const Placed& p, int32_t row) { return p.row < row; });
+    auto it = std::lower_bound(cells.begin(), cells.end(), ref.row, RowLess);
     if (it != cells.end() && it->row == ref.row)
         it->id = id;
     else
@@ -30,18 +30,25 @@ void DependencyGraph::PlaceFormula(size_t sheet, CellRef ref, FormulaId id) {
 }
 
 void DependencyGraph::RemoveFormula(size_t sheet, CellRef ref) {
-    byCell_.erase(CellKey(sheet, ref));
     if (sheet >= columns_.size() || size_t(ref.column) >= columns_[sheet].size()) return;
-    auto& cells = columns_[sheet][size_t(ref.column)];
-    auto it =
-        std::lower_bound(cells.begin(), cells.end(), ref.row, [](const Placed& p, int32_t row) { return p.row < row; });
+    auto& cells = columns_[sheet][size_t(ref.column)].cells;
+    auto it = std::lower_bound(cells.begin(), cells.end(), ref.row, RowLess);
     if (it != cells.end() && it->row == ref.row) cells.erase(it);
 }
 
 std::optional<FormulaId> DependencyGraph::FormulaAt(size_t sheet, CellRef ref) const {
-    const auto it = byCell_.find(CellKey(sheet, ref));
-    if (it == byCell_.end()) return std::nullopt;
-    return it->second;
+    if (sheet >= columns_.size() || size_t(ref.column) >= columns_[sheet].size()) return std::nullopt;
+    const Column& column = columns_[sheet][size_t(ref.column)];
+    const auto& cells = column.cells;
+    for (size_t place = column.hint > 0 ? column.hint - 1 : 0; place < cells.size() && place <= column.hint + 1; ++place)
+        if (cells[place].row == ref.row) {
+            column.hint = place;
+            return cells[place].id;
+        }
+    auto it = std::lower_bound(cells.begin(), cells.end(), ref.row, RowLess);
+    if (it == cells.end() || it->row != ref.row) return std::nullopt;
+    column.hint = size_t(it - cells.begin());
+    return it->id;
 }
 
 void DependencyGraph::AddRead(FormulaId reader, const Area& area) {

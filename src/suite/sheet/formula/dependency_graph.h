@@ -39,7 +39,7 @@ public:
         const auto& columns = columns_[area.sheet];
         for (size_t column = size_t(area.first.column); column <= size_t(area.last.column) && column < columns.size();
              ++column) {
-            const auto& cells = columns[column];
+            const auto& cells = columns[column].cells;
             auto it = std::lower_bound(cells.begin(), cells.end(), area.first.row,
                                        [](const Placed& placed, int32_t row) { return placed.row < row; });
             for (; it != cells.end() && it->row <= area.last.row; ++it) visit(it->id);
@@ -77,6 +77,13 @@ private:
         int32_t row;
         FormulaId id;
     };
+    // The formula cells of a column in row order, and where in them the last look-up found one: calculation
+    // goes down the rows, and a formula reads the rows about its own, so that most look-ups are answered
+    // there or next to it.
+    struct Column {
+        std::vector<Placed> cells;
+        mutable size_t hint = 0;
+    };
     struct KeptArea {
         Area area;
         std::vector<FormulaId> readers;
@@ -87,9 +94,8 @@ private:
         }
     };
 
-    // Per sheet, per column: the formula cells in row order; and each by its cell.
-    std::vector<std::vector<std::vector<Placed>>> columns_;
-    std::unordered_map<uint64_t, FormulaId> byCell_;
+    // Per sheet, per column.
+    std::vector<std::vector<Column>> columns_;
     std::unordered_map<uint64_t, std::vector<FormulaId>> cellReaders_;
     std::vector<KeptArea> areas_;
     std::unordered_map<Area, AreaId, AreaHash> areaIndex_;
