@@ -13,6 +13,10 @@ namespace torvane::suite {
 namespace {
 
 constexpr int kMaxNameDepth = 32;
+// Levels of formula parts being evaluated at once, across the formulas that evaluating one calculates on
+// the way (a formula reads a cell that INDIRECT names, which is calculated there and then): a tree is at
+// most 200 levels deep, and this many keep the stack well inside its bounds.
+constexpr int kMaxEvalDepth = 1000;
 // An area handed to the hook becomes an array of its values; beyond this many cells it is refused.
 constexpr int64_t kMaxHookArrayCells = 1 << 16;
 
@@ -295,6 +299,12 @@ Matrix FormulaEvaluator::ToMatrix(const Operand& operand) {
 
 Operand FormulaEvaluator::Eval(const FormulaNode& node, const EvalContext& context) {
     Charge(1);
+    if (evalDepth_ >= kMaxEvalDepth) throw FormulaEvalError("formulas nested too deeply");
+    struct Level {
+        int& depth;
+        explicit Level(int& d) : depth(++d) {}
+        ~Level() { --depth; }
+    } level(evalDepth_);
     switch (node.kind) {
         case NodeKind::Number: return Variant(node.number);
         case NodeKind::Text: return Variant(node.text);

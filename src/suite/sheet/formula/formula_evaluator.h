@@ -32,8 +32,9 @@ struct FunctionSpec;
 // nothing when the hook does not know the function either, which gives #NAME?.
 using FunctionHook = std::function<std::optional<Variant>(const std::string& name, std::vector<Variant>& args)>;
 
-// Raised inside the evaluator when names lead into each other deeper than it follows; the evaluation
-// turns it into #REF!, as it does with every circular reference.
+// Raised inside the evaluator when names lead into each other deeper than it follows, or formulas that
+// calculate others on the way nest too deeply; the evaluation turns it into #REF!, as it does with every
+// circular reference.
 class FormulaEvalError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -169,6 +170,7 @@ private:
     };
     std::unordered_map<std::string, size_t, TextHash, std::equal_to<>> sheetIndex_;
     int nameDepth_ = 0;
+    int evalDepth_ = 0;
     friend class Arguments;
     friend Operand CallFunction(FormulaEvaluator&, const FunctionSpec&, const FormulaNode&, const EvalContext&);
 };

@@ -185,6 +185,28 @@ TEST(RecalculatorTest, EditsLeaveTheSameValuesAsAFullRecalculation) {
     }
 }
 
+// Each formula reads the next through INDIRECT at the bottom of a deep tree: the engine calculates the next
+// one while it evaluates, and gives the innermost up as circular before the stack runs out.
+TEST(RecalculatorTest, DeepChainsOfWorkedOutReferencesNeitherCrashNorHang) {
+    Workbook book;
+    Sheet& sheet = book.AddSheet("S");
+    std::string ones;
+    for (int i = 0; i < 190; ++i) ones += "+1";
+    std::string calls, closing;
+    for (int i = 0; i < 60; ++i) calls += "ROUND(", closing += ",0)";
+    for (int32_t row = 1; row <= 200; ++row) {
+        sheet.SetFormula(CellRef{row, 1}, fmt::format("=INDIRECT(\"A{}\"){}", row + 1, ones));
+        sheet.SetFormula(CellRef{row, 2}, fmt::format("={}INDIRECT(\"B{}\")+1{}", calls, row + 1, closing));
+    }
+    Recalculator engine(book);
+    engine.Recalculate();
+    EXPECT_EQ(sheet.Value(CellRef{200, 1}), Variant(190.0));
+    EXPECT_EQ(sheet.Value(CellRef{200, 2}), Variant(1.0));
+    sheet.ForEachCell([&](CellRef ref, const Cell& cell) {
+        EXPECT_TRUE(cell.value.Type() == VarType::Double || cell.value == Err(cell_error::kRef)) << ref.Text();
+    });
+}
+
 TEST(RecalculatorTest, CirclesGiveAnErrorValueAndTheirReadersToo) {
     Workbook book;
     Sheet& sheet = book.AddSheet("S");
