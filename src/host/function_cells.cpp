@@ -166,10 +166,12 @@ FunctionOutcome EvaluateFunctionCells(Workbook& book, std::string_view function,
 void RecalculateKeepingFunctions(Workbook& book) { Recalculate(book, ShownAnswers(book)); }
 
 void EnterKeepingFunctions(Workbook& book, size_t sheet, CellRef ref, const std::string& formula, const Variant& value) {
-    const Answers answers = ShownAnswers(book);
+    Answers answers;
     suite::Recalculator engine(book, Answering(answers));
     if (!formula.empty()) engine.SetFormula(sheet, ref, formula);
     else engine.SetValue(sheet, ref, value);
+    // After the entry, so that a call just entered shows nothing (0) until the function is evaluated.
+    answers = ShownAnswers(book);
     engine.Recalculate();
 }
 
