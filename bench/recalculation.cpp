@@ -1,6 +1,7 @@
 // Recalculation of workbooks of 20,000, 100,000 and 1,000,000 cells shaped as reports are (per row a label,
 // five amounts, their SUM, a running total that chains down the sheet, a derived figure and a remark), of
-// 20,000 cells of =SUM(A:A) over a column of 20,000 amounts, and of one edit in a 100,000-cell workbook.
+// 20,000 cells of =SUM(A:A) over a column of 20,000 amounts, of one edit in a 100,000-cell workbook, and of
+// lookups into one table.
 //
 //   bench_recalculation                         the Google benchmarks, in this process
 //   bench_recalculation --write FOLDER          the workbooks as .xlsx files, for LibreOffice to compare
@@ -106,6 +107,23 @@ void BM_SumOfWholeColumn(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SumOfWholeColumn)->Arg(20000)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+
+// 2,000 rows that look up their code in a table of 2,000 codes, exactly and in sorted order: the table is
+// read once a recalculation.
+void BM_LookupsIntoOneTable(benchmark::State& state) {
+    Workbook book;
+    Sheet& sheet = book.AddSheet("Sheet1");
+    const auto rows = static_cast<int32_t>(state.range(0));
+    for (int32_t row = 1; row <= rows; ++row)
+        sheet.AppendRow(row, {{1, 0, double(row), {}},
+                              {2, 0, double(row * 3), {}},
+                              {4, 0, double((row * 7919) % rows + 1), {}},
+                              {5, 0, {}, fmt::format("=VLOOKUP(D{},$A$1:$B${},2,FALSE)", row, rows)},
+                              {6, 0, {}, fmt::format("=VLOOKUP(D{}+0.5,$A$1:$B${},2)", row, rows)}});
+    Recalculator engine(book);
+    for (auto _ : state) engine.RecalculateAll();
+}
+BENCHMARK(BM_LookupsIntoOneTable)->Arg(2000)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
 
 // An amount in the last row of a sheet: its SUM, the derived figure and the last running total follow.
 void BM_EditOneCell(benchmark::State& state) {

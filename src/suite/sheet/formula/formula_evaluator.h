@@ -103,6 +103,8 @@ public:
     [[nodiscard]] AreaSummary Summary(const Area& area);
     // Every value of an operand as an array; Empty where an area has an empty cell.
     [[nodiscard]] Matrix ToMatrix(const Operand& operand);
+    // The values of an area that a recalculation keeps for the many formulas that read it; null for another.
+    [[nodiscard]] Matrix KeptArray(const Area& area) { return KeptMatrix(area); }
     // A new array, its memory taken from the calculation's budget; keptRows and keptColumns as ValueMatrix has them.
     [[nodiscard]] std::shared_ptr<ValueMatrix> NewMatrix(int32_t rows, int32_t columns);
     [[nodiscard]] std::shared_ptr<ValueMatrix> NewMatrix(int32_t rows, int32_t columns, int32_t keptRows,

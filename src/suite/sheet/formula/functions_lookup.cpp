@@ -36,6 +36,10 @@ private:
 // The column (or, alongRow, the row) at that index from 0 of an area or array.
 Line LineOf(FormulaEvaluator& evaluator, const Operand& table, bool alongRow, int32_t index) {
     if (const auto* area = std::get_if<Area>(&table)) {
+        // A table that a recalculation keeps is read once for all the lookups into it; another only in the
+        // line searched.
+        if (Matrix kept = evaluator.KeptArray(*area))
+            return Line(kept, alongRow, index, alongRow ? area->Columns() : area->Rows());
         Area part = *area;
         if (alongRow)
             part.first.row = part.last.row = area->first.row + index;
