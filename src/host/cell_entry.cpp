@@ -2,6 +2,7 @@
 
 #include "suite/sheet/model/defined_names.h"
 #include "suite/sheet/model/error_values.h"
+#include "suite/sheet/model/number_format.h"
 
 namespace torvane::host {
 
@@ -32,6 +33,23 @@ CellEntry ReadCellEntry(std::string_view typed, suite::DateSystem dates) {
     }
     entry.value = std::string(typed);
     return entry;
+}
+
+void FormatForEntry(suite::Workbook& book, size_t sheet, suite::CellRef ref, const CellEntry& entry) {
+    std::string_view code;
+    switch (entry.kind) {
+        case suite::NumberInputKind::Date: code = suite::kDateFormatCode; break;
+        case suite::NumberInputKind::Time: code = suite::kTimeFormatCode; break;
+        case suite::NumberInputKind::DateTime: code = suite::kDateTimeFormatCode; break;
+        default: return;
+    }
+    if (!entry.formula.empty() || entry.value.Type() != VarType::Double) return;
+    suite::Sheet& target = book.SheetAt(sheet);
+    suite::CellFormat format = book.Formats().At(target.Style(ref));
+    if (suite::IsDateFormat(format.numberFormat)) return;
+    format.numberFormat = std::string(code);
+    format.applyNumberFormat = true;
+    target.SetStyle(ref, book.Formats().Add(format));
 }
 
 }  // namespace torvane::host

@@ -8,7 +8,9 @@
 #include <string_view>
 
 #include "platform/automation/variant.h"
+#include "suite/sheet/model/cell_ref.h"
 #include "suite/sheet/model/number_input.h"
+#include "suite/sheet/model/workbook.h"
 
 namespace torvane::host {
 
@@ -20,5 +22,10 @@ struct CellEntry {
 };
 
 [[nodiscard]] CellEntry ReadCellEntry(std::string_view typed, suite::DateSystem dates = suite::DateSystem::k1900);
+
+// After the entry: a date, a time or both typed into a cell whose number format shows neither gets the
+// built-in format of its kind (yyyy-mm-dd, h:mm:ss, yyyy-mm-dd h:mm:ss), the rest of the cell's look kept,
+// as a spreadsheet does; a cell already showing dates keeps its format. Other entries leave the format.
+void FormatForEntry(suite::Workbook& book, size_t sheet, suite::CellRef ref, const CellEntry& entry);
 
 }  // namespace torvane::host

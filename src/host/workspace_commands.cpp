@@ -103,9 +103,10 @@ void SetCell(const Workspace& workspace, const CommandArgs& args, Output& output
     const CellPlace place = ParsePlace(book, args.words.at(0));
     const std::string& entry = args.words.at(1);
     const suite::Sheet& sheet = book.SheetAt(place.sheet);
-    const CellEntry typed = ReadCellEntry(entry);
+    const CellEntry typed = ReadCellEntry(entry, book.Date1904() ? suite::DateSystem::k1904 : suite::DateSystem::k1900);
     try {
         EnterKeepingFunctions(book, place.sheet, place.ref, typed.formula, typed.value);
+        FormatForEntry(book, place.sheet, place.ref, typed);
     } catch (const ComError& error) {
         throw HostError(fmt::format("{} cannot take {}: {}", args.words[0], entry, suite::TranslatedError(error).Description()));
     }

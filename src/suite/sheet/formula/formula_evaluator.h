@@ -121,8 +121,8 @@ public:
     [[nodiscard]] const Workbook& Book() const { return book_; }
     // The index of the sheet of that name (in any letter case).
     [[nodiscard]] std::optional<size_t> SheetIndex(std::string_view name);
-    // The date system of the workbook.
-    [[nodiscard]] DateSystem Dates() const { return DateSystem::k1900; }
+    // The date system of the workbook, from which its date serials count.
+    [[nodiscard]] DateSystem Dates() const { return book_.Date1904() ? DateSystem::k1904 : DateSystem::k1900; }
     // The area that a Reference node means in the context; empty where its sheet does not exist or the
     // reference is moved off the sheet.
     [[nodiscard]] std::optional<Area> ResolveReference(const FormulaNode& node, const EvalContext& context);

@@ -93,44 +93,6 @@ std::optional<double> IsoDateSerial(std::string_view text, bool date1904) {
     return SerialOfDate(Date(Date::FromCivil(*year, *month, *day).Serial() + time), date1904);
 }
 
-bool IsDateFormatCode(std::string_view code) {
-    bool inQuotes = false;
-    for (size_t at = 0; at < code.size(); ++at) {
-        const char c = code[at];
-        if (inQuotes) {
-            inQuotes = c != '"';
-            continue;
-        }
-        switch (c) {
-            case '"': inQuotes = true; continue;
-            case '\\':
-            case '_':
-            case '*': ++at; continue;  // the next character stands for itself, or is a width or a fill
-            case '[': {
-                const size_t end = code.find(']', at);
-                if (end == std::string_view::npos) return false;
-                const std::string_view inside = code.substr(at + 1, end - at - 1);
-                // [h]:mm elapsed time; colours, conditions and locales are no date parts.
-                if (!inside.empty() && inside.find_first_not_of("hHmMsS") == std::string_view::npos) return true;
-                at = end;
-                continue;
-            }
-            default: break;
-        }
-        const char lower = static_cast<char>(c | 0x20);
-        if (lower == 'g' && code.substr(at, 7).size() == 7) {
-            std::string word(code.substr(at, 7));
-            for (char& w : word) w = static_cast<char>(w | 0x20);
-            if (word == "general") {
-                at += 6;
-                continue;
-            }
-        }
-        if (lower == 'y' || lower == 'm' || lower == 'd' || lower == 'h' || lower == 's') return true;
-    }
-    return false;
-}
-
 std::string DateFormatFor(double serial) {
     const bool hasDay = std::floor(serial) != 0;
     const bool hasTime = serial != std::floor(serial);

@@ -13,9 +13,6 @@ namespace torvane::suite::ooxml {
 // as written, its zone left aside) or a time of day alone ("13:30:00", "T13:30"), which is the fraction
 // of a day in either date system. Empty for any other text.
 [[nodiscard]] std::optional<double> IsoDateSerial(std::string_view text, bool date1904);
-// Whether the number format code shows a date or a time of day. Texts in quotes, escaped characters,
-// colours, conditions and the general format are no date parts; [h], [m] and [s] are.
-[[nodiscard]] bool IsDateFormatCode(std::string_view code);
 // The format for a serial number that came as a date text: the date, the time, or both.
 [[nodiscard]] std::string DateFormatFor(double serial);
 

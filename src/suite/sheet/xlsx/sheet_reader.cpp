@@ -6,6 +6,7 @@
 
 #include "suite/sheet/formula/formula_file_form.h"
 #include "suite/sheet/model/error_values.h"
+#include "suite/sheet/model/number_format.h"
 #include "suite/sheet/model/number_text.h"
 #include "suite/sheet/model/utf8.h"
 #include "suite/sheet/xlsx/date_cells.h"
@@ -62,7 +63,7 @@ CellValueRead ReadValue(std::string_view type, pugi::xml_node c, SheetReading& r
 
 // A format that shows the date, built on the cell's own.
 uint32_t DateStyle(uint32_t style, double serial, CellFormats& formats) {
-    if (IsDateFormatCode(formats.At(style).numberFormat)) return style;
+    if (IsDateFormat(formats.At(style).numberFormat)) return style;
     CellFormat format = formats.At(style);
     format.numberFormat = DateFormatFor(serial);
     format.applyNumberFormat = true;

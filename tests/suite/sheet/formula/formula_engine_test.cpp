@@ -287,6 +287,30 @@ TEST(RecalculationTest, CalculatesCellsAfterWhatTheyRead) {
     EXPECT_EQ(sheet.Formula(CellRef{1, 1}), "=A2+1");
 }
 
+// In a workbook of the 1904 date system the same day has a serial 1462 lower, and serial 0 is 1904-01-01;
+// the dates of the 1900 system before it do not exist there.
+TEST(RecalculationTest, DatesCountInTheWorkbooksDateSystem) {
+    Workbook book;
+    book.SetDate1904(true);
+    Sheet& sheet = book.AddSheet("S");
+    sheet.SetValue("A1", 45413.0 - 1462);
+    sheet.SetFormula("B1", "=DATE(2024,5,1)");
+    sheet.SetFormula("B2", "=YEAR(0)&\"-\"&MONTH(0)&\"-\"&DAY(0)");
+    sheet.SetFormula("B3", "=TEXT(A1,\"yyyy-mm-dd ddd\")");
+    sheet.SetFormula("B4", "=\"2024-05-01\"-A1");
+    sheet.SetFormula("B5", "=DATE(1903,12,31)");
+    sheet.SetFormula("B6", "=WEEKDAY(A1)");
+    sheet.SetFormula("B7", "=COUNTIF(A1,\"2024-05-01\")");
+    Recalculate(book);
+    EXPECT_EQ(sheet.Value("B1"), Variant(45413.0 - 1462));
+    EXPECT_EQ(sheet.Value("B2"), Variant("1904-1-1"));
+    EXPECT_EQ(sheet.Value("B3"), Variant("2024-05-01 Wed"));
+    EXPECT_EQ(sheet.Value("B4"), Variant(0.0));
+    EXPECT_EQ(sheet.Value("B5"), Err(cell_error::kNum));
+    EXPECT_EQ(sheet.Value("B6"), Variant(4.0));
+    EXPECT_EQ(sheet.Value("B7"), Variant(1.0));
+}
+
 TEST(RecalculationTest, CircularReferencesGiveAnErrorValue) {
     Workbook book;
     Sheet& sheet = book.AddSheet("S");

@@ -3,7 +3,8 @@
 // dates, huge and tiny numbers, CJK text), is recalculated by LibreOffice headless and by the engine, and
 // every answer must agree: numbers to a relative 1e-9, texts exactly, errors of the same kind. Where
 // LibreOffice departs from the current form's standard (ECMA-376), the engine follows the standard; those
-// cases are listed below with the standard's answer and the reason.
+// cases are listed below with the standard's answer and the reason. A second workbook, of the 1904 date
+// system, holds the date functions, in the same run of LibreOffice.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -520,6 +521,57 @@ Bytes ReadBytes(const fs::path& path) {
     return Bytes(std::istreambuf_iterator<char>(in), {});
 }
 
+void WriteFile(const fs::path& path, const Bytes& bytes) {
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+// Date functions in a workbook of the 1904 date system, where serial 0 is 1904-01-01: A1 holds the serial
+// of 2024-05-01 in that system, A2 a time of day, A3 a date as text.
+const std::vector<std::string> kDates1904 = {
+    "DATE(2024,5,1)", "DATE(1904,1,1)", "DATE(1904,1,2)", "DATE(1903,12,31)", "DATE(1900,1,1)", "DATE(0,1,1)",
+    "DATE(4,1,1)", "DATE(2024,14,1)", "DATE(2024,1,0)", "DATE(9999,12,31)", "DATE(10000,1,1)", "YEAR(0)",
+    "MONTH(0)", "DAY(0)", "YEAR(A1)", "MONTH(A1)", "DAY(A1)", "YEAR(-1)", "YEAR(2957003)", "WEEKDAY(0)",
+    "WEEKDAY(A1)", "WEEKDAY(A1,2)", "WEEKDAY(A1,3)", "ISOWEEKNUM(A1)", "HOUR(A2)", "MINUTE(A2)", "TIME(13,30,0)",
+    "VALUE(\"2024-05-01\")", "VALUE(A3)", "VALUE(\"2024/5/1\")", "\"2024-05-01\"+0", "A3-A1", "EDATE(A1,1)",
+    "EDATE(0,-1)", "EOMONTH(A1,0)", "EOMONTH(0,1)", "DAYS(A1,0)", "DAYS(\"2024-05-01\",\"1904-01-01\")",
+    "DATEDIF(0,A1,\"y\")", "DATEDIF(0,A1,\"md\")", "YEARFRAC(0,A1)", "YEARFRAC(0,A1,1)", "NETWORKDAYS(0,30)",
+    "NETWORKDAYS(A1,A1+30)", "TEXT(0,\"yyyy-mm-dd\")", "TEXT(A1,\"yyyy-mm-dd ddd\")", "TEXT(A1+A2,\"yyyy/m/d h:mm\")",
+    "TEXT(-1,\"yyyy-mm-dd\")", "TEXT(A1,\"yyyy\"\"年\"\"m\"\"月\"\"d\"\"日\"\"\")", "COUNTIF(A1:A3,\"2024-05-01\")",
+    "SUMIF(A1:A3,\">=2024-01-01\")", "A1=DATE(2024,5,1)", "MATCH(DATE(2024,5,1),A1:A3,0)",
+};
+
+const char* const k1904 =
+    "the standard's 1904 date system begins with 1904-01-01, its day 0, and adds 1900 to a year below 1900; "
+    "LibreOffice goes on to days before it and reads years below 100 as two-digit years";
+
+// Where LibreOffice departs from the standard in the 1904 date system, with the standard's answer.
+std::map<std::string, Variant> Departures1904() {
+    return {
+        {"DATE(1903,12,31)", Err(cell_error::kNum)},
+        {"DATE(1900,1,1)", Err(cell_error::kNum)},
+        {"DATE(0,1,1)", Err(cell_error::kNum)},
+        {"DATE(4,1,1)", 0.0},
+        {"YEAR(-1)", Err(cell_error::kNum)},
+        {"EDATE(0,-1)", Err(cell_error::kNum)},
+        {"TEXT(-1,\"yyyy-mm-dd\")", Err(cell_error::kValue)},
+        // The other reasons, as in the 1900 date system.
+        {"DATE(10000,1,1)", Err(cell_error::kNum)},
+        {"VALUE(\"2024/5/1\")", 45413.0 - 1462},
+    };
+}
+
+Workbook Dates1904Book() {
+    Workbook book;
+    book.SetDate1904(true);
+    Sheet& sheet = book.AddSheet("Dates");
+    sheet.SetValue("A1", Variant(45413.0 - 1462));
+    sheet.SetValue("A2", Variant(0.5625));
+    sheet.SetValue("A3", Variant(std::string("2024-05-01")));
+    for (size_t i = 0; i < kDates1904.size(); ++i) sheet.SetFormula(CellRef{int32_t(i) + 1, 2}, "=" + kDates1904[i]);
+    return book;
+}
+
 TEST(LibreOfficeReferenceTest, TheEngineGivesLibreOfficesAnswers) {
     if (!torvane::testing::LibreOfficeInstalled())
         GTEST_SKIP() << "LibreOffice is not installed (Debian package libreoffice-calc-nogui); the engine is not "
@@ -539,13 +591,13 @@ TEST(LibreOfficeReferenceTest, TheEngineGivesLibreOfficesAnswers) {
     Workbook book = DataBook();
     Sheet& cases = book.AddSheet("Cases");
     for (size_t i = 0; i < formulas.size(); ++i) cases.SetFormula(CellRef{int32_t(i) + 1, 2}, "=" + formulas[i]);
+    Workbook book1904 = Dates1904Book();
     torvane::testing::ScratchFolder folder;
-    const fs::path written = folder.Path() / "cases.xlsx";
-    {
-        const Bytes bytes = WriteXlsx(book);
-        std::ofstream(written, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    }
-    const std::string failure = torvane::testing::RecalculateWithLibreOffice({written}, folder.Path() / "out", folder.Path() / "profile");
+    const fs::path written = folder.Path() / "cases.xlsx", written1904 = folder.Path() / "dates1904.xlsx";
+    WriteFile(written, WriteXlsx(book));
+    WriteFile(written1904, WriteXlsx(book1904));
+    const std::string failure = torvane::testing::RecalculateWithLibreOffice(
+        {written, written1904}, folder.Path() / "out", folder.Path() / "profile");
     ASSERT_EQ(failure, "");
     const Workbook answered = ReadXlsx(ReadBytes(folder.Path() / "out" / "cases.xlsx"));
     const auto theirSheet = answered.FindSheet("Cases");
@@ -573,9 +625,32 @@ TEST(LibreOfficeReferenceTest, TheEngineGivesLibreOfficesAnswers) {
                                               Describe(ours), Describe(theirs)));
     }
     for (const auto& [reason, count] : byRule) std::cout << count << " cases where " << reason << "\n";
+
+    // The workbook of the 1904 date system: every date counts from 1904-01-01, in both programs alike.
+    const Workbook answered1904 = ReadXlsx(ReadBytes(folder.Path() / "out" / "dates1904.xlsx"));
+    EXPECT_TRUE(answered1904.Date1904());
+    Recalculate(book1904);
+    const Sheet& ours1904 = book1904.SheetAt(0);
+    const Sheet& theirs1904 = answered1904.SheetAt(0);
+    const std::map<std::string, Variant> departures1904 = Departures1904();
+    for (size_t i = 0; i < kDates1904.size(); ++i) {
+        const CellRef at{int32_t(i) + 1, 2};
+        if (const auto departure = departures1904.find(kDates1904[i]); departure != departures1904.end()) {
+            if (!Agree(ours1904.Value(at), departure->second))
+                differences.push_back(fmt::format("1904 {} {}: {} where the standard gives {} ({})", at.Text(),
+                                                  kDates1904[i], Describe(ours1904.Value(at)),
+                                                  Describe(departure->second), k1904));
+            continue;
+        }
+        if (!Agree(ours1904.Value(at), theirs1904.Value(at)))
+            differences.push_back(fmt::format("1904 {} {}: {} where LibreOffice gives {}", at.Text(), kDates1904[i],
+                                              Describe(ours1904.Value(at)), Describe(theirs1904.Value(at))));
+    }
+
     std::string report;
     for (size_t i = 0; i < differences.size() && i < 3000; ++i) report += differences[i] + "\n";
-    EXPECT_TRUE(differences.empty()) << differences.size() << " of " << formulas.size() << " formulas differ:\n" << report;
+    EXPECT_TRUE(differences.empty()) << differences.size() << " of " << formulas.size() + kDates1904.size()
+                                     << " formulas differ:\n" << report;
 }
 
 }  // namespace
