@@ -1,5 +1,6 @@
 #include "suite/sheet/formula/formula_file_form.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "suite/sheet/formula/formula_lexer.h"
@@ -37,6 +38,19 @@ std::string EditFunctionNames(std::string_view formula, Edit&& edit) {
     return result;
 }
 
+bool SameLetters(char a, char b) {
+    const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
+    return upper(a) == b;
+}
+
+bool MayCallNewerFunction(std::string_view formula) {
+    if (formula.find('(') == std::string_view::npos) return false;
+    for (std::string_view name : NewerFunctionNames())
+        if (std::search(formula.begin(), formula.end(), name.begin(), name.end(), SameLetters) != formula.end())
+            return true;
+    return false;
+}
+
 bool HasPrefix(std::string_view formula) {
     for (size_t at = formula.find('_'); at != std::string_view::npos; at = formula.find('_', at + 1))
         if (FoldName(formula.substr(at, kPrefix.size())) == kPrefix) return true;
@@ -46,9 +60,9 @@ bool HasPrefix(std::string_view formula) {
 }  // namespace
 
 std::string FormulaForFile(std::string_view formula) {
-    // Most formulas of a report call no function or none newer than the form; a formula without a call
-    // goes out as it is.
-    if (formula.find('(') == std::string_view::npos) return std::string(formula);
+    // Most formulas of a report call no function newer than the form: one that does not hold such a name
+    // anywhere goes out as it is, unread.
+    if (!MayCallNewerFunction(formula)) return std::string(formula);
     return EditFunctionNames(formula, [](std::string_view written, const std::string& upper) {
         return IsNewerFunction(upper) ? "_xlfn." + std::string(written) : std::string(written);
     });

@@ -13,6 +13,7 @@ constexpr size_t kMaxTextCharacters = 32767;
 struct Library {
     std::vector<const FunctionSpec*> specs;
     std::unordered_map<std::string_view, int32_t> byName;
+    std::vector<std::string_view> newer;
 
     Library() {
         for (auto family : {MathFunctions(), StatisticsFunctions(), LogicFunctions(), LookupFunctions(),
@@ -20,6 +21,7 @@ struct Library {
             for (const FunctionSpec& spec : family) {
                 byName.emplace(spec.name, static_cast<int32_t>(specs.size()));
                 specs.push_back(&spec);
+                if (spec.flags & function_flag::kNewer) newer.push_back(spec.name);
             }
     }
 };
@@ -79,6 +81,8 @@ int32_t FindFunction(std::string_view name) {
 }
 
 const FunctionSpec& FunctionAt(int32_t index) { return *TheLibrary().specs.at(static_cast<size_t>(index)); }
+
+std::span<const std::string_view> NewerFunctionNames() { return TheLibrary().newer; }
 
 bool IsNewerFunction(std::string_view name) {
     const int32_t index = FindFunction(name);

@@ -46,8 +46,9 @@ struct FunctionSpec {
 // The built-in function of that upper-case name (without a _xlfn. prefix); -1 when there is none.
 [[nodiscard]] int32_t FindFunction(std::string_view name);
 [[nodiscard]] const FunctionSpec& FunctionAt(int32_t index);
-// Whether the current form writes the function with the _xlfn. prefix.
+// Whether the current form writes the function with the _xlfn. prefix, and the names of all such functions.
 [[nodiscard]] bool IsNewerFunction(std::string_view name);
+[[nodiscard]] std::span<const std::string_view> NewerFunctionNames();
 
 // The families, each in its own file.
 [[nodiscard]] std::span<const FunctionSpec> MathFunctions();

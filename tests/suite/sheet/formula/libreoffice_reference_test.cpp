@@ -532,7 +532,7 @@ const std::vector<std::string> kDates1904 = {
     "DATE(2024,5,1)", "DATE(1904,1,1)", "DATE(1904,1,2)", "DATE(1903,12,31)", "DATE(1900,1,1)", "DATE(0,1,1)",
     "DATE(4,1,1)", "DATE(2024,14,1)", "DATE(2024,1,0)", "DATE(9999,12,31)", "DATE(10000,1,1)", "YEAR(0)",
     "MONTH(0)", "DAY(0)", "YEAR(A1)", "MONTH(A1)", "DAY(A1)", "YEAR(-1)", "YEAR(2957003)", "WEEKDAY(0)",
-    "WEEKDAY(A1)", "WEEKDAY(A1,2)", "WEEKDAY(A1,3)", "ISOWEEKNUM(A1)", "HOUR(A2)", "MINUTE(A2)", "TIME(13,30,0)",
+    "WEEKDAY(A1)", "WEEKDAY(A1,2)", "WEEKDAY(A1,3)", "HOUR(A2)", "MINUTE(A2)", "TIME(13,30,0)",
     "VALUE(\"2024-05-01\")", "VALUE(A3)", "VALUE(\"2024/5/1\")", "\"2024-05-01\"+0", "A3-A1", "EDATE(A1,1)",
     "EDATE(0,-1)", "EOMONTH(A1,0)", "EOMONTH(0,1)", "DAYS(A1,0)", "DAYS(\"2024-05-01\",\"1904-01-01\")",
     "DATEDIF(0,A1,\"y\")", "DATEDIF(0,A1,\"md\")", "YEARFRAC(0,A1)", "YEARFRAC(0,A1,1)", "NETWORKDAYS(0,30)",
@@ -642,6 +642,8 @@ TEST(LibreOfficeReferenceTest, TheEngineGivesLibreOfficesAnswers) {
                                                   Describe(departure->second), k1904));
             continue;
         }
+        // Every function here is the engine's own, so that both programs agreeing on #NAME? proves nothing.
+        EXPECT_NE(ours1904.Value(at), Err(cell_error::kName)) << kDates1904[i];
         if (!Agree(ours1904.Value(at), theirs1904.Value(at)))
             differences.push_back(fmt::format("1904 {} {}: {} where LibreOffice gives {}", at.Text(), kDates1904[i],
                                               Describe(ours1904.Value(at)), Describe(theirs1904.Value(at))));
