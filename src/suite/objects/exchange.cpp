@@ -212,8 +212,10 @@ void Summarise(ExchangeOutcome& outcome, std::string_view taken, std::string_vie
 fs::path NewPackagePath(const fs::path& directory, ExchangePackage::Kind kind, const std::string& sender,
                         const std::string& receiver) {
     MakePrivateFolder(directory);
-    const CivilDate today = Today().Civil();
-    const int32_t seconds = Now().SecondsOfDay();
+    // One reading of the clock for the day and the time, as TimestampNow.
+    const Date now = Now();
+    const CivilDate today = now.Civil();
+    const int32_t seconds = now.SecondsOfDay();
     const std::string stem = fmt::format("{}-{}-to-{}-{:04}{:02}{:02}-{:02}{:02}{:02}", PackageKindName(kind),
                                          FileNamePart(sender), FileNamePart(receiver), today.year, today.month,
                                          today.day, seconds / 3600, seconds / 60 % 60, seconds % 60);

@@ -176,9 +176,12 @@ std::string KeyLabel(Database& database, const SubmissionKey& key, const std::st
 }
 
 std::string TimestampNow() {
+    // Day and time come from one reading of the clock: read twice, a stamp taken as a day ends could carry the
+    // next day's date with the old day's time, a year ahead on 31 December.
     const Date now = Now();
     const int32_t seconds = now.SecondsOfDay();
-    return fmt::format("{} {:02}:{:02}:{:02}", IsoDate(Today()), seconds / 3600, seconds / 60 % 60, seconds % 60);
+    return fmt::format("{} {:02}:{:02}:{:02}", IsoDate(now), seconds / 3600, seconds / 60 % 60,
+                       seconds % 60);
 }
 
 std::string SystemUserName() {

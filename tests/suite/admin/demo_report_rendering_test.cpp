@@ -31,7 +31,11 @@ TEST(DemoReportRenderingTest, LibreOfficePrintsAFilledReportInItsDesign) {
                         "poppler-utils); not checked";
     TempDir dir;
     TorvaneCommand torvane(dir.Path());
-    const std::string book = TorvaneCommand::Field(torvane.Run("fill", "printf 'tick M01\\nclick cmdOK\\n'"), "opened");
+    // May of the year the dialog offers, which is the year the demo's ledger holds: the page then shows May's
+    // ledger amount whatever today is.
+    constexpr int kMonth = 5;
+    const std::string book = TorvaneCommand::Field(
+        torvane.Run("fill", fmt::format("printf 'tick M01\\nset txtMonth {}\\nclick cmdOK\\n'", kMonth)), "opened");
     ASSERT_FALSE(book.empty());
     // 2024-05-31 as the workbook counts days.
     for (const char* entry : {"B3 150000", "B4 86000.5", "B5 43000", "B10 45443"})
@@ -48,7 +52,9 @@ TEST(DemoReportRenderingTest, LibreOfficePrintsAFilledReportInItsDesign) {
     ASSERT_EQ(Shell(fmt::format("cd {} && pdftotext -layout report.pdf report.txt", folder)), 0);
     std::ifstream in(dir.Path() / "report.txt");
     const std::string page(std::istreambuf_iterator<char>(in), {});
-    for (const char* shown : {"资产负债表", "150,000.00", "86,000.50", "279,000.50", "16,000.00", "2024-05-31", "金额单位"})
+    // 12,500.00 is May's ledger amount in the demo: 10000 + 500 × month.
+    static_assert(kMonth == 5);
+    for (const char* shown : {"资产负债表", "150,000.00", "86,000.50", "279,000.50", "12,500.00", "2024-05-31", "金额单位"})
         EXPECT_NE(page.find(shown), std::string::npos) << shown << " is not on the printed page:\n" << page;
 
     const char* screenshots = std::getenv("TORVANE_SCREENSHOT_DIR");
