@@ -16,8 +16,7 @@ namespace torvane::suite {
 namespace {
 
 // The type numbers of pg_type that the store's columns and expressions give.
-constexpr unsigned kBool = 16, kBytea = 17, kInt8 = 20, kInt2 = 21, kInt4 = 23, kText = 25, kFloat4 = 700,
-                   kFloat8 = 701, kNumeric = 1700;
+constexpr unsigned kBool = 16, kInt8 = 20, kInt2 = 21, kInt4 = 23, kFloat4 = 700, kFloat8 = 701, kNumeric = 1700;
 
 constexpr int kBinary = 1;
 
