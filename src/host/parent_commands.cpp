@@ -57,6 +57,10 @@ std::string CellText(const suite::StatusCell& cell) {
     for (const auto& entry : cell.entries) text += (text.empty() ? "" : "; ") + EntryText(entry);
     if (text.empty()) text = StateText(nullptr);
     if (cell.late) text += " " + HostText("迟交");
+    // Lateness is the receipt's; where the member's own word on when it handed in says another day, it
+    // stands beside it.
+    const std::string received = cell.received.substr(0, 10), stated = cell.statedHandIn.substr(0, 10);
+    if (cell.late && !received.empty() && received != stated) text += HostText("（{0} 收到，单位自报 {1} 上报）", received, stated);
     return text;
 }
 
@@ -111,6 +115,8 @@ void Status(const CommandArgs& args, Output& output) {
             cells.push_back({{"template", matrix.columns[c].info.number},
                              {"expected", cell.expected},
                              {"late", cell.late},
+                             {"received", cell.received},
+                             {"statedHandIn", cell.statedHandIn},
                              {"submissions", submissions}});
         }
         lines.push_back(line);

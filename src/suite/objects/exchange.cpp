@@ -565,13 +565,22 @@ ExchangeOutcome ImportDataPackage(Database& database, const fs::path& file) {
                                 ReportLabel(r), r.cycle));
                 if (currencyId == 0) Refuse(Text("币别 {} 不存在", r.currencyNumber));
                 const SubmissionKey key{package.sender, templateId, currencyId, r.year, r.period, r.day};
-                if (LoadSubmission(database, key).Locked()) {
+                const Submission submission = LoadSubmission(database, key);
+                if (submission.Locked()) {
                     outcome.notes.push_back(Text("{0}：该期已经接受并锁定，没有接收第 {1} 版。", ReportLabel(r), r.revision));
                     continue;
                 }
+                // Packages may be carried in any order: an older revision that comes after a newer one goes into
+                // the history as it came, and the newer one stays what the parent keeps and decides on. A
+                // package without revisions (the older form) is taken as the newest, as it always was.
+                const SubmissionEvent* received = submission.LastReceived();
+                const bool late = r.revision > 0 && received && r.revision < received->revision;
+                if (late)
+                    outcome.notes.push_back(Text("{0}：第 {1} 版在已收到的第 {2} 版之后才到，已记入历史，没有取代第 {2} 版。",
+                                                 ReportLabel(r), r.revision, received->revision));
                 try {
                     // A member of this store keeps its stored report as its own: what it handed in may be older.
-                    if (!sameStore)
+                    if (!sameStore && !late)
                         SaveReport(database,
                                    StoredReport{0, templateId, 1, package.sender, currencyId, r.year, r.period, r.day,
                                                 false, r.content},

@@ -134,6 +134,27 @@ public:
             RefuseField(Name(name), suite::Text("{0} 不是报表周期（0 日报，1、3、6 或 12 个月）", cycle));
         return cycle;
     }
+    // A time as the sender's clock wrote it, yyyy-mm-dd hh:mm:ss: a real day and time of day, or nothing
+    // when empty is allowed. It is the sender's word, shown beside the receiver's own time.
+    std::string Timestamp(const char* name, bool optional = false) const {
+        const std::string text = optional ? OptionalString(name, kLongestName) : String(name, kLongestName);
+        if (text.empty()) return text;
+        const auto digits = [&](size_t from, size_t count) {
+            int value = 0;
+            for (size_t i = from; i < from + count; ++i) {
+                if (text[i] < '0' || text[i] > '9') return -1;
+                value = value * 10 + (text[i] - '0');
+            }
+            return value;
+        };
+        const bool shaped = text.size() == 19 && text[4] == '-' && text[7] == '-' && text[10] == ' ' && text[13] == ':' &&
+                            text[16] == ':';
+        const auto day = shaped ? ParseDateText(text.substr(0, 10)) : std::nullopt;
+        if (!day || IsoDate(*day) != text.substr(0, 10) || digits(11, 2) < 0 || digits(11, 2) > 23 || digits(14, 2) < 0 ||
+            digits(14, 2) > 59 || digits(17, 2) < 0 || digits(17, 2) > 59)
+            RefuseField(Name(name), suite::Text("“{0}”不是 yyyy-mm-dd hh:mm:ss 形式的时间", text));
+        return text;
+    }
     const nlohmann::json& List(const char* name) const {
         const auto& value = Get(name);
         if (!value.is_array()) RefuseField(Name(name), SuiteText("应为一个列表"));
@@ -226,7 +247,7 @@ PackagedDecision ReadDecision(const Fields& fields) {
     decision.note = fields.OptionalString("note", kLongestReason);
     if (decision.act == Act::Returned && decision.note.empty()) RefuseField(fields.Name("note"), SuiteText("退回须有原因"));
     decision.by = fields.String("by", kLongestName);
-    decision.at = fields.String("at", kLongestName);
+    decision.at = fields.Timestamp("at");
     return decision;
 }
 
@@ -321,9 +342,9 @@ ExchangePackage ReadPackagePayload(std::span<const uint8_t> payload) {
         PackagedReport read{ReadPeriod(r), {}};
         if (version >= 3) {
             read.revision = r.Integer("revision", 0, INT32_MAX);
-            read.handedIn = r.String("handedIn", kLongestName);
+            read.handedIn = r.Timestamp("handedIn");
             read.handedInBy = r.String("handedInBy", kLongestName);
-            read.audited = r.OptionalString("audited", kLongestName);
+            read.audited = r.Timestamp("audited", /*optional=*/true);
             read.auditedBy = r.OptionalString("auditedBy", kLongestName);
             read.forced = r.Boolean("forced");
         }

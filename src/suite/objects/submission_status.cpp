@@ -125,15 +125,18 @@ StatusMatrix LoadStatus(const std::string& propsString, const std::string& perio
                     const auto currency = FindCurrency(database, key.currencyId);
                     cell.entries.push_back({currency ? currency->number : std::to_string(key.currencyId), submission});
                 }
-                std::string firstHandIn;
                 bool accepted = !cell.entries.empty(), returned = false;
+                const auto earliest = [](std::string& kept, const SubmissionEvent* event) {
+                    if (event && (kept.empty() || event->at < kept)) kept = event->at;
+                };
                 for (const StatusEntry& entry : cell.entries) {
-                    if (const SubmissionEvent* first = entry.submission.First(Act::HandedIn))
-                        if (firstHandIn.empty() || DayOf(first->at) < firstHandIn) firstHandIn = DayOf(first->at);
+                    earliest(cell.statedHandIn, entry.submission.First(Act::HandedIn));
+                    earliest(cell.received, entry.submission.First(Act::Received));
                     accepted = accepted && entry.submission.Locked();
                     const SubmissionEvent* current = entry.submission.Current();
                     returned = returned || (current && current->act == Act::Returned);
                 }
+                const std::string firstHandIn = DayOf(cell.received.empty() ? cell.statedHandIn : cell.received);
                 if (column.deadline) {
                     const std::string due = IsoDate(*column.deadline);
                     cell.late = firstHandIn.empty() ? today > due : firstHandIn > due;

@@ -2,8 +2,10 @@
 // templates, each cell the submissions of that company's report in its currencies with their state, and the
 // counts of the whole (expected, handed in, on time, accepted, returned). A parent sees the companies below
 // it; a company that reports to a parent sees its own row too, and a company without members only its own.
-// A cell is late when its first hand-in came after the template's deadline for the period, or when nothing
-// came and the deadline has passed.
+// A cell is late when the parent's first receipt of it came after the template's deadline for the period, or
+// when nothing came and the deadline has passed. The time of a hand-in that came in a package is the member's
+// own word, from the member's clock: it is shown, never used to decide. A hand-in without a receipt was
+// recorded by this store itself (the member's own, or one that both share) and counts until a receipt comes.
 #pragma once
 
 #include <optional>
@@ -24,6 +26,8 @@ struct StatusEntry {
 struct StatusCell {
     bool expected = false;  // the company's catalogue has the template
     bool late = false;
+    std::string received;      // yyyy-mm-dd hh:mm:ss of the first receipt, by this store's clock; empty before it
+    std::string statedHandIn;  // the first hand-in's time as the member recorded it; empty before it
     std::vector<StatusEntry> entries;  // by currency; none when nothing was done yet
 };
 

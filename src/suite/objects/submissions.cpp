@@ -107,9 +107,27 @@ std::string ActText(Act act) {
 bool IsDecision(Act act) { return act == Act::Accepted || act == Act::Returned || act == Act::Reopened; }
 
 const SubmissionEvent* Submission::Current() const {
-    for (auto it = history.rbegin(); it != history.rend(); ++it)
-        if (it->act != Act::ReasonShown) return &*it;
+    for (size_t i = history.size(); i-- > 0;)
+        if (history[i].act != Act::ReasonShown && !ArrivedLate(i)) return &history[i];
     return nullptr;
+}
+
+const SubmissionEvent* Submission::LastReceived() const {
+    const SubmissionEvent* highest = nullptr;
+    for (const auto& event : history)
+        if (event.act == Act::Received && (!highest || event.revision >= highest->revision)) highest = &event;
+    return highest;
+}
+
+bool Submission::ArrivedLate(size_t index) const {
+    const SubmissionEvent& event = history.at(index);
+    // A member's audit and hand-in travel with the revision and are recorded on its receipt, so they arrive
+    // late with it.
+    if (event.act != Act::Received && event.act != Act::HandedIn && event.act != Act::Audited && event.act != Act::AuditFailed)
+        return false;
+    for (size_t i = 0; i < index; ++i)
+        if (history[i].act == Act::Received && history[i].revision > event.revision) return true;
+    return false;
 }
 
 int32_t Submission::Revision() const {

@@ -62,8 +62,14 @@ struct Submission {
     SubmissionKey key;
     std::vector<SubmissionEvent> history;  // oldest first
 
-    // The last act that tells where the submission stands (a shown reason does not); none before any act.
+    // The last act that tells where the submission stands (a shown reason does not, nor the audit, hand-in
+    // and receipt of a revision that arrived after a later one had been received); none before any act.
     [[nodiscard]] const SubmissionEvent* Current() const;
+    // The receipt of the highest revision received, which is what the parent keeps and decides on, whatever
+    // order the packages came in; none before any receipt.
+    [[nodiscard]] const SubmissionEvent* LastReceived() const;
+    // Whether the act at that place in the history concerns a revision older than one received before it.
+    [[nodiscard]] bool ArrivedLate(size_t index) const;
     // The revision of the member's last save (0 when it has none: data from before the history was kept).
     [[nodiscard]] int32_t Revision() const;
     [[nodiscard]] const SubmissionEvent* Last(Act act) const;

@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "platform/automation/component_registry.h"
+#include "platform/automation/date_functions.h"
 #include "platform/suite/prog_ids.h"
 #include "platform/suite/view_exchange.h"
 #include "support/recording_ui.h"
@@ -17,9 +18,11 @@
 #include "suite/objects/exchange.h"
 #include "suite/objects/package_seal.h"
 #include "suite/objects/sessions.h"
+#include "suite/objects/submission_status.h"
 #include "suite/objects/submissions.h"
 #include "suite/objects/template_catalogue.h"
 #include "suite/sheet/xlsx/zip_archive.h"
+#include "suite/store/iso_date.h"
 #include "suite/store/store_error.h"
 #include "suite/store/store_pool.h"
 #include "suite/suite_fixture.h"
@@ -77,7 +80,8 @@ protected:
         query.Bind(1, company);
         return query.Next() ? query.Int(0) : -1;
     }
-    void SaveReport(const std::string& propsString, const std::string& company, int32_t year, int32_t period) {
+    void SaveReport(const std::string& propsString, const std::string& company, int32_t year, int32_t period,
+                    const std::string& content = {}) {
         auto set = std::make_shared<CsWinObject>();
         set->Login()->SetsDsn(propsString);
         auto record = set->RptObjects()->RptContentSet()->CreateNew();
@@ -87,7 +91,7 @@ protected:
         record->SetYear(year);
         record->SetPeriod(period);
         record->SetDay(Date::FromCivil(1900, 1, 1));
-        record->SetRptContent(Variant(testing::StoredContent("May of " + company)));
+        record->SetRptContent(Variant(testing::StoredContent(content.empty() ? "May of " + company : content)));
         record->Save();
     }
     // A data package of the fixture's store made by hand: the payload sealed as a sender with the signer's own
@@ -111,9 +115,15 @@ protected:
         zip.Add("r.zqs", std::string(content.begin(), content.end()));
         return zip.Finish();
     }
-    static std::string DataManifest(const std::string& report, const std::string& sender = "01") {
-        return R"({"format":"torvane-exchange","version":2,"kind":"data","sender":")" + sender +
-               R"(","receiver":"00","templates":[],"reports":[)" + report + "]}";
+    static std::string DataManifest(const std::string& report, const std::string& sender = "01", int version = 2) {
+        return R"({"format":"torvane-exchange","version":)" + std::to_string(version) + R"(,"kind":"data","sender":")" +
+               sender + R"(","receiver":"00","templates":[],"reports":[)" + report + R"(],"decisions":[]})";
+    }
+    // A report of July 2008 as the package of today's form gives it, handed in at the time the member says.
+    static std::string JulyHandedIn(const std::string& handedIn) {
+        return DataManifest(Report(R"("cycle":1,"year":2008,"period":7,"day":"1900-01-01","revision":1,"handedIn":")" +
+                                   handedIn + R"(","handedInBy":"clerk","audited":"","auditedBy":"","forced":true)"),
+                            "01", 3);
     }
     static std::string Report(const std::string& fields) {
         return R"({"template":"M01","templateName":"资产负债表","currency":"RMB","file":"r.zqs",)" + fields + "}";
@@ -246,6 +256,9 @@ TEST_P(ExchangeTest, EachWrongFieldOfAPackageIsRefusedByItsName) {
     };
     for (size_t i = 0; i < std::size(cases); ++i)
         HandMade(fmt::format("case-{}.tvpkg", i), Payload(DataManifest(Report(cases[i].manifest))));
+    // The member's stated times must at least be times.
+    for (const char* handedIn : {"yesterday", "2008-02-30 10:00:00", "2008-08-01 24:00:00", "2008-08-01T09:00:00"})
+        HandMade(fmt::format("time-{}.tvpkg", handedIn), Payload(JulyHandedIn(handedIn)));
     // A manifest beyond its size, and a package file beyond its size, are refused before they are read.
     HandMade("manifest.tvpkg", Payload(std::string(17u << 20, ' ')));
     const fs::path huge = IncomingFolder(*OpenStore(store), Kind::Data) / "huge.tvpkg";
@@ -255,6 +268,8 @@ TEST_P(ExchangeTest, EachWrongFieldOfAPackageIsRefusedByItsName) {
     const std::string text = ImportWaiting();
     for (size_t i = 0; i < std::size(cases); ++i)
         EXPECT_NE(text.find(fmt::format("case-{}.tvpkg：{}", i, cases[i].refusal)), std::string::npos) << cases[i].manifest << "\n" << text;
+    for (const char* handedIn : {"yesterday", "2008-02-30 10:00:00", "2008-08-01 24:00:00", "2008-08-01T09:00:00"})
+        EXPECT_NE(text.find(fmt::format("time-{}.tvpkg：字段 reports[0].handedIn 无效", handedIn)), std::string::npos) << text;
     EXPECT_NE(text.find("manifest.tvpkg：字段 manifest.json 无效"), std::string::npos) << text;
     EXPECT_NE(text.find("huge.tvpkg：" + IncomingFolder(*OpenStore(store), Kind::Data).string()), std::string::npos) << text;
     EXPECT_EQ(StoredReports("01"), 0);
@@ -350,6 +365,52 @@ TEST_P(ExchangeTest, TheParentsDecisionsReachAMemberWithAStoreOfItsOwnOnlyFromTh
     EXPECT_NE(ui->messages.back().find("forged.tvpkg：发送单位 02 不是本单位的上级单位"), std::string::npos) << ui->messages.back();
     EXPECT_EQ(Files(inbox / "rejected"), 1u);
     EXPECT_TRUE(LoadSubmission(*OpenStore(store), atMember.key).Locked());
+}
+
+TEST_P(ExchangeTest, AnOlderRevisionCarriedAfterANewerOneIsRecordedButNeverReplacesIt) {
+    const std::string parent = ParentStore();
+    admin::AddCurrency(parent, "RMB", "人民币", testing::kRmb);
+    const int32_t parentM01 =
+        admin::AddTemplate(parent, {0, "M01", "资产负债表", 1, 0, false, {}}, testing::StoredContent("parent M01"), {"00"});
+    const fs::path outbox = Folder(store, Kind::Data, false);
+    std::vector<fs::path> packages;
+    for (const char* content : {"B2 = 1000", "B2 = 2000"}) {
+        SaveReport(keeperProps, "01", 2024, 5, content);
+        ASSERT_EQ(exchange->MakeData("bb"), Variant(true)) << ui->messages.back();
+        for (const auto& entry : fs::directory_iterator(outbox))
+            if (std::find(packages.begin(), packages.end(), entry.path()) == packages.end()) packages.push_back(entry.path());
+    }
+    ASSERT_EQ(packages.size(), 2u);
+    ASSERT_EQ(admin::ImportData(parent, packages[1]).itemsTaken, 1);
+    const auto late = admin::ImportData(parent, packages[0]);
+    EXPECT_EQ(late.itemsTaken, 1) << late.Text();
+    EXPECT_NE(late.Text().find("第 1 版在已收到的第 2 版之后才到，已记入历史，没有取代第 2 版"), std::string::npos) << late.Text();
+
+    auto lease = OpenStore(parent);
+    auto query = lease->Prepare("SELECT FRptContent FROM report_data WHERE FCompanyNum = '01'");
+    ASSERT_TRUE(query.Next());
+    EXPECT_EQ(query.Blob(0), testing::StoredContent("B2 = 2000"));
+    const Submission atParent =
+        LoadSubmission(*lease, {"01", parentM01, testing::kRmb, 2024, 5, Date::FromCivil(1900, 1, 1)});
+    EXPECT_EQ(atParent.history.back().act, Act::Received);
+    EXPECT_EQ(atParent.history.back().revision, 1);
+    EXPECT_EQ(atParent.Current()->revision, 2);
+    EXPECT_EQ(atParent.LastReceived()->revision, 2);
+}
+
+TEST_P(ExchangeTest, LatenessIsJudgedByTheParentsReceiptNotByTheTimeTheMemberStates) {
+    // Due ten days after July's end; the member's clock says it handed in on the first of August. The parent
+    // receives it today, years after.
+    admin::SetSetting(store, "Deadline.M01", "10");
+    HandMade("backdated.tvpkg", Payload(JulyHandedIn("2008-08-01 09:00:00")));
+    const std::string text = ImportWaiting();
+    ASSERT_NE(text.find("共 1 份上报数据"), std::string::npos) << text;
+    const StatusMatrix matrix = LoadStatus(chiefProps, "2008-07", {"M01"});
+    const StatusCell& cell = matrix.rows.at(0).cells.at(0);
+    EXPECT_TRUE(cell.late);
+    EXPECT_EQ(cell.statedHandIn, "2008-08-01 09:00:00");
+    EXPECT_EQ(cell.received.substr(0, 10), IsoDate(Today()));
+    EXPECT_EQ(matrix.counts.onTime, 0);
 }
 
 TEST_P(ExchangeTest, ACompanyWithoutParentHandsNothingUp) {
