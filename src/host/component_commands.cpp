@@ -10,6 +10,7 @@
 #include "host/host_error.h"
 #include "host/host_text.h"
 #include "host/parent_commands.h"
+#include "host/store_origin.h"
 #include "host/template_warnings.h"
 #include "platform/automation/component_registry.h"
 #include "platform/suite/prog_ids.h"
@@ -45,7 +46,7 @@ Variant Opening(Call& call, OpeningMethod method) {
         } catch (const ComError&) {
             // Content the host cannot read is still kept, under a plain name.
         }
-        call.output.Field("opened", call.workspace.Add(result.BytesValue(), properties).string());
+        call.output.Field("opened", call.workspace.Add(result.BytesValue(), properties, SessionOrigin()).string());
         call.output.Field("title", viewInfo);
         TellUnshownReturn(properties, call.output);
     }
@@ -81,6 +82,8 @@ struct OpenedBook {
 OpenedBook ReadOpened(Call& call) {
     OpenedBook opened;
     opened.path = call.workspace.Resolve(call.args.file);
+    // Saved or evaluated, a workbook meets the store: only the one it came from.
+    RequireSessionStore(call.workspace, opened.path);
     opened.content = ReadFileBytes(opened.path);
     opened.book = WorkbookOf(opened.path, opened.content);
     opened.properties = ReportProperties::Read(opened.book);

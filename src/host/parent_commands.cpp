@@ -6,6 +6,7 @@
 #include "host/host_session.h"
 #include "host/host_text.h"
 #include "host/status_page.h"
+#include "host/store_origin.h"
 #include "platform/automation/conversions.h"
 #include "platform/automation/date_functions.h"
 #include "suite/audit/audit_record.h"
@@ -177,7 +178,7 @@ Bytes ReviewWorkbook(const suite::Review& review) {
 void Review(const CommandArgs& args, Workspace& workspace, Output& output) {
     const suite::Review review = suite::ReviewReport(Props(), NameOf(args), args.revision);
     const Bytes content = ReviewWorkbook(review);
-    output.Field("opened", workspace.Add(content, suite::ReportProperties::Read(suite::ReadXlsx(content))).string());
+    output.Field("opened", workspace.Add(content, suite::ReportProperties::Read(suite::ReadXlsx(content)), SessionOrigin()).string());
     output.Field("report", review.report.label);
     output.Field("state", StateText(review.submission.Current()), StateCode(review.submission.Current()));
     output.Field("revision", std::to_string(review.revision), review.revision);
@@ -219,6 +220,7 @@ void Diff(const CommandArgs& args, Workspace& workspace, Output& output) {
     suite::RevisionDiff diff;
     if (!args.file.empty()) {
         const auto path = workspace.Resolve(args.file);
+        RequireSessionStore(workspace, path);
         const suite::Workbook book = ReadWorkbookFile(path);
         const auto key = suite::ReportOfWorkbook(ReportProperties::Read(book));
         if (!key)

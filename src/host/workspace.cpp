@@ -36,11 +36,28 @@ std::string Digest(const Bytes& content) {
     return hex;
 }
 
-std::string ReadMark(const fs::path& path) {
-    std::ifstream in(MarkOf(path));
+// The mark's lines: the digest of the saved content, then the identity and the shown location of the store
+// the workbook came from. An earlier version wrote the digest alone, and reads the first line only.
+struct Mark {
     std::string digest;
-    in >> digest;
-    return digest;
+    std::optional<StoreOrigin> origin;
+};
+
+Mark ReadMarkFile(const fs::path& path) {
+    std::ifstream in(MarkOf(path));
+    Mark mark;
+    std::getline(in, mark.digest);
+    StoreOrigin origin;
+    if (std::getline(in, origin.identity) && std::getline(in, origin.shown)) mark.origin = std::move(origin);
+    return mark;
+}
+
+std::string ReadMark(const fs::path& path) { return ReadMarkFile(path).digest; }
+
+void WriteMark(const Workspace& workspace, const fs::path& path, const Mark& mark) {
+    std::string text = mark.digest + "\n";
+    if (mark.origin) text += mark.origin->identity + "\n" + mark.origin->shown + "\n";
+    workspace.Replace(MarkOf(path), Bytes(text.begin(), text.end()));
 }
 
 }  // namespace
@@ -94,7 +111,7 @@ Variant Workspace::OpenReportList() const {
     return Variant(std::move(list));
 }
 
-fs::path Workspace::Add(const Bytes& content, const ReportProperties& properties) {
+fs::path Workspace::Add(const Bytes& content, const ReportProperties& properties, const StoreOrigin& origin) {
     // The workbooks hold the company's figures: the folder and its files are the user's alone. A new file is
     // made exclusively and never through a link, so nothing that stands in the folder is overwritten.
     suite::MakePrivateFolder(folder_);
@@ -102,7 +119,7 @@ fs::path Workspace::Add(const Bytes& content, const ReportProperties& properties
     for (int n = 1; n < 1000; ++n) {
         const fs::path path = folder_ / (n == 1 ? stem + kExtension : fmt::format("{} ({}){}", stem, n, kExtension));
         if (suite::WriteNewPrivateFile(path, content)) {
-            MarkSaved(path, content);
+            WriteMark(*this, path, {Digest(content), origin});
             return path;
         }
     }
@@ -133,9 +150,10 @@ void Workspace::Remove(const fs::path& path) const {
 }
 
 void Workspace::MarkSaved(const fs::path& path, const Bytes& content) const {
-    const std::string digest = Digest(content) + "\n";
-    Replace(MarkOf(path), Bytes(digest.begin(), digest.end()));
+    WriteMark(*this, path, {Digest(content), ReadMarkFile(path).origin});
 }
+
+std::optional<StoreOrigin> Workspace::OriginOf(const fs::path& path) const { return ReadMarkFile(path).origin; }
 
 bool Workspace::HasUnsavedChanges(const fs::path& path) const { return ReadMark(path) != Digest(ReadFileBytes(path)); }
 

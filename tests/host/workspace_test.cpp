@@ -93,8 +93,8 @@ TEST_F(WorkspaceTest, AnEmptyOrMissingWorkspaceHasNothingOpen) {
 TEST_F(WorkspaceTest, AnOpenedWorkbookNeverOverwritesAnotherAndStaysInside) {
     const Bytes content = OpenedContent({.name = "../../x/evil"});
     const auto properties = ReportProperties::Read(suite::ReadXlsx(content));
-    const fs::path first = workspace.Add(content, properties);
-    const fs::path second = workspace.Add(content, properties);
+    const fs::path first = workspace.Add(content, properties, {});
+    const fs::path second = workspace.Add(content, properties, {});
     EXPECT_EQ(first.parent_path(), root / "workspace");
     EXPECT_EQ(second.parent_path(), root / "workspace");
     EXPECT_EQ(first.filename().string(), "_.._x_evil 2008-05 RMB.xlsx");
@@ -103,7 +103,7 @@ TEST_F(WorkspaceTest, AnOpenedWorkbookNeverOverwritesAnotherAndStaysInside) {
 
     // A link planted under the next name is not followed.
     fs::create_symlink(root / "target", root / "workspace" / "_.._x_evil 2008-05 RMB (3).xlsx");
-    const fs::path third = workspace.Add(content, properties);
+    const fs::path third = workspace.Add(content, properties, {});
     EXPECT_EQ(third.filename().string(), "_.._x_evil 2008-05 RMB (4).xlsx");
     EXPECT_FALSE(fs::exists(root / "target"));
 }
