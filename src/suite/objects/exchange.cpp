@@ -468,16 +468,28 @@ ExchangeOutcome MakeDataPackage(Database& database, const Actor& actor) {
     }
     const fs::path path = NewPackagePath(OutgoingFolder(database, package.kind), package.kind, company.number,
                                          company.parentNumber);
-    // The revisions count as handed in once the package is there; a package that cannot be written leaves the
-    // history as it was.
-    database.Transaction([&] {
-        for (size_t i = 0; i < keys.size(); ++i) {
-            const PackagedReport& r = package.reports[i];
-            KeepRevision(database, keys[i], r.revision, r.content);
-            RecordAct(database, keys[i], Act::HandedIn, actor, r.revision, r.forced, {}, now);
-        }
-        WriteSealedPackage(database, path, package);
-    });
+    // The revisions count as handed in once the package is there, and the package is there only once they
+    // count: it is written under a hidden name inside the transaction and takes its own name after the
+    // commit, so that a failure on the way (a full disk at the commit, say) leaves the history as it was
+    // and nothing in the outbox that looks like a package.
+    const fs::path hidden = path.parent_path() / ("." + path.filename().string() + ".part");
+    try {
+        database.Transaction([&] {
+            for (size_t i = 0; i < keys.size(); ++i) {
+                const PackagedReport& r = package.reports[i];
+                KeepRevision(database, keys[i], r.revision, r.content);
+                RecordAct(database, keys[i], Act::HandedIn, actor, r.revision, r.forced, {}, now);
+            }
+            WriteSealedPackage(database, hidden, package);
+        });
+        std::error_code error;
+        fs::rename(hidden, path, error);
+        if (error) RaiseWriteError(path, error.value());
+    } catch (...) {
+        std::error_code ignored;
+        fs::remove(hidden, ignored);
+        throw;
+    }
     outcome.written = path;
     outcome.packagesTaken = 1;
     outcome.itemsTaken = static_cast<int>(package.reports.size());

@@ -300,6 +300,35 @@ TEST_P(ExchangeTest, AHandInStopsAtAStoredReportThatTheParentWouldRefuseAndNames
 
 }
 
+TEST_P(ExchangeTest, AHandInWhoseCommitFailsLeavesNothingInTheOutbox) {
+    SaveReport(keeperProps, "01", 2008, 5);
+    {
+        // The store refuses the commit of a hand-in, as a disk that fills up at the commit does.
+        auto lease = OpenStore(store);
+        if (lease->Kind() == Engine::Sqlite)
+            lease->Execute(
+                "CREATE TABLE commit_parent(id INTEGER PRIMARY KEY);"
+                "CREATE TABLE commit_child(p INTEGER REFERENCES commit_parent(id) DEFERRABLE INITIALLY DEFERRED);"
+                "CREATE TRIGGER fail_at_commit AFTER INSERT ON submission_events WHEN NEW.FState = 'handed-in' "
+                "BEGIN INSERT INTO commit_child VALUES(42); END;");
+        else
+            lease->Execute(
+                "CREATE FUNCTION fail_at_commit() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN RAISE EXCEPTION "
+                "'no room'; END $$;"
+                "CREATE CONSTRAINT TRIGGER fail_at_commit AFTER INSERT ON submission_events DEFERRABLE INITIALLY "
+                "DEFERRED FOR EACH ROW WHEN (NEW.FState = 'handed-in') EXECUTE FUNCTION fail_at_commit();");
+    }
+    EXPECT_THROW((void)exchange->MakeData("bb"), ComError);
+    const fs::path outbox = Folder(store, Kind::Data, false);
+    size_t left = 0;
+    if (fs::exists(outbox))
+        for ([[maybe_unused]] const auto& entry : fs::directory_iterator(outbox)) ++left;
+    EXPECT_EQ(left, 0u);
+    EXPECT_EQ(LoadSubmission(*OpenStore(store), {"01", testing::kMonthlyId, testing::kRmb, 2008, 5, Date::FromCivil(1900, 1, 1)})
+                  .Last(Act::HandedIn),
+              nullptr);
+}
+
 TEST_P(ExchangeTest, APackageForAnotherCompanyOfTheStoreWaitsForIt) {
     (void)admin::SendTemplates(store, "00", "02", {"M01"});
     EXPECT_EQ(exchange->ReceiveModel("bb"), Variant(true));
