@@ -400,12 +400,34 @@ ExchangeOutcome MakeDataPackage(Database& database, const Actor& actor) {
     ExchangePackage package{ExchangePackage::Kind::Data, company.number, company.parentNumber, {}, {}};
     std::vector<SubmissionKey> keys;
     int unchanged = 0, locked = 0;
-    for (auto& report : ListReportsOfCompany(database, company.number, true)) {
+    // A period that cannot be, which a store of an older program may hold and no parent would take, stays at
+    // home, named, and the rest goes.
+    const auto leftAtHome = [&](const std::string& label, const std::string& reason) {
+        outcome.refusals.push_back(
+            Text("{0}：期间不成立（{1}），留在本单位没有上报；请删除该期数据（torvane delete-data）后重新填报。", label, reason));
+    };
+    std::vector<UnreadableReport> unreadable;
+    std::vector<StoredReport> reports = ListReportsOfCompany(database, company.number, true, &unreadable);
+    for (const UnreadableReport& report : unreadable) {
         const auto info = FindTemplate(database, company.number, report.rptGroupId);
         const auto currency = FindCurrency(database, report.currencyId);
-        // Data kept from deleted templates stays at home: the parent has no template to file it under; so does
-        // data of a period that cannot be, which an older store may hold and no parent would take.
-        if (!info || !currency || !IsStorablePeriod(info->cycle, report.year, report.period)) continue;
+        if (!info || !currency) continue;
+        leftAtHome(info->cycle == 0 ? Text("{0}（{1}）{2}，币别 {3}", info->name, info->number, report.day, currency->number)
+                                    : suite::ReportLabel(info->name, info->number, info->cycle, report.year, report.period,
+                                                         Date::FromCivil(1900, 1, 1), currency->number),
+                   Text("{0} 不是日期", report.day));
+    }
+    for (auto& report : reports) {
+        const auto info = FindTemplate(database, company.number, report.rptGroupId);
+        const auto currency = FindCurrency(database, report.currencyId);
+        // Data kept from deleted templates stays at home: the parent has no template to file it under.
+        if (!info || !currency) continue;
+        if (const auto problem = FindPeriodProblem(info->cycle, report.year, report.period, report.day)) {
+            leftAtHome(suite::ReportLabel(info->name, info->number, info->cycle, report.year, report.period, report.day,
+                                          currency->number),
+                       problem->reason);
+            continue;
+        }
         const SubmissionKey key = SubmissionKey::Of(report);
         const Submission submission = LoadSubmission(database, key);
         // What the parent accepted is settled; what went up as it stands now goes again only when asked.
@@ -423,14 +445,10 @@ ExchangeOutcome MakeDataPackage(Database& database, const Actor& actor) {
         // What the parent would refuse stops the hand-in here, where the person can mend it, instead of
         // failing the whole package there.
         std::string problem;
-        if (const auto period = FindPeriodProblem(packaged.cycle, packaged.year, packaged.period, packaged.day)) {
-            problem = period->reason;
-        } else {
-            try {
-                CheckStoredContent(packaged.content);
-            } catch (const ComError&) {
-                problem = SuiteText("它保存的工作簿已损坏，无法读取");
-            }
+        try {
+            CheckStoredContent(packaged.content);
+        } catch (const ComError&) {
+            problem = SuiteText("它保存的工作簿已损坏，无法读取");
         }
         if (!problem.empty()) {
             outcome.summary =

@@ -23,6 +23,15 @@ constexpr const char* kReportColumnsWithoutContent =
     "SELECT FRptID, FRptGroupID, FRptType, FCompanyNum, FCurrencyID, FYear, FPeriod, FDay, FIsChecked, NULL "
     "FROM report_data";
 
+bool IsReadableDay(const std::string& text) {
+    try {
+        (void)FromIsoDate(text);
+        return true;
+    } catch (const ComError&) {
+        return false;
+    }
+}
+
 StoredReport ReadReport(const Query& query) {
     StoredReport report;
     report.rptId = query.Int(0);
@@ -177,12 +186,20 @@ void DeleteReport(Database& database, const std::string& companyNum, int64_t rpt
         RaiseSuiteError(suite_errc::kNotFound, fmt::format("the stored report {} is not there (any more)", rptId));
 }
 
-std::vector<StoredReport> ListReportsOfCompany(Database& database, const std::string& companyNum, bool withContent) {
+std::vector<StoredReport> ListReportsOfCompany(Database& database, const std::string& companyNum, bool withContent,
+                                               std::vector<UnreadableReport>* unreadable) {
     auto query = database.Prepare(std::string(withContent ? kReportColumns : kReportColumnsWithoutContent) +
                                   " WHERE FCompanyNum = ?1 ORDER BY FRptGroupID, FCurrencyID, FYear, FPeriod, FDay");
     query.Bind(1, companyNum);
     std::vector<StoredReport> reports;
-    while (query.Next()) reports.push_back(ReadReport(query));
+    while (query.Next()) {
+        if (unreadable && !IsReadableDay(query.Text(7))) {
+            unreadable->push_back({static_cast<int32_t>(query.Int(1)), static_cast<int32_t>(query.Int(4)),
+                                   static_cast<int32_t>(query.Int(5)), static_cast<int32_t>(query.Int(6)), query.Text(7)});
+            continue;
+        }
+        reports.push_back(ReadReport(query));
+    }
     return reports;
 }
 

@@ -51,9 +51,21 @@ int64_t SaveReport(Database& database, const StoredReport& report, const std::st
 // Removes the company's record; fails when the company has no record of that id.
 void DeleteReport(Database& database, const std::string& companyNum, int64_t rptId);
 
-// Every stored report of the company, without content, ordered by template, currency and period.
+// A stored report whose day cannot be read as a day (an older program stored "2026-02-30"), by its key as
+// the store holds it.
+struct UnreadableReport {
+    int32_t rptGroupId = 0;
+    int32_t currencyId = 0;
+    int32_t year = 0;
+    int32_t period = 0;
+    std::string day;
+};
+
+// Every stored report of the company, with or without content, ordered by template, currency and period. A
+// report whose day cannot be read fails the listing, unless unreadable is given: then it goes there instead.
 [[nodiscard]] std::vector<StoredReport> ListReportsOfCompany(Database& database, const std::string& companyNum,
-                                                             bool withContent);
+                                                             bool withContent,
+                                                             std::vector<UnreadableReport>* unreadable = nullptr);
 
 // The record form that the business objects hand out: FRptID, FRptGroupID, FRptType, FCompanyNum,
 // FCurrencyID, FYear, FPeriod, FDay, FRptContent.

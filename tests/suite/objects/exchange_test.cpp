@@ -329,6 +329,38 @@ TEST_P(ExchangeTest, AHandInWhoseCommitFailsLeavesNothingInTheOutbox) {
               nullptr);
 }
 
+TEST_P(ExchangeTest, AHandInNamesEachReportOfAnImpossiblePeriodThatItLeavesAtHomeAndSendsTheRest) {
+    SaveReport(keeperProps, "01", 2008, 5);
+    {
+        // What a store of an older program may hold.
+        auto lease = OpenStore(store);
+        const struct {
+            int32_t templateId, year, period;
+            const char* day;
+        } stored[] = {{testing::kMonthlyId, -5, 5, "1900-01-01"},
+                      {testing::kMonthlyId, 2008, 999, "1900-01-01"},
+                      {testing::kDailyId, -100, -100, "2026-02-30"}};
+        for (const auto& r : stored)
+            lease
+                ->Prepare("INSERT INTO report_data(FRptGroupID, FRptType, FCompanyNum, FCurrencyID, FYear, FPeriod, FDay, "
+                          "FSaved, FRptContent) VALUES(?1, 1, '01', ?2, ?3, ?4, ?5, '2008-06-01 10:00:00', ?6)")
+                .Bind(1, r.templateId)
+                .Bind(2, testing::kRmb)
+                .Bind(3, r.year)
+                .Bind(4, r.period)
+                .Bind(5, r.day)
+                .Bind(6, testing::StoredContent("old"))
+                .Run();
+    }
+    (void)exchange->MakeData("bb");
+    const std::string text = ui->messages.back();
+    for (const char* named : {"资产负债表（M01）-5 年第 5 期，币别 RMB：期间不成立", "资产负债表（M01）2008 年第 999 期，币别 RMB：期间不成立",
+                              "2026-02-30，币别 RMB：期间不成立（2026-02-30 不是日期）"})
+        EXPECT_NE(text.find(named), std::string::npos) << named << "\n" << text;
+    EXPECT_NE(text.find("已将 1 份上报数据写入"), std::string::npos) << text;
+    EXPECT_EQ(Files(Folder(store, Kind::Data, false)), 1u);
+}
+
 TEST_P(ExchangeTest, APackageForAnotherCompanyOfTheStoreWaitsForIt) {
     (void)admin::SendTemplates(store, "00", "02", {"M01"});
     EXPECT_EQ(exchange->ReceiveModel("bb"), Variant(true));
