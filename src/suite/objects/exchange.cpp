@@ -532,8 +532,23 @@ ExchangeOutcome MakeTemplatePackage(Database& database, const std::string& sende
     while (query.Next()) {
         const std::string number = query.Text(0);
         if (!numbers.empty() && std::find(numbers.begin(), numbers.end(), number) == numbers.end()) continue;
-        package.templates.push_back({number, query.Text(1), static_cast<int32_t>(query.Int(2)),
-                                     static_cast<int32_t>(query.Int(3)), query.Int(4) != 0, query.Blob(5)});
+        // What the catalogue holds goes out as it is or not at all: a value that an older program or a hand
+        // left out of range would otherwise arrive as another one (a cycle of 2^40 as 0, a daily report).
+        const auto refuse = [&](const char* name, const std::string& reason) {
+            RaiseSuiteError(suite_errc::kBadInput,
+                            Text("报表模板 {0} 的字段 {1} 无效（{2}），没有发送：请用 torvane suite add-template 重新添加它。",
+                                 number, name, reason));
+        };
+        const auto field = [&](int column, const char* name, int64_t least, int64_t most) {
+            const int64_t value = query.Int(column);
+            if (value < least || value > most) refuse(name, Text("{0} 不在 {1} 至 {2} 之间", value, least, most));
+            return static_cast<int32_t>(value);
+        };
+        const int32_t cycle = field(2, "FCycleID", 0, 12);
+        if (cycle != 0 && cycle != 1 && cycle != 3 && cycle != 6 && cycle != 12)
+            refuse("FCycleID", Text("{0} 不是报表周期（0 日报，1、3、6 或 12 个月）", cycle));
+        package.templates.push_back(
+            {number, query.Text(1), cycle, field(3, "FBaseRptStyle", INT32_MIN, INT32_MAX), query.Int(4) != 0, query.Blob(5)});
     }
     if (package.templates.size() < numbers.size())
         RaiseSuiteError(suite_errc::kNotFound,

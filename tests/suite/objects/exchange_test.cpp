@@ -361,6 +361,38 @@ TEST_P(ExchangeTest, AHandInNamesEachReportOfAnImpossiblePeriodThatItLeavesAtHom
     EXPECT_EQ(Files(Folder(store, Kind::Data, false)), 1u);
 }
 
+TEST_P(ExchangeTest, ATemplateCycleOutOfRangeIsRefusedByItsFieldNeverCoerced) {
+    // At the sender: a catalogue that holds a cycle of 2^40 sends nothing, rather than a daily template.
+    const std::string parent = ParentStore();
+    OpenStore(parent)->Prepare("UPDATE catalogue SET FCycleID = 1099511627776 WHERE FRptGroupNum = 'Y01'").Run();
+    try {
+        (void)admin::SendTemplates(parent, "00", "01", {});
+        ADD_FAILURE() << "a template of cycle 2^40 was sent";
+    } catch (const ComError& error) {
+        EXPECT_NE(error.Description().find("报表模板 Y01 的字段 FCycleID 无效"), std::string::npos) << error.Description();
+    }
+    EXPECT_EQ(Files(Folder(parent, Kind::Templates, false)), 0u);
+
+    // At the receiver: a package that says so is refused by the field's name.
+    auto sender = OpenStore(parent);
+    const auto own = OwnKeys(*sender, "00");
+    const auto member = TrustedKeys(*sender, "01");
+    ZipWriter zip;
+    zip.Add("manifest.json", R"({"format":"torvane-exchange","version":3,"kind":"templates","sender":"00","receiver":"01",)"
+                             R"("templates":[{"number":"Y09","name":"年报","cycle":1099511627776,"baseStyle":0,)"
+                             R"("isModule":false,"file":"t.zqs"}],"reports":[],"decisions":[]})");
+    zip.Add("t.zqs", "x");
+    const Bytes file = SealPackage({"templates", "00", "01", own->keyId, member->keyId}, zip.Finish(),
+                                   *OwnSecretKeys(*sender, "00", own->keyId), *member);
+    const fs::path inbox = Folder(store, Kind::Templates, true);
+    fs::create_directories(inbox);
+    std::ofstream(inbox / "cycle.tvpkg", std::ios::binary)
+        .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+    EXPECT_EQ(exchange->ReceiveModel("bb"), Variant(false));
+    EXPECT_NE(ui->messages.back().find("字段 templates[0].cycle 无效"), std::string::npos) << ui->messages.back();
+    EXPECT_FALSE(MemberHasTemplate("Y09"));
+}
+
 TEST_P(ExchangeTest, APackageForAnotherCompanyOfTheStoreWaitsForIt) {
     (void)admin::SendTemplates(store, "00", "02", {"M01"});
     EXPECT_EQ(exchange->ReceiveModel("bb"), Variant(true));
