@@ -284,7 +284,7 @@ void TrustKey(Admin& a) {
 }
 
 void RotateKey(Admin& a) {
-    PrintKey(a, admin::RotateKey(a.store, a.args.company));
+    PrintKey(a, admin::RotateKey(a.store, a.args.company, a.args.newKeyFile));
     Done(a);
 }
 
@@ -297,7 +297,7 @@ const std::map<std::string, Handler, std::less<>>& Handlers() {
         {"copy", Copy},
         {"add-company",
          [](Admin& a) {
-             admin::AddCompany(a.store, a.args.number, a.args.name, a.args.parent);
+             admin::AddCompany(a.store, a.args.number, a.args.name, a.args.parent, a.args.newKeyFile);
              Done(a);
          }},
         {"add-user", AddUser},

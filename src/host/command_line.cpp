@@ -60,6 +60,7 @@ void DefineSuiteCommands(CLI::App& app, CommandArgs& args) {
     company->add_option("NUM", args.number, "company number")->required();
     company->add_option("NAME", args.name, "company name")->required();
     company->add_option("--parent", args.parent, "number of the parent company");
+    company->add_flag("--new-key-file", args.newKeyFile, "start a new key file where the store's one is missing");
 
     CLI::App* user = Subcommand(*suite, "add-user", "add a user; the password is read from standard input");
     user->add_option("NAME", args.user, "user name")->required();
@@ -129,6 +130,8 @@ void DefineSuiteCommands(CLI::App& app, CommandArgs& args) {
 
     CLI::App* rotate = Subcommand(*suite, "rotate-key", "give a company a new key pair; the old ones still open what came");
     rotate->add_option("--company", args.company, "the company (default: the company of the store's users)");
+    rotate->add_flag("--new-key-file", args.newKeyFile,
+                     "start a new key file where the store's one is missing (every partner must trust the new key)");
 
     CLI::App* setting = Subcommand(*suite, "set-setting", "change a setting of the store");
     setting->add_option("KEY", args.key, "InboxDirectory, OutboxDirectory, SessionLifetimeMinutes, BusyTimeoutMs or KeyFile")

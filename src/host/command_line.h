@@ -49,6 +49,7 @@ struct CommandArgs {
     std::string directory;             // publish-templates --dir; export --csv
     std::string from, to;              // copy FROM TO
     bool discard = false;              // close --discard
+    bool newKeyFile = false;           // add-company, rotate-key --new-key-file
     // add-item
     std::string item, currency;
     std::optional<int32_t> year, period;

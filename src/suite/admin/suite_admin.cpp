@@ -62,7 +62,7 @@ int32_t RightCode(std::string_view nameOrCode) {
 void CreateSuiteStore(const std::string& storePath) { [[maybe_unused]] StoreLease lease = CreateStore(storePath); }
 
 void AddCompany(const std::string& storePath, const std::string& number, const std::string& name,
-                const std::string& parentNumber) {
+                const std::string& parentNumber, bool newKeyFile) {
     if (number.empty() || name.empty()) RefuseChange(suite_errc::kBadInput, "单位需要编号和名称。");
     if (parentNumber == number) RefuseChange(suite_errc::kBadInput, "单位 {0} 不能是它自己的上级单位。", number);
     StoreLease store = OpenStore(storePath);
@@ -76,7 +76,7 @@ void AddCompany(const std::string& storePath, const std::string& number, const s
         if (parentNumber.empty()) query.BindNull(3);
         else query.Bind(3, parentNumber);
         query.Run();
-        (void)MakeOwnKeys(*store, number);
+        (void)MakeOwnKeys(*store, number, newKeyFile);
     });
 }
 
@@ -328,10 +328,10 @@ std::optional<std::filesystem::path> CopyKeyFile(const std::string& from, const 
     return target;
 }
 
-KeyOutcome RotateKey(const std::string& storePath, const std::string& companyNum) {
+KeyOutcome RotateKey(const std::string& storePath, const std::string& companyNum, bool newKeyFile) {
     const std::string company = KeyCompany(storePath, companyNum);
     StoreLease store = OpenStore(storePath);
-    const PublicKeys keys = MakeOwnKeys(*store, company);
+    const PublicKeys keys = MakeOwnKeys(*store, company, newKeyFile);
     return {company, keys.keyId, Fingerprint(keys)};
 }
 

@@ -29,8 +29,9 @@ using suite::kRights;
 
 void CreateSuiteStore(const std::string& storePath);
 // Adds the company with its first key pair for the exchange.
+// A missing key file is started afresh only with newKeyFile (suite/objects/company_keys.h).
 void AddCompany(const std::string& storePath, const std::string& number, const std::string& name,
-                const std::string& parentNumber = {});
+                const std::string& parentNumber = {}, bool newKeyFile = false);
 void AddUser(const std::string& storePath, const std::string& userName, const std::string& companyNum,
              const std::string& password);
 void SetPassword(const std::string& storePath, const std::string& userName, const std::string& password);
@@ -84,7 +85,7 @@ KeyOutcome ExportKey(const std::string& storePath, const std::string& companyNum
 // Pins the public keys of the file for the company, which the file must name.
 KeyOutcome TrustKey(const std::string& storePath, const std::string& companyNum, const std::filesystem::path& file);
 // Makes the company a new current key pair (its first one for a company that has none).
-KeyOutcome RotateKey(const std::string& storePath, const std::string& companyNum);
+KeyOutcome RotateKey(const std::string& storePath, const std::string& companyNum, bool newKeyFile = false);
 // After a copy of a store (suite copy): gives the copy the secret keys of the source, in the copy's own key
 // file, unless that file is there already. Returns the file written; nothing when the source has none.
 std::optional<std::filesystem::path> CopyKeyFile(const std::string& from, const std::string& to);

@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
@@ -80,12 +82,24 @@ bool HasVersion(const nlohmann::json& object) {
     RaiseSuiteError(suite_errc::kStoreFailed, Text("密钥文件 {0} 无法使用：{1}", path.string(), SuiteText(why)));
 }
 
-// The key file, or an empty one when the store has none yet. A key file that others may read or write is
-// not trusted: its secrets may be known, or replaced.
-nlohmann::json ReadKeyFile(const fs::path& path) {
+// Whether the store holds a pair of its own, whose secret halves a key file must then hold.
+bool HoldsOwnKeys(Database& database) {
+    return database.Prepare("SELECT 1 FROM company_keys WHERE FOrigin = 'own' LIMIT 1").Next();
+}
+
+// The key file; an empty one when it is missing and may be started (the store has no pair of its own yet, or
+// the administration asked for a new file). A missing file is otherwise an error that says where it was
+// looked for: a new one in its place would quietly break every partner's pin. A key file that others may read
+// or write is not trusted: its secrets may be known, or replaced.
+nlohmann::json ReadKeyFile(const fs::path& path, bool mayStart) {
     struct stat info {};
-    if (::lstat(path.c_str(), &info) != 0)
+    if (::lstat(path.c_str(), &info) != 0) {
+        if (errno != ENOENT || !mayStart)
+            RaiseSuiteError(suite_errc::kStoreFailed,
+                            Text("找不到密钥文件 {0}：数据存储中有单位的密钥对，它们的私钥应在这个文件里。请把密钥文件的备份放回这里，或用设置 KeyFile 指出它在哪里；要放弃原来的私钥、另起一个新的密钥文件，请用 torvane suite rotate-key --new-key-file，然后把新的公钥交给对方重新信任。",
+                                 path.string()));
         return nlohmann::json{{"format", kKeyFileFormat}, {"version", kFormatVersion}, {"keys", nlohmann::json::array()}};
+    }
     if (!S_ISREG(info.st_mode) || info.st_uid != ::geteuid() || (info.st_mode & 077) != 0)
         BrokenKeyFile(path, "它不是只有所有者可以读写的文件（chmod 600）");
     const Bytes bytes = ReadFileAtMost(path, kLargestKeyFile);
@@ -122,7 +136,7 @@ fs::path KeyFilePath(Database& database) {
     return database.Folder() / (FileNamePart(database.Location()) + ".keys");
 }
 
-PublicKeys MakeOwnKeys(Database& database, const std::string& companyNum) {
+PublicKeys MakeOwnKeys(Database& database, const std::string& companyNum, bool newKeyFile) {
     RequireSodium();
     PublicKeys keys{companyNum, NewKeyId(), Bytes(crypto_sign_PUBLICKEYBYTES), Bytes(crypto_box_PUBLICKEYBYTES), true};
     SecretKeys secret;
@@ -134,7 +148,7 @@ PublicKeys MakeOwnKeys(Database& database, const std::string& companyNum) {
     // saved before the store names it, so the store never names a pair whose secret is lost.
     database.Transaction([&] {
         const fs::path path = KeyFilePath(database);
-        nlohmann::json file = ReadKeyFile(path);
+        nlohmann::json file = ReadKeyFile(path, newKeyFile || !HoldsOwnKeys(database));
         file["keys"].push_back({{"id", keys.keyId},
                                 {"company", companyNum},
                                 {"created", IsoDate(Today())},
@@ -187,7 +201,7 @@ std::optional<SecretKeys> OwnSecretKeys(Database& database, const std::string& c
     }
     if (!known) return std::nullopt;
     const fs::path path = KeyFilePath(database);
-    const nlohmann::json file = ReadKeyFile(path);
+    const nlohmann::json file = ReadKeyFile(path, /*mayStart=*/false);
     for (const auto& entry : file["keys"]) {
         if (TextOf(entry, "id") != keyId || TextOf(entry, "company") != companyNum) continue;
         SecretKeys secret;

@@ -49,7 +49,9 @@ struct SecretKeys {
 [[nodiscard]] std::filesystem::path KeyFilePath(Database& database);
 
 // Makes a new pair for the company and makes it its current own pair; the earlier ones stay for opening.
-PublicKeys MakeOwnKeys(Database& database, const std::string& companyNum);
+// The key file is started when the store has no pair of its own yet; once it has, a missing key file is an
+// error, unless newKeyFile asks for a new one (whose pairs no partner has pinned yet).
+PublicKeys MakeOwnKeys(Database& database, const std::string& companyNum, bool newKeyFile = false);
 // The company's current own pair, if the store made one.
 [[nodiscard]] std::optional<PublicKeys> OwnKeys(Database& database, const std::string& companyNum);
 // The secret halves of the company's own pair of that id; nothing when the store holds no such pair.

@@ -4,7 +4,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
+#include "suite/admin/suite_admin.h"
+#include "suite/objects/companies.h"
 #include "suite/objects/company_keys.h"
 #include "suite/store/store_error.h"
 #include "suite/store/store_pool.h"
@@ -57,6 +60,37 @@ TEST_P(CompanyKeysTest, AKeyFileThatOthersMayReadIsNotUsed) {
     } catch (const ComError& error) {
         EXPECT_NE(error.Description().find("chmod 600"), std::string::npos) << error.Description();
     }
+}
+
+TEST_P(CompanyKeysTest, AMissingKeyFileIsAnErrorThatSaysWhereAndANewOneIsMadeOnlyOnRequest) {
+    fs::path path;
+    {
+        auto store = OpenStore(this->store);
+        path = KeyFilePath(*store);
+    }
+    fs::remove(path);
+    const auto refusal = [&](const std::function<void()>& act) {
+        try {
+            act();
+        } catch (const ComError& error) {
+            return error.Description();
+        }
+        return std::string("nothing refused");
+    };
+    for (const std::string& text : {refusal([&] { admin::AddCompany(this->store, "05", "华北分公司", "00"); }),
+                                    refusal([&] { (void)admin::RotateKey(this->store, "01"); }), refusal([&] {
+                                        auto store = OpenStore(this->store);
+                                        (void)OwnSecretKeys(*store, "01", OwnKeys(*store, "01")->keyId);
+                                    })}) {
+        EXPECT_NE(text.find("找不到密钥文件 " + path.string()), std::string::npos) << text;
+        EXPECT_NE(text.find("--new-key-file"), std::string::npos) << text;
+    }
+    EXPECT_FALSE(fs::exists(path));
+    auto store = OpenStore(this->store);
+    EXPECT_FALSE(FindCompany(*store, "05"));
+
+    admin::AddCompany(this->store, "05", "华北分公司", "00", /*newKeyFile=*/true);
+    EXPECT_TRUE(OwnSecretKeys(*store, "05", OwnKeys(*store, "05")->keyId));
 }
 
 TORVANE_ON_BOTH_ENGINES(CompanyKeysTest);
