@@ -8,6 +8,7 @@
 #include <random>
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include "host/function_cells.h"
 #include "host/host_error.h"
@@ -284,7 +285,16 @@ void TrustKey(Admin& a) {
 }
 
 void RotateKey(Admin& a) {
-    PrintKey(a, admin::RotateKey(a.store, a.args.company, a.args.newKeyFile));
+    const admin::KeyOutcome key = admin::RotateKey(a.store, a.args.company, a.args.newKeyFile);
+    PrintKey(a, key);
+    // Until they trust the new keys, the partners refuse what this company signs with them.
+    if (!key.partners.empty()) {
+        const std::string partners = fmt::format("{}", fmt::join(key.partners, "、"));
+        a.output.Field("send",
+                       HostText("请用 torvane suite export-key --company {0} 文件 导出新的公钥，交给单位 {1}；对方核对指纹后运行 torvane suite trust {0} 文件。在此之前，对方不接收本单位用新密钥签名的数据包。",
+                                key.company, partners),
+                       {{"command", "torvane suite export-key --company " + key.company}, {"partners", key.partners}});
+    }
     Done(a);
 }
 

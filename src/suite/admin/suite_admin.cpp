@@ -332,7 +332,15 @@ KeyOutcome RotateKey(const std::string& storePath, const std::string& companyNum
     const std::string company = KeyCompany(storePath, companyNum);
     StoreLease store = OpenStore(storePath);
     const PublicKeys keys = MakeOwnKeys(*store, company, newKeyFile);
-    return {company, keys.keyId, Fingerprint(keys)};
+    // A partner keeps a store of its own exactly when its keys were pinned here, and then it pinned ours.
+    std::vector<std::string> partners;
+    auto query = store->Prepare(
+        "SELECT DISTINCT FCompanyNum FROM company_keys WHERE FOrigin = 'pinned' AND FCurrent <> 0 AND FCompanyNum IN "
+        "(SELECT FParentNum FROM companies WHERE FNumber = ?1 UNION SELECT FNumber FROM companies WHERE FParentNum = ?1) "
+        "ORDER BY FCompanyNum");
+    query.Bind(1, company);
+    while (query.Next()) partners.push_back(query.Text(0));
+    return {company, keys.keyId, Fingerprint(keys), std::move(partners)};
 }
 
 std::string ReadPassword(std::istream& in) {

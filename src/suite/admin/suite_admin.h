@@ -78,6 +78,9 @@ struct KeyOutcome {
     std::string company;
     std::string keyId;
     std::string fingerprint;
+    // After a rotation: the partners (parent, members) that pinned the company's keys in their own stores,
+    // which must trust the new ones before they take its packages.
+    std::vector<std::string> partners{};
 };
 [[nodiscard]] std::string KeyCompany(const std::string& storePath, const std::string& companyNum);
 // Writes the company's current public keys to the file.

@@ -578,6 +578,13 @@ ExchangeOutcome ImportDataPackage(Database& database, const fs::path& file) {
         const Bytes bytes = ReadFileAtMost(file, kLargestPackageFile);
         if (const auto taken = TakenBefore(database, PackageDigest(bytes))) {
             outcome.notes.push_back(Text("{0}：{1}。", file.filename().string(), TakenBeforeText(*taken)));
+        } else if (fs::weakly_canonical(file.has_parent_path() ? file.parent_path() : ".", error) ==
+                   fs::weakly_canonical(folder / "rejected", error)) {
+            // A package refused before (a partner's key that was not trusted yet, say) goes back into the inbox
+            // with its reason gone, so that rejected/ holds only what stays refused.
+            fs::rename(file, FreeName(folder, file), error);
+            if (error) RaiseWriteError(folder / file.filename(), error.value());
+            fs::remove(file.string() + ".reason.txt", error);
         } else {
             MakePrivateFolder(folder);
             // A fresh name: nothing that waits there already is overwritten.

@@ -290,6 +290,35 @@ TEST_P(ExchangeTest, ARotatedKeyStillOpensWhatWasSealedToTheOldOne) {
     EXPECT_EQ(TrustedKeys(*OpenStore(parent), "01")->keyId, rotated.keyId);
 }
 
+TEST_P(ExchangeTest, AfterARotationThePartnerIsToldWhatToTrustAndARefusedPackageLeavesRejectedOnceTrusted) {
+    const std::string parent = ParentStore();
+    admin::AddCurrency(parent, "RMB", "人民币", testing::kRmb);
+    admin::AddTemplate(parent, {0, "M01", "资产负债表", 1, 0, false, {}}, testing::StoredContent("parent M01"), {"00"});
+    const auto before = OwnKeys(*OpenStore(store), "01");
+    const auto rotated = admin::RotateKey(store, "01");
+    EXPECT_EQ(rotated.partners, std::vector<std::string>{"00"});
+
+    SaveReport(keeperProps, "01", 2024, 5);
+    ASSERT_EQ(exchange->MakeData("bb"), Variant(true)) << ui->messages.back();
+    const auto refused = admin::ImportData(parent, fs::directory_iterator(Folder(store, Kind::Data, false))->path());
+    ASSERT_EQ(refused.refusals.size(), 1u) << refused.Text();
+    for (const std::string& named : {rotated.keyId, before->keyId, std::string("torvane suite trust 01")})
+        EXPECT_NE(refused.refusals[0].find(named), std::string::npos) << named << "\n" << refused.refusals[0];
+    const fs::path rejected = Folder(parent, Kind::Data, true) / "rejected";
+    ASSERT_EQ(Files(rejected), 1u);
+
+    (void)admin::ExportKey(store, "01", dir.Path() / "01-new.pub");
+    (void)admin::TrustKey(parent, "01", dir.Path() / "01-new.pub");
+    fs::path package;
+    for (const auto& entry : fs::directory_iterator(rejected))
+        if (entry.path().extension() == ".tvpkg") package = entry.path();
+    const auto taken = admin::ImportData(parent, package);
+    EXPECT_EQ(taken.itemsTaken, 1) << taken.Text();
+    EXPECT_EQ(Files(rejected), 0u);
+    EXPECT_EQ(Files(rejected, ".txt"), 0u);
+    EXPECT_EQ(Files(Folder(parent, Kind::Data, true) / "received"), 1u);
+}
+
 TEST_P(ExchangeTest, AHandInStopsAtAStoredReportThatTheParentWouldRefuseAndNamesIt) {
     SaveReport(keeperProps, "01", 2008, 5);
     OpenStore(store)->Prepare("UPDATE report_data SET FRptContent = ?1 WHERE FCompanyNum = '01'").Bind(1, Bytes{'T', 'V', 'W', 'B', 1}).Run();
