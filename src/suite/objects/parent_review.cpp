@@ -116,23 +116,33 @@ Decision Decide(const std::string& propsString, const ReportName& name, Act act,
             RaiseSuiteError(suite_errc::kOutOfScope,
                             Text("{0} 是交给上级单位 {1} 的：只有它才能接受、退回或重新打开这份报表。", report.label,
                                  company->parentNumber));
-        return database.Transaction([&] {
-            const Submission submission = LoadSubmission(database, report.key);
-            const SubmissionEvent* received = submission.LastReceived();
-            if (act == Act::Reopened) {
-                if (!submission.Locked()) RaiseSuiteError(suite_errc::kBadInput, Text("{0} 没有被接受，不需要重新打开。", report.label));
-            } else {
-                if (submission.Locked())
-                    RaiseSuiteError(suite_errc::kLocked,
-                                    Text("{0} 已经接受并锁定；要退回或重新决定，请先重新打开（torvane reopen）。", report.label));
-                if (!received) RaiseSuiteError(suite_errc::kNotFound, Text("{0} 还没有收到上报数据。", report.label));
-            }
-            const int32_t revision = received ? received->revision : submission.Revision();
-            RecordAct(database, report.key, act, {session.CompanyNum(), session.Info().userName}, revision, false,
-                      act == Act::Returned ? CheckedReason(reason) : std::string());
-            // A decision that cannot travel to its member is not taken.
-            return Decision{report, revision, WriteDecisionPackage(database, session.CompanyNum(), report.key, report.info)};
-        });
+        // A decision whose recording fails (a full disk at the commit, say) leaves no package behind that
+        // would tell the member otherwise.
+        std::filesystem::path written;
+        try {
+            return database.Transaction([&] {
+                const Submission submission = LoadSubmission(database, report.key);
+                const SubmissionEvent* received = submission.LastReceived();
+                if (act == Act::Reopened) {
+                    if (!submission.Locked()) RaiseSuiteError(suite_errc::kBadInput, Text("{0} 没有被接受，不需要重新打开。", report.label));
+                } else {
+                    if (submission.Locked())
+                        RaiseSuiteError(suite_errc::kLocked,
+                                        Text("{0} 已经接受并锁定；要退回或重新决定，请先重新打开（torvane reopen）。", report.label));
+                    if (!received) RaiseSuiteError(suite_errc::kNotFound, Text("{0} 还没有收到上报数据。", report.label));
+                }
+                const int32_t revision = received ? received->revision : submission.Revision();
+                RecordAct(database, report.key, act, {session.CompanyNum(), session.Info().userName}, revision, false,
+                          act == Act::Returned ? CheckedReason(reason) : std::string());
+                // A decision that cannot travel to its member is not taken.
+                written = WriteDecisionPackage(database, session.CompanyNum(), report.key, report.info);
+                return Decision{report, revision, written};
+            });
+        } catch (...) {
+            std::error_code ignored;
+            if (!written.empty()) std::filesystem::remove(written, ignored);
+            throw;
+        }
     });
 }
 
