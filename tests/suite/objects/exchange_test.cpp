@@ -17,6 +17,7 @@
 #include "suite/objects/cs_win_object.h"
 #include "suite/objects/exchange.h"
 #include "suite/objects/package_seal.h"
+#include "suite/objects/parent_review.h"
 #include "suite/objects/sessions.h"
 #include "suite/objects/submission_status.h"
 #include "suite/objects/submissions.h"
@@ -518,6 +519,12 @@ TEST_P(ExchangeTest, AnOlderRevisionCarriedAfterANewerOneIsRecordedButNeverRepla
     EXPECT_EQ(atParent.history.back().revision, 1);
     EXPECT_EQ(atParent.Current()->revision, 2);
     EXPECT_EQ(atParent.LastReceived()->revision, 2);
+
+    // What the parent accepts is the newer revision.
+    admin::AddUser(parent, "chief", "00", "chief-password-long");
+    admin::Grant(parent, "chief", admin::RightCode("accept-data"));
+    const std::string chief = Login(parent, "chief", "chief-password-long", "CHS");
+    EXPECT_EQ(Decide(chief, {"01", "M01", "RMB", "2024-05"}, Act::Accepted, "").revision, 2);
 }
 
 TEST_P(ExchangeTest, LatenessIsJudgedByTheParentsReceiptNotByTheTimeTheMemberStates) {
