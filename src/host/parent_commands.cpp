@@ -61,7 +61,8 @@ std::string CellText(const suite::StatusCell& cell) {
     // Lateness is the receipt's; where the member's own word on when it handed in says another day, it
     // stands beside it.
     const std::string received = cell.received.substr(0, 10), stated = cell.statedHandIn.substr(0, 10);
-    if (cell.late && !received.empty() && received != stated) text += HostText("（{0} 收到，单位自报 {1} 上报）", received, stated);
+    if (cell.late && !received.empty() && received != stated)
+        text += HostText("（{0} 收到，单位自报 {1} 上报）", received, stated);
     return text;
 }
 
@@ -178,7 +179,8 @@ Bytes ReviewWorkbook(const suite::Review& review) {
 void Review(const CommandArgs& args, Workspace& workspace, Output& output) {
     const suite::Review review = suite::ReviewReport(Props(), NameOf(args), args.revision);
     const Bytes content = ReviewWorkbook(review);
-    output.Field("opened", workspace.Add(content, suite::ReportProperties::Read(suite::ReadXlsx(content)), SessionOrigin()).string());
+    const auto properties = suite::ReportProperties::Read(suite::ReadXlsx(content));
+    output.Field("opened", workspace.Add(content, properties, SessionOrigin()).string());
     output.Field("report", review.report.label);
     output.Field("state", StateText(review.submission.Current()), StateCode(review.submission.Current()));
     output.Field("revision", std::to_string(review.revision), review.revision);

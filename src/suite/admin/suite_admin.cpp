@@ -336,8 +336,8 @@ KeyOutcome RotateKey(const std::string& storePath, const std::string& companyNum
     std::vector<std::string> partners;
     auto query = store->Prepare(
         "SELECT DISTINCT FCompanyNum FROM company_keys WHERE FOrigin = 'pinned' AND FCurrent <> 0 AND FCompanyNum IN "
-        "(SELECT FParentNum FROM companies WHERE FNumber = ?1 UNION SELECT FNumber FROM companies WHERE FParentNum = ?1) "
-        "ORDER BY FCompanyNum");
+        "(SELECT FParentNum FROM companies WHERE FNumber = ?1 "
+        "UNION SELECT FNumber FROM companies WHERE FParentNum = ?1) ORDER BY FCompanyNum");
     query.Bind(1, company);
     while (query.Next()) partners.push_back(query.Text(0));
     return {company, keys.keyId, Fingerprint(keys), std::move(partners)};

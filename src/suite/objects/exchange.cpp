@@ -412,10 +412,11 @@ ExchangeOutcome MakeDataPackage(Database& database, const Actor& actor) {
         const auto info = FindTemplate(database, company.number, report.rptGroupId);
         const auto currency = FindCurrency(database, report.currencyId);
         if (!info || !currency) continue;
-        leftAtHome(info->cycle == 0 ? Text("{0}（{1}）{2}，币别 {3}", info->name, info->number, report.day, currency->number)
-                                    : suite::ReportLabel(info->name, info->number, info->cycle, report.year, report.period,
-                                                         Date::FromCivil(1900, 1, 1), currency->number),
-                   Text("{0} 不是日期", report.day));
+        const std::string label =
+            info->cycle == 0 ? Text("{0}（{1}）{2}，币别 {3}", info->name, info->number, report.day, currency->number)
+                             : suite::ReportLabel(info->name, info->number, info->cycle, report.year, report.period,
+                                                  Date::FromCivil(1900, 1, 1), currency->number);
+        leftAtHome(label, Text("{0} 不是日期", report.day));
     }
     for (auto& report : reports) {
         const auto info = FindTemplate(database, company.number, report.rptGroupId);
@@ -547,8 +548,8 @@ ExchangeOutcome MakeTemplatePackage(Database& database, const std::string& sende
         const int32_t cycle = field(2, "FCycleID", 0, 12);
         if (cycle != 0 && cycle != 1 && cycle != 3 && cycle != 6 && cycle != 12)
             refuse("FCycleID", Text("{0} 不是报表周期（0 日报，1、3、6 或 12 个月）", cycle));
-        package.templates.push_back(
-            {number, query.Text(1), cycle, field(3, "FBaseRptStyle", INT32_MIN, INT32_MAX), query.Int(4) != 0, query.Blob(5)});
+        const int32_t baseStyle = field(3, "FBaseRptStyle", INT32_MIN, INT32_MAX);
+        package.templates.push_back({number, query.Text(1), cycle, baseStyle, query.Int(4) != 0, query.Blob(5)});
     }
     if (package.templates.size() < numbers.size())
         RaiseSuiteError(suite_errc::kNotFound,

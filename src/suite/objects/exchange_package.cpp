@@ -147,11 +147,11 @@ public:
             }
             return value;
         };
-        const bool shaped = text.size() == 19 && text[4] == '-' && text[7] == '-' && text[10] == ' ' && text[13] == ':' &&
-                            text[16] == ':';
+        const bool shaped = text.size() == 19 && text[4] == '-' && text[7] == '-' && text[10] == ' ' &&
+                            text[13] == ':' && text[16] == ':';
         const auto day = shaped ? ParseDateText(text.substr(0, 10)) : std::nullopt;
-        if (!day || IsoDate(*day) != text.substr(0, 10) || digits(11, 2) < 0 || digits(11, 2) > 23 || digits(14, 2) < 0 ||
-            digits(14, 2) > 59 || digits(17, 2) < 0 || digits(17, 2) > 59)
+        const auto within = [&](size_t from, int most) { return digits(from, 2) >= 0 && digits(from, 2) <= most; };
+        if (!day || IsoDate(*day) != text.substr(0, 10) || !within(11, 23) || !within(14, 59) || !within(17, 59))
             RefuseField(Name(name), suite::Text("“{0}”不是 yyyy-mm-dd hh:mm:ss 形式的时间", text));
         return text;
     }

@@ -124,7 +124,8 @@ Decision Decide(const std::string& propsString, const ReportName& name, Act act,
                 const Submission submission = LoadSubmission(database, report.key);
                 const SubmissionEvent* received = submission.LastReceived();
                 if (act == Act::Reopened) {
-                    if (!submission.Locked()) RaiseSuiteError(suite_errc::kBadInput, Text("{0} 没有被接受，不需要重新打开。", report.label));
+                    if (!submission.Locked())
+                        RaiseSuiteError(suite_errc::kBadInput, Text("{0} 没有被接受，不需要重新打开。", report.label));
                 } else {
                     if (submission.Locked())
                         RaiseSuiteError(suite_errc::kLocked,

@@ -194,8 +194,8 @@ std::vector<StoredReport> ListReportsOfCompany(Database& database, const std::st
     std::vector<StoredReport> reports;
     while (query.Next()) {
         if (unreadable && !IsReadableDay(query.Text(7))) {
-            unreadable->push_back({static_cast<int32_t>(query.Int(1)), static_cast<int32_t>(query.Int(4)),
-                                   static_cast<int32_t>(query.Int(5)), static_cast<int32_t>(query.Int(6)), query.Text(7)});
+            const auto number = [&](int column) { return static_cast<int32_t>(query.Int(column)); };
+            unreadable->push_back({number(1), number(4), number(5), number(6), query.Text(7)});
             continue;
         }
         reports.push_back(ReadReport(query));

@@ -123,8 +123,9 @@ bool Submission::ArrivedLate(size_t index) const {
     const SubmissionEvent& event = history.at(index);
     // A member's audit and hand-in travel with the revision and are recorded on its receipt, so they arrive
     // late with it.
-    if (event.act != Act::Received && event.act != Act::HandedIn && event.act != Act::Audited && event.act != Act::AuditFailed)
-        return false;
+    const bool travels = event.act == Act::Received || event.act == Act::HandedIn || event.act == Act::Audited ||
+                         event.act == Act::AuditFailed;
+    if (!travels) return false;
     for (size_t i = 0; i < index; ++i)
         if (history[i].act == Act::Received && history[i].revision > event.revision) return true;
     return false;
