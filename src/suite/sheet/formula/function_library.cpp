@@ -17,7 +17,8 @@ struct Library {
 
     Library() {
         for (auto family : {MathFunctions(), StatisticsFunctions(), LogicFunctions(), LookupFunctions(),
-                            TextFunctions(), DateFunctions(), FinanceFunctions()})
+                            TextFunctions(), DateFunctions(), FinanceFunctions(), SubtotalFunctions(), TrigonometryFunctions(),
+                            DistributionFunctions()})
             for (const FunctionSpec& spec : family) {
                 byName.emplace(spec.name, static_cast<int32_t>(specs.size()));
                 specs.push_back(&spec);

@@ -1,6 +1,6 @@
-// The functions that the formula engine knows itself, in families of their own files (math, statistics,
-// logic and information, lookup, text, date and time, finance), each a table of specs joined here into one
-// library by name. A function receives its arguments through Arguments, which evaluates each when first
+// The functions that the formula engine knows itself, in families of their own files (math, subtotals,
+// trigonometry, statistics, distributions, logic and information, lookup, text, date and time, finance),
+// each a table of specs joined here into one library by name. A function receives its arguments through Arguments, which evaluates each when first
 // asked, so that IF and IFERROR evaluate only what they use. Functions the library lacks go to the
 // evaluator's one hook.
 #pragma once
@@ -58,6 +58,9 @@ struct FunctionSpec {
 [[nodiscard]] std::span<const FunctionSpec> TextFunctions();
 [[nodiscard]] std::span<const FunctionSpec> DateFunctions();
 [[nodiscard]] std::span<const FunctionSpec> FinanceFunctions();
+[[nodiscard]] std::span<const FunctionSpec> SubtotalFunctions();
+[[nodiscard]] std::span<const FunctionSpec> TrigonometryFunctions();
+[[nodiscard]] std::span<const FunctionSpec> DistributionFunctions();
 
 // Where a value that a function walks comes from: given as it is, a cell of a reference, or an element of
 // an array. The three count differently: SUM adds the text "3" given directly, but passes over it in a cell.

@@ -236,7 +236,7 @@ TEST(FormulaEngineTest, NewerFunctionsCarryTheirPrefixInTheCurrentFormOnly) {
         {"=IFNA(xor(A1,B1),days(C1,C2))", "=_xlfn.IFNA(_xlfn.xor(A1,B1),_xlfn.days(C1,C2))"},
         {"=ISOWEEKNUM(A1)-WEEKNUM(A1,21)", "=_xlfn.ISOWEEKNUM(A1)-WEEKNUM(A1,21)"},
         {"=SUM(A1)+\"CONCAT(\"", "=SUM(A1)+\"CONCAT(\""},
-        {"=_xlfn.XLOOKUP(A1,B:B,C:C)", "=_xlfn.XLOOKUP(A1,B:B,C:C)"},
+        {"=_xlfn.FORECAST.ETS(A1,B:B,C:C)", "=_xlfn.FORECAST.ETS(A1,B:B,C:C)"},
         {"=\"open", "=\"open"},
     };
     for (const auto& c : cases) {
