@@ -5,6 +5,7 @@
 
 #include "suite/sheet/formula/criteria.h"
 #include "suite/sheet/formula/function_support.h"
+#include "suite/sheet/formula/number_statistics.h"
 
 namespace torvane::suite {
 namespace {
@@ -179,6 +180,326 @@ Operand Rank(Arguments& args) {
     return double(before + 1);
 }
 
+// MAXIFS and MINIFS(values, range, criterion, ...): the greatest or least number where the criteria hold;
+// 0 where none does.
+template <bool Greatest>
+Operand ExtremeIfs(Arguments& args) {
+    const Operand& values = args[0];
+    if (!IsRange(values)) return ErrorOf(cell_error::kValue);
+    std::vector<CriteriaArea> pairs;
+    if (auto error = CriteriaPairs(args, 1, pairs)) return *error;
+    if (ShapeOf(values) != ShapeOf(pairs.front().range)) return ErrorOf(cell_error::kValue);
+    Matched matched;
+    if (auto error = SumWhere(args, pairs, values, matched)) return *error;
+    if (matched.summary.firstError) return ErrorOf(matched.summary.firstError);
+    if (matched.summary.numbers == 0) return 0.0;
+    return Greatest ? matched.summary.max : matched.summary.min;
+}
+
+// The values as the functions ending in A take them: in areas and arrays a text counts as 0, a truth value
+// as 0 or 1; given directly, what reads as a number counts and other texts are #VALUE!.
+std::optional<Variant> CollectValuesA(Arguments& args, std::vector<double>& numbers) {
+    return args.ForEachOfAll([&](const Variant& value, Source source) -> std::optional<Variant> {
+        if (value.Type() == VarType::Error) return value;
+        if (value.Type() == VarType::Double) {
+            numbers.push_back(value.DoubleValue());
+        } else if (value.Type() == VarType::Boolean) {
+            numbers.push_back(value.BoolValue() ? 1 : 0);
+        } else if (value.IsString()) {
+            if (source != Source::Direct) {
+                numbers.push_back(0);
+                return std::nullopt;
+            }
+            const NumberOrError number = AsNumber(value, args.Evaluator().Dates());
+            if (number.error) return ErrorOf(number.error);
+            numbers.push_back(number.value);
+        } else if (source == Source::Direct && value.IsEmpty()) {
+            numbers.push_back(0);
+        }
+        return std::nullopt;
+    });
+}
+
+template <bool Greatest>
+Operand ExtremeA(Arguments& args) {
+    std::vector<double> numbers;
+    if (auto error = CollectValuesA(args, numbers)) return *error;
+    if (numbers.empty()) return 0.0;
+    return Greatest ? *std::max_element(numbers.begin(), numbers.end())
+                    : *std::min_element(numbers.begin(), numbers.end());
+}
+
+Operand AverageA(Arguments& args) {
+    std::vector<double> numbers;
+    if (auto error = CollectValuesA(args, numbers)) return *error;
+    const auto mean = MeanOf(numbers);
+    return mean ? NumberResult(*mean) : ErrorOf(cell_error::kDiv0);
+}
+
+template <bool Sample, bool Root>
+Operand SpreadA(Arguments& args) {
+    std::vector<double> numbers;
+    if (auto error = CollectValuesA(args, numbers)) return *error;
+    const auto variance = VarianceOf(numbers, Sample);
+    if (!variance) return ErrorOf(cell_error::kDiv0);
+    return NumberResult(Root ? std::sqrt(*variance) : *variance);
+}
+
+Operand Mode(Arguments& args) {
+    std::vector<double> numbers;
+    if (auto error = CollectNumbers(args, numbers)) return *error;
+    if (numbers.empty()) return ErrorOf(cell_error::kValue);
+    const auto mode = ModeOf(numbers);
+    return mode ? Variant(*mode) : ErrorOf(cell_error::kNA);
+}
+
+Operand GeoMean(Arguments& args) {
+    std::vector<double> numbers;
+    if (auto error = CollectNumbers(args, numbers)) return *error;
+    if (numbers.empty()) return ErrorOf(cell_error::kNum);
+    double logs = 0;
+    for (double number : numbers) {
+        if (number <= 0) return ErrorOf(cell_error::kNum);
+        logs += std::log(number);
+    }
+    return NumberResult(std::exp(logs / double(numbers.size())));
+}
+
+Operand HarMean(Arguments& args) {
+    std::vector<double> numbers;
+    if (auto error = CollectNumbers(args, numbers)) return *error;
+    if (numbers.empty()) return ErrorOf(cell_error::kNum);
+    double inverses = 0;
+    for (double number : numbers) {
+        if (number <= 0) return ErrorOf(cell_error::kNum);
+        inverses += 1 / number;
+    }
+    return NumberResult(double(numbers.size()) / inverses);
+}
+
+Operand AveDev(Arguments& args) {
+    std::vector<double> numbers;
+    if (auto error = CollectNumbers(args, numbers)) return *error;
+    const auto mean = MeanOf(numbers);
+    if (!mean) return ErrorOf(cell_error::kNum);
+    AreaSummary total;
+    for (double number : numbers) total.AddNumber(std::fabs(number - *mean));
+    return NumberResult(total.Sum() / double(numbers.size()));
+}
+
+Operand DevSq(Arguments& args) {
+    std::vector<double> numbers;
+    if (auto error = CollectNumbers(args, numbers)) return *error;
+    if (numbers.empty()) return ErrorOf(cell_error::kNum);
+    return NumberResult(DeviationSquares(numbers));
+}
+
+// SKEW (of a sample), SKEW.P (of the population) and KURT: the third and fourth standardized moments.
+enum class Moment { Skew, SkewPopulation, Kurtosis };
+
+template <Moment Kind>
+Operand Moments(Arguments& args) {
+    std::vector<double> numbers;
+    if (auto error = CollectNumbers(args, numbers)) return *error;
+    const double n = double(numbers.size());
+    const size_t needed = Kind == Moment::Kurtosis ? 4 : Kind == Moment::Skew ? 3 : 1;
+    if (numbers.size() < needed) return ErrorOf(cell_error::kDiv0);
+    const double mean = *MeanOf(numbers);
+    const auto variance = VarianceOf(numbers, Kind != Moment::SkewPopulation);
+    if (!variance || *variance == 0) return ErrorOf(cell_error::kDiv0);
+    const double deviation = std::sqrt(*variance);
+    double third = 0, fourth = 0;
+    for (double number : numbers) {
+        const double z = (number - mean) / deviation;
+        third += z * z * z;
+        fourth += z * z * z * z;
+    }
+    switch (Kind) {
+        case Moment::Skew: return NumberResult(n / ((n - 1) * (n - 2)) * third);
+        case Moment::SkewPopulation: return NumberResult(third / n);
+        case Moment::Kurtosis:
+            return NumberResult(n * (n + 1) / ((n - 1) * (n - 2) * (n - 3)) * fourth -
+                                3 * (n - 1) * (n - 1) / ((n - 2) * (n - 3)));
+    }
+    return 0.0;
+}
+
+// PERCENTILE and QUARTILE, inclusive or exclusive: the numbers of the first argument at the fraction (or
+// quarter) of the second.
+template <bool Inclusive, bool Quarters>
+Operand Percentile(Arguments& args) {
+    std::vector<double> numbers;
+    if (auto error = CollectAreaNumbers(args, 0, numbers)) return *error;
+    double p = 0;
+    if (auto error = args.Read(Skip{}, p)) return *error;
+    if (Quarters) {
+        p = Whole(p);
+        if (Inclusive ? (p < 0 || p > 4) : (p <= 0 || p >= 4)) return ErrorOf(cell_error::kNum);
+        p /= 4;
+    }
+    if (numbers.empty()) return ErrorOf(cell_error::kNum);
+    const auto result = PercentileOf(std::move(numbers), p, Inclusive);
+    return result ? NumberResult(*result) : ErrorOf(cell_error::kNum);
+}
+
+// PERCENTRANK(array, x, significance): where x lies among the numbers, as a fraction cut (not rounded) to
+// that many digits; between two numbers it is interpolated.
+template <bool Inclusive>
+Operand PercentRank(Arguments& args) {
+    std::vector<double> numbers;
+    if (auto error = CollectAreaNumbers(args, 0, numbers)) return *error;
+    double x = 0, digits = 3;
+    if (auto error = args.Read(Skip{}, x, Optional(digits, 3.0))) return *error;
+    digits = Whole(digits);
+    if (numbers.empty() || digits < 1) return ErrorOf(cell_error::kNum);
+    std::sort(numbers.begin(), numbers.end());
+    const double n = double(numbers.size());
+    if (x < numbers.front() || x > numbers.back()) return ErrorOf(cell_error::kNA);
+    const auto rankOf = [&](size_t below) { return Inclusive ? double(below) / (n - 1) : double(below + 1) / (n + 1); };
+    double rank = 0;
+    if (numbers.size() == 1) {
+        rank = Inclusive ? 1 : 0.5;
+    } else {
+        const auto lower = std::lower_bound(numbers.begin(), numbers.end(), x);
+        const size_t at = size_t(lower - numbers.begin());
+        if (*lower == x) {
+            rank = rankOf(at);
+        } else {
+            const double before = numbers[at - 1], after = numbers[at];
+            rank = rankOf(at - 1) + (x - before) / (after - before) * (rankOf(at) - rankOf(at - 1));
+        }
+    }
+    const double scale = std::pow(10, digits);
+    return NumberResult(std::floor(Significant(rank * scale)) / scale);
+}
+
+// RANK.AVG: ties share the mean of the ranks they take.
+Operand RankAverage(Arguments& args) {
+    double number = 0;
+    if (auto error = args.Read(number)) return *error;
+    if (std::holds_alternative<Variant>(args[1])) return ErrorOf(cell_error::kValue);
+    std::vector<double> numbers;
+    if (auto error = CollectAreaNumbers(args, 1, numbers)) return *error;
+    const NumberOrError order = args.Number(2);
+    if (order.error) return ErrorOf(order.error);
+    int64_t before = 0, equal = 0;
+    for (double other : numbers) {
+        if (other == number) ++equal;
+        else if (order.value == 0 ? other > number : other < number) ++before;
+    }
+    if (equal == 0) return ErrorOf(cell_error::kNA);
+    return double(before) + (double(equal) + 1) / 2;
+}
+
+// The pairs of two arrays of one count where both hold numbers, for the functions of two variables.
+std::optional<Variant> Pairs(Arguments& args, std::vector<double>& xs, std::vector<double>& ys, size_t xAt,
+                             size_t yAt) {
+    FormulaEvaluator& evaluator = args.Evaluator();
+    for (size_t at : {xAt, yAt})
+        if (const auto* value = std::get_if<Variant>(&args[at]); value && value->Type() == VarType::Error)
+            return *value;
+    const Matrix x = evaluator.ToMatrix(args[xAt]), y = evaluator.ToMatrix(args[yAt]);
+    const int64_t count = int64_t(x->Rows()) * x->Columns();
+    if (count != int64_t(y->Rows()) * y->Columns()) return ErrorOf(cell_error::kNA);
+    evaluator.Charge(uint64_t(count));
+    for (int64_t i = 0; i < count; ++i) {
+        const Variant& a = x->At(int32_t(i / x->Columns()), int32_t(i % x->Columns()));
+        const Variant& b = y->At(int32_t(i / y->Columns()), int32_t(i % y->Columns()));
+        if (a.Type() == VarType::Error) return a;
+        if (b.Type() == VarType::Error) return b;
+        if (a.Type() != VarType::Double || b.Type() != VarType::Double) continue;
+        xs.push_back(a.DoubleValue());
+        ys.push_back(b.DoubleValue());
+    }
+    return std::nullopt;
+}
+
+enum class TwoVariables { Correl, CovarianceP, CovarianceS, Slope, Intercept, Rsq, Steyx };
+
+// The functions of paired values; the first argument holds the ys where the pair is a regression's (SLOPE,
+// INTERCEPT, RSQ, STEYX), the xs for the others.
+template <TwoVariables Kind>
+Operand Paired(Arguments& args) {
+    std::vector<double> xs, ys;
+    const bool regression = Kind == TwoVariables::Slope || Kind == TwoVariables::Intercept ||
+                            Kind == TwoVariables::Rsq || Kind == TwoVariables::Steyx;
+    if (auto error = regression ? Pairs(args, xs, ys, 1, 0) : Pairs(args, xs, ys, 0, 1)) return *error;
+    const double n = double(xs.size());
+    if (xs.empty() || (Kind == TwoVariables::CovarianceS && xs.size() < 2) || (Kind == TwoVariables::Steyx && xs.size() < 3))
+        return ErrorOf(cell_error::kDiv0);
+    const double meanX = *MeanOf(xs), meanY = *MeanOf(ys);
+    double sxy = 0, sxx = 0, syy = 0;
+    for (size_t i = 0; i < xs.size(); ++i) {
+        sxy += (xs[i] - meanX) * (ys[i] - meanY);
+        sxx += (xs[i] - meanX) * (xs[i] - meanX);
+        syy += (ys[i] - meanY) * (ys[i] - meanY);
+    }
+    switch (Kind) {
+        case TwoVariables::CovarianceP: return NumberResult(sxy / n);
+        case TwoVariables::CovarianceS: return NumberResult(sxy / (n - 1));
+        case TwoVariables::Correl:
+            if (sxx == 0 || syy == 0) return ErrorOf(cell_error::kDiv0);
+            return NumberResult(sxy / std::sqrt(sxx * syy));
+        case TwoVariables::Rsq:
+            if (sxx == 0 || syy == 0) return ErrorOf(cell_error::kDiv0);
+            return NumberResult(sxy * sxy / (sxx * syy));
+        case TwoVariables::Slope:
+            if (sxx == 0) return ErrorOf(cell_error::kDiv0);
+            return NumberResult(sxy / sxx);
+        case TwoVariables::Intercept:
+            if (sxx == 0) return ErrorOf(cell_error::kDiv0);
+            return NumberResult(meanY - sxy / sxx * meanX);
+        case TwoVariables::Steyx:
+            if (sxx == 0) return ErrorOf(cell_error::kDiv0);
+            return NumberResult(std::sqrt(std::max(0.0, (syy - sxy * sxy / sxx) / (n - 2))));
+    }
+    return 0.0;
+}
+
+// FORECAST(x, known ys, known xs): the y of the least-squares line at x.
+Operand Forecast(Arguments& args) {
+    double x = 0;
+    if (auto error = args.Read(x)) return *error;
+    std::vector<double> xs, ys;
+    if (auto error = Pairs(args, xs, ys, 2, 1)) return *error;
+    if (xs.empty()) return ErrorOf(cell_error::kDiv0);
+    const double meanX = *MeanOf(xs), meanY = *MeanOf(ys);
+    double sxy = 0, sxx = 0;
+    for (size_t i = 0; i < xs.size(); ++i) {
+        sxy += (xs[i] - meanX) * (ys[i] - meanY);
+        sxx += (xs[i] - meanX) * (xs[i] - meanX);
+    }
+    if (sxx == 0) return ErrorOf(cell_error::kDiv0);
+    return NumberResult(meanY + sxy / sxx * (x - meanX));
+}
+
+// TRIMMEAN(array, fraction): the mean without the fraction of numbers at the ends, an even count of them
+// rounded down, half from each end.
+Operand TrimMean(Arguments& args) {
+    std::vector<double> numbers;
+    if (auto error = CollectAreaNumbers(args, 0, numbers)) return *error;
+    double fraction = 0;
+    if (auto error = args.Read(Skip{}, fraction)) return *error;
+    if (fraction < 0 || fraction >= 1 || numbers.empty()) return ErrorOf(cell_error::kNum);
+    std::sort(numbers.begin(), numbers.end());
+    const size_t cut = size_t(std::floor(double(numbers.size()) * fraction / 2));
+    const std::vector<double> kept(numbers.begin() + long(cut), numbers.end() - long(cut));
+    return NumberResult(*MeanOf(kept));
+}
+
+template <bool Repeats>
+Operand Permut(Arguments& args) {
+    double n = 0, k = 0;
+    if (auto error = args.Read(n, k)) return *error;
+    n = Whole(n);
+    k = Whole(k);
+    if (n < 0 || k < 0 || (!Repeats && k > n)) return ErrorOf(cell_error::kNum);
+    if (Repeats) return NumberResult(std::pow(n, k));
+    double result = 1;
+    for (double i = 0; i < k && std::isfinite(result); ++i) result *= n - i;
+    return NumberResult(result);
+}
+
 constexpr FunctionSpec kStatistics[] = {
     {"COUNT", Count, 0, kAnyCount},
     {"COUNTA", CountA, 0, kAnyCount},
@@ -198,6 +519,53 @@ constexpr FunctionSpec kStatistics[] = {
     {"LARGE", Kth<true>, 2, 2, kElementwise, 1u},
     {"SMALL", Kth<false>, 2, 2, kElementwise, 1u},
     {"RANK", Rank, 2, 3, kElementwise, 2u},
+    {"RANK.EQ", Rank, 2, 3, kElementwise | kNewer, 2u},
+    {"RANK.AVG", RankAverage, 2, 3, kElementwise | kNewer, 2u},
+    {"STDEV.S", Spread<true, true>, 1, kAnyCount, kNewer},
+    {"STDEV.P", Spread<false, true>, 1, kAnyCount, kNewer},
+    {"VAR.S", Spread<true, false>, 1, kAnyCount, kNewer},
+    {"VAR.P", Spread<false, false>, 1, kAnyCount, kNewer},
+    {"STDEVA", SpreadA<true, true>, 1, kAnyCount},
+    {"STDEVPA", SpreadA<false, true>, 1, kAnyCount},
+    {"VARA", SpreadA<true, false>, 1, kAnyCount},
+    {"VARPA", SpreadA<false, false>, 1, kAnyCount},
+    {"AVERAGEA", AverageA, 1, kAnyCount},
+    {"MAXA", ExtremeA<true>, 1, kAnyCount},
+    {"MINA", ExtremeA<false>, 1, kAnyCount},
+    {"MAXIFS", ExtremeIfs<true>, 3, kAnyCount, kNewer},
+    {"MINIFS", ExtremeIfs<false>, 3, kAnyCount, kNewer},
+    {"MODE", Mode, 1, kAnyCount},
+    {"MODE.SNGL", Mode, 1, kAnyCount, kNewer},
+    {"GEOMEAN", GeoMean, 1, kAnyCount},
+    {"HARMEAN", HarMean, 1, kAnyCount},
+    {"AVEDEV", AveDev, 1, kAnyCount},
+    {"DEVSQ", DevSq, 1, kAnyCount},
+    {"SKEW", Moments<Moment::Skew>, 1, kAnyCount},
+    {"SKEW.P", Moments<Moment::SkewPopulation>, 1, kAnyCount, kNewer},
+    {"KURT", Moments<Moment::Kurtosis>, 1, kAnyCount},
+    {"PERCENTILE", Percentile<true, false>, 2, 2},
+    {"PERCENTILE.INC", Percentile<true, false>, 2, 2, kNewer},
+    {"PERCENTILE.EXC", Percentile<false, false>, 2, 2, kNewer},
+    {"QUARTILE", Percentile<true, true>, 2, 2},
+    {"QUARTILE.INC", Percentile<true, true>, 2, 2, kNewer},
+    {"QUARTILE.EXC", Percentile<false, true>, 2, 2, kNewer},
+    {"PERCENTRANK", PercentRank<true>, 2, 3},
+    {"PERCENTRANK.INC", PercentRank<true>, 2, 3, kNewer},
+    {"PERCENTRANK.EXC", PercentRank<false>, 2, 3, kNewer},
+    {"CORREL", Paired<TwoVariables::Correl>, 2, 2},
+    {"PEARSON", Paired<TwoVariables::Correl>, 2, 2},
+    {"COVAR", Paired<TwoVariables::CovarianceP>, 2, 2},
+    {"COVARIANCE.P", Paired<TwoVariables::CovarianceP>, 2, 2, kNewer},
+    {"COVARIANCE.S", Paired<TwoVariables::CovarianceS>, 2, 2, kNewer},
+    {"SLOPE", Paired<TwoVariables::Slope>, 2, 2},
+    {"INTERCEPT", Paired<TwoVariables::Intercept>, 2, 2},
+    {"RSQ", Paired<TwoVariables::Rsq>, 2, 2},
+    {"STEYX", Paired<TwoVariables::Steyx>, 2, 2},
+    {"FORECAST", Forecast, 3, 3},
+    {"FORECAST.LINEAR", Forecast, 3, 3, kNewer},
+    {"TRIMMEAN", TrimMean, 2, 2},
+    {"PERMUT", Permut<false>, 2, 2, kElementwise},
+    {"PERMUTATIONA", Permut<true>, 2, 2, kElementwise | kNewer},
 };
 
 }  // namespace
