@@ -2,8 +2,10 @@
 // values as SUM gathers numbers; the IS functions tell the kind of a value; CHOOSE picks an argument,
 // references included.
 #include <algorithm>
+#include <cmath>
 
 #include "suite/sheet/formula/function_support.h"
+#include "suite/sheet/model/defined_names.h"
 
 namespace torvane::suite {
 namespace {
@@ -89,6 +91,173 @@ Operand Is(Arguments& args) {
     return false;
 }
 
+// IFS(condition, value, ...): the value of the first condition that holds; #N/A when none does.
+Operand Ifs(Arguments& args) {
+    if (args.Count() % 2) return ErrorOf(cell_error::kValue);
+    for (size_t index = 0; index < args.Count(); index += 2) {
+        const BooleanOrError condition = args.Boolean(index);
+        if (condition.error) return ErrorOf(condition.error);
+        if (condition.value) return args[index + 1];
+    }
+    return ErrorOf(cell_error::kNA);
+}
+
+// SWITCH(expression, value, result, ..., default): the result of the first value equal to the expression's,
+// of the same kind; else the default, or #N/A without one.
+Operand Switch(Arguments& args) {
+    const Variant wanted = args.Value(0);
+    if (auto error = ErrorIn(wanted)) return *error;
+    size_t index = 1;
+    for (; index + 1 < args.Count(); index += 2) {
+        const Variant value = args.Value(index);
+        if (auto error = ErrorIn(value)) return *error;
+        if (CompareValues(value, wanted) == 0) return args[index + 1];
+    }
+    if (index < args.Count()) return args[index];
+    return ErrorOf(cell_error::kNA);
+}
+
+// N(value): a number as it is, TRUE as 1, anything else 0.
+Operand AsN(Arguments& args) {
+    const Variant value = args.Value(0);
+    switch (value.Type()) {
+        case VarType::Double: return value;
+        case VarType::Boolean: return value.BoolValue() ? 1.0 : 0.0;
+        case VarType::Error: return value;
+        default: return 0.0;
+    }
+}
+
+template <bool Even>
+Operand Parity(Arguments& args) {
+    const Variant value = args.Value(0);
+    if (auto error = ErrorIn(value)) return *error;
+    if (value.Type() == VarType::Boolean) return ErrorOf(cell_error::kValue);
+    const NumberOrError number = AsNumber(value, args.Evaluator().Dates());
+    if (number.error) return ErrorOf(number.error);
+    const bool even = std::fmod(std::trunc(std::fabs(number.value)), 2.0) == 0;
+    return even == Even;
+}
+
+Operand IsNonText(Arguments& args) { return !args.Value(0).IsString(); }
+
+Operand IsRef(Arguments& args) { return std::holds_alternative<Area>(args[0]); }
+
+// TYPE(value): 1 number (an empty cell too), 2 text, 4 truth value, 16 error, 64 array.
+Operand TypeOf(Arguments& args) {
+    const Operand& operand = args[0];
+    if (std::holds_alternative<Matrix>(operand)) return 64.0;
+    if (const auto* area = std::get_if<Area>(&operand); area && !area->IsSingleCell()) return 16.0;
+    const Variant value = args.Value(0);
+    switch (value.Type()) {
+        case VarType::String: return 2.0;
+        case VarType::Boolean: return 4.0;
+        case VarType::Error: return 16.0;
+        default: return 1.0;
+    }
+}
+
+// ERROR.TYPE(value): the number of an error value, #N/A for any other value.
+Operand ErrorType(Arguments& args) {
+    const Variant value = args.Value(0);
+    if (value.Type() != VarType::Error) return ErrorOf(cell_error::kNA);
+    switch (value.ErrorCode()) {
+        case cell_error::kNull: return 1.0;
+        case cell_error::kDiv0: return 2.0;
+        case cell_error::kValue: return 3.0;
+        case cell_error::kRef: return 4.0;
+        case cell_error::kName: return 5.0;
+        case cell_error::kNum: return 6.0;
+        case cell_error::kNA: return 7.0;
+        default: return ErrorOf(cell_error::kNA);
+    }
+}
+
+// LET(name, value, ..., calculation): the calculation with each name standing for its value. The values
+// are evaluated once, in order, each seeing the names before it; the calculation then runs on a copy of its
+// tree in which the names are the values themselves (a reference stays a reference, fixed in place).
+FormulaTree LiteralOf(FormulaEvaluator& evaluator, const Operand& operand) {
+    auto node = std::make_unique<FormulaNode>();
+    if (const auto* area = std::get_if<Area>(&operand)) {
+        node->kind = NodeKind::Reference;
+        node->sheet = evaluator.Book().SheetAt(area->sheet).Name();
+        node->first = area->first;
+        node->last = area->last;
+        node->fixedParts = fixed::kFirstRow | fixed::kFirstColumn | fixed::kLastRow | fixed::kLastColumn;
+        return node;
+    }
+    const auto scalar = [](FormulaNode& into, const Variant& value) {
+        switch (value.Type()) {
+            case VarType::Double: into.kind = NodeKind::Number, into.number = value.DoubleValue(); break;
+            case VarType::String: into.kind = NodeKind::Text, into.text = value.StringValue(); break;
+            case VarType::Boolean: into.kind = NodeKind::Boolean, into.boolean = value.BoolValue(); break;
+            case VarType::Error: into.kind = NodeKind::Error, into.code = value.ErrorCode(); break;
+            default: into.kind = NodeKind::Number, into.number = 0; break;
+        }
+    };
+    if (const auto* matrix = std::get_if<Matrix>(&operand)) {
+        node->kind = NodeKind::Array;
+        node->rows = (*matrix)->Rows();
+        node->columns = (*matrix)->Columns();
+        node->depth = 2;
+        evaluator.Charge(uint64_t(node->rows) * uint64_t(node->columns));
+        for (int32_t row = 0; row < node->rows; ++row)
+            for (int32_t column = 0; column < node->columns; ++column) {
+                auto element = std::make_unique<FormulaNode>();
+                scalar(*element, (*matrix)->At(row, column));
+                node->children.push_back(std::move(element));
+            }
+        return node;
+    }
+    scalar(*node, std::get<Variant>(operand));
+    return node;
+}
+
+FormulaTree WithName(const FormulaNode& node, const std::string& name, const FormulaNode& value) {
+    if (!name.empty() && node.kind == NodeKind::Name && node.sheet.empty() && FoldName(node.text) == name)
+        return WithName(value, std::string(), value);
+    auto copy = std::make_unique<FormulaNode>();
+    copy->kind = node.kind;
+    copy->op = node.op;
+    copy->fixedParts = node.fixedParts;
+    copy->boolean = node.boolean;
+    copy->code = node.code;
+    copy->rows = node.rows;
+    copy->columns = node.columns;
+    copy->number = node.number;
+    copy->text = node.text;
+    copy->sheet = node.sheet;
+    copy->first = node.first;
+    copy->last = node.last;
+    copy->depth = 1;
+    for (const auto& child : node.children) {
+        copy->children.push_back(WithName(*child, name, value));
+        copy->depth = std::max(copy->depth, copy->children.back()->depth + 1);
+    }
+    return copy;
+}
+
+Operand Let(Arguments& args) {
+    if (args.Count() % 2 == 0) return ErrorOf(cell_error::kValue);
+    const FormulaNode& call = args.Call();
+    std::vector<FormulaTree> parts;
+    for (size_t index = 0; index < args.Count(); ++index) {
+        const FormulaNode& part = *call.children[index];
+        if (index % 2 == 0 && index + 1 < args.Count() && (part.kind != NodeKind::Name || !part.sheet.empty()))
+            return ErrorOf(cell_error::kName);
+        parts.push_back(WithName(part, std::string(), part));
+    }
+    FormulaEvaluator& evaluator = args.Evaluator();
+    for (size_t index = 0; index + 1 < parts.size(); index += 2) {
+        const std::string name = FoldName(parts[index]->text);
+        const FormulaTree value = LiteralOf(evaluator, evaluator.Eval(*parts[index + 1], args.Context()));
+        for (size_t later = index + 3; later + 1 < parts.size(); later += 2)
+            parts[later] = WithName(*parts[later], name, *value);
+        parts.back() = WithName(*parts.back(), name, *value);
+    }
+    return evaluator.Eval(*parts.back(), args.Context());
+}
+
 Operand Choose(Arguments& args) {
     const NumberOrError index = args.Number(0);
     if (index.error) return ErrorOf(index.error);
@@ -116,6 +285,16 @@ constexpr FunctionSpec kLogic[] = {
     {"ISBLANK", Is<Test::Blank>, 1, 1, kElementwise},
     {"ISLOGICAL", Is<Test::Logical>, 1, 1, kElementwise},
     {"CHOOSE", Choose, 2, kAnyCount, kElementwise},
+    {"LET", Let, 3, kAnyCount, kNewer},
+    {"IFS", Ifs, 2, kAnyCount, kNewer},
+    {"SWITCH", Switch, 3, kAnyCount, kNewer},
+    {"N", AsN, 1, 1, kElementwise},
+    {"ISEVEN", Parity<true>, 1, 1, kElementwise},
+    {"ISODD", Parity<false>, 1, 1, kElementwise},
+    {"ISNONTEXT", IsNonText, 1, 1, kElementwise},
+    {"ISREF", IsRef, 1, 1},
+    {"TYPE", TypeOf, 1, 1},
+    {"ERROR.TYPE", ErrorType, 1, 1, kElementwise},
 };
 
 }  // namespace
