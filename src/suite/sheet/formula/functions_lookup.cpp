@@ -2,6 +2,7 @@
 // a part of an area (INDEX, OFFSET), references from text (INDIRECT, and the suite's REF, which reads a
 // cell or name of another sheet of the report), and where an area lies (ROW, COLUMN, ROWS, COLUMNS).
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
 #include "suite/sheet/formula/criteria.h"
@@ -362,6 +363,223 @@ Operand Extent(Arguments& args) {
     return double(OfRows ? rows : columns);
 }
 
+// How XLOOKUP and XMATCH match: exactly, exactly or else the next smaller or larger value, or with
+// wildcards; and in which order they search.
+enum class XMatchMode { Exact, OrSmaller, OrLarger, Wildcard };
+
+// The position of the value in the line, searched from the start (or, backwards, from the end).
+std::optional<int32_t> XFind(FormulaEvaluator& evaluator, const Line& line, const Variant& wanted, XMatchMode mode,
+                             bool backwards) {
+    const bool pattern = mode == XMatchMode::Wildcard && wanted.IsString() && HasWildcards(wanted.StringValue());
+    const std::string folded = wanted.IsString() ? FoldName(wanted.StringValue()) : std::string();
+    // Past the kept part every position is empty, which matches only an empty value looked up.
+    const int32_t size = wanted.IsEmpty() ? line.Size() : line.Kept();
+    evaluator.Charge(uint64_t(size));
+    std::optional<int32_t> best;
+    for (int32_t step = 0; step < size; ++step) {
+        const int32_t position = backwards ? size - 1 - step : step;
+        const Variant& value = line.At(position);
+        if (wanted.IsEmpty()) {
+            if (value.IsEmpty()) return position;
+            continue;
+        }
+        if (!SameKind(value, wanted)) continue;
+        if (pattern) {
+            if (MatchesWildcards(FoldName(value.StringValue()), folded)) return position;
+            continue;
+        }
+        const int order = CompareValues(value, wanted);
+        if (order == 0) return position;
+        if (mode == XMatchMode::OrSmaller && order < 0 && (!best || CompareValues(value, line.At(*best)) > 0))
+            best = position;
+        if (mode == XMatchMode::OrLarger && order > 0 && (!best || CompareValues(value, line.At(*best)) < 0))
+            best = position;
+    }
+    return best;
+}
+
+// The match and search modes from the arguments at those places: match 0, -1, 1 or 2; search 1 or -1, or
+// 2 and -2 for a binary search of sorted values, which gives the same position as searching them in order.
+std::optional<Variant> XModes(Arguments& args, size_t matchAt, size_t searchAt, XMatchMode& mode, bool& backwards) {
+    double match = 0, search = 1;
+    if (args.Has(matchAt)) {
+        const NumberOrError number = args.Number(matchAt);
+        if (number.error) return ErrorOf(number.error);
+        match = Whole(number.value);
+    }
+    if (args.Has(searchAt)) {
+        const NumberOrError number = args.Number(searchAt);
+        if (number.error) return ErrorOf(number.error);
+        search = Whole(number.value);
+    }
+    if (match == 0)
+        mode = XMatchMode::Exact;
+    else if (match == -1)
+        mode = XMatchMode::OrSmaller;
+    else if (match == 1)
+        mode = XMatchMode::OrLarger;
+    else if (match == 2)
+        mode = XMatchMode::Wildcard;
+    else
+        return ErrorOf(cell_error::kValue);
+    if (search != 1 && search != -1 && search != 2 && search != -2) return ErrorOf(cell_error::kValue);
+    backwards = search == -1;
+    return std::nullopt;
+}
+
+// The line that XLOOKUP and XMATCH search: a single row or column, or a single value.
+std::optional<Variant> SearchedLine(Arguments& args, size_t index, Operand& line, bool& alongRow) {
+    const Operand& operand = args[index];
+    if (auto error = ErrorOperand(operand)) return error;
+    line = IsTable(operand) ? operand : Operand(args.Evaluator().ToMatrix(operand));
+    const auto orientation = Orientation(line);
+    if (!orientation) return ErrorOf(cell_error::kValue);
+    alongRow = *orientation;
+    return std::nullopt;
+}
+
+// XLOOKUP(value, lookup array, return array, if not found, match mode, search mode): the part of the return
+// array beside the first match, a cell where it is one row or column, else its whole row or column.
+Operand XLookup(Arguments& args) {
+    const Variant wanted = args.Value(0);
+    if (auto error = ErrorIn(wanted)) return *error;
+    Operand line;
+    bool alongRow = false;
+    if (auto error = SearchedLine(args, 1, line, alongRow)) return *error;
+    const Operand& results = args[2];
+    if (auto error = ErrorOperand(results)) return *error;
+    XMatchMode mode = XMatchMode::Exact;
+    bool backwards = false;
+    if (auto error = XModes(args, 4, 5, mode, backwards)) return *error;
+    FormulaEvaluator& evaluator = args.Evaluator();
+    const auto [rows, columns] = ShapeOf(line);
+    const Operand table = IsTable(results) ? results : Operand(evaluator.ToMatrix(results));
+    const auto [resultRows, resultColumns] = ShapeOf(table);
+    if (alongRow ? resultColumns != columns : resultRows != rows) return ErrorOf(cell_error::kValue);
+    const auto found = XFind(evaluator, LineOf(evaluator, line, alongRow, 0), wanted, mode, backwards);
+    if (!found) return args.Has(3) ? args[3] : Operand(ErrorOf(cell_error::kNA));
+    if (const auto* area = std::get_if<Area>(&table)) {
+        Area part = *area;
+        if (alongRow)
+            part.first.column = part.last.column = area->first.column + *found;
+        else
+            part.first.row = part.last.row = area->first.row + *found;
+        return part;
+    }
+    const Matrix& matrix = std::get<Matrix>(table);
+    if (alongRow ? resultRows == 1 : resultColumns == 1)
+        return alongRow ? matrix->At(0, *found) : matrix->At(*found, 0);
+    auto part = evaluator.NewMatrix(alongRow ? resultRows : 1, alongRow ? 1 : resultColumns);
+    for (int32_t i = 0; i < (alongRow ? resultRows : resultColumns); ++i)
+        (alongRow ? part->At(i, 0) : part->At(0, i)) = alongRow ? matrix->At(i, *found) : matrix->At(*found, i);
+    return Matrix(std::move(part));
+}
+
+Operand XMatch(Arguments& args) {
+    const Variant wanted = args.Value(0);
+    if (auto error = ErrorIn(wanted)) return *error;
+    Operand line;
+    bool alongRow = false;
+    if (auto error = SearchedLine(args, 1, line, alongRow)) return *error;
+    XMatchMode mode = XMatchMode::Exact;
+    bool backwards = false;
+    if (auto error = XModes(args, 2, 3, mode, backwards)) return *error;
+    FormulaEvaluator& evaluator = args.Evaluator();
+    const auto found = XFind(evaluator, LineOf(evaluator, line, alongRow, 0), wanted, mode, backwards);
+    if (!found) return ErrorOf(cell_error::kNA);
+    return double(*found + 1);
+}
+
+// ADDRESS(row, column, kind, A1 style, sheet): the address as text; kind 1 fixes row and column, 2 the row,
+// 3 the column, 4 neither.
+Operand Address(Arguments& args) {
+    double row = 0, column = 0, kind = 1;
+    bool a1 = true;
+    if (auto error = args.Read(row, column, Optional(kind, 1.0), Optional(a1, true))) return *error;
+    if (!args.Has(2)) kind = 1;
+    if (!args.Has(3)) a1 = true;
+    row = Whole(row);
+    column = Whole(column);
+    kind = Whole(kind);
+    if (row < 1 || column < 1 || row > kMaxRows || column > kMaxColumns || kind < 1 || kind > 4)
+        return ErrorOf(cell_error::kValue);
+    const bool fixedRow = kind == 1 || kind == 2, fixedColumn = kind == 1 || kind == 3;
+    const auto r = int32_t(row), c = int32_t(column);
+    std::string address;
+    if (a1) {
+        address = (fixedColumn ? "$" : "") + ColumnName(c) + (fixedRow ? "$" : "") + std::to_string(r);
+    } else {
+        address = "R" + (fixedRow ? std::to_string(r) : "[" + std::to_string(r) + "]") + "C" +
+                  (fixedColumn ? std::to_string(c) : "[" + std::to_string(c) + "]");
+    }
+    if (!args.Has(4)) return TextResult(std::move(address));
+    TextOrError sheet = args.Text(4);
+    if (sheet.error) return ErrorOf(sheet.error);
+    if (sheet.value.empty()) return TextResult(std::move(address));
+    bool plain = true;
+    for (char ch : sheet.value)
+        if (!(std::isalnum(static_cast<unsigned char>(ch)) || ch == '_' || static_cast<unsigned char>(ch) >= 0x80))
+            plain = false;
+    if (std::isdigit(static_cast<unsigned char>(sheet.value.front()))) plain = false;
+    if (!plain) {
+        std::string quoted = "'";
+        for (char ch : sheet.value) quoted += ch == '\'' ? std::string("''") : std::string(1, ch);
+        sheet.value = quoted + "'";
+    }
+    return TextResult(sheet.value + "!" + address);
+}
+
+// TRANSPOSE(array): rows become columns.
+Operand Transpose(Arguments& args) {
+    const Operand& operand = args[0];
+    if (auto error = ErrorOperand(operand)) return *error;
+    FormulaEvaluator& evaluator = args.Evaluator();
+    const Matrix values = evaluator.ToMatrix(operand);
+    if (int64_t(values->Rows()) * values->Columns() > 10000000) return ErrorOf(cell_error::kValue);
+    auto result = evaluator.NewMatrix(values->Columns(), values->Rows());
+    for (int32_t row = 0; row < values->Rows(); ++row)
+        for (int32_t column = 0; column < values->Columns(); ++column)
+            result->At(column, row) = values->At(row, column);
+    return Matrix(std::move(result));
+}
+
+// The cell an argument refers to, for the functions that read a cell's formula.
+const Cell* ReferredCell(Arguments& args, std::optional<Variant>& error) {
+    const Operand& operand = args[0];
+    const auto* area = std::get_if<Area>(&operand);
+    if (!area) {
+        error = ErrorIn(args.Value(0)).value_or(ErrorOf(cell_error::kNA));
+        return nullptr;
+    }
+    return args.Evaluator().Book().SheetAt(area->sheet).Find(area->first);
+}
+
+Operand IsFormula(Arguments& args) {
+    std::optional<Variant> error;
+    const Cell* cell = ReferredCell(args, error);
+    if (error) return error->ErrorCode() == cell_error::kNA ? Variant(ErrorOf(cell_error::kValue)) : *error;
+    return cell && !cell->formula.empty();
+}
+
+Operand FormulaText(Arguments& args) {
+    std::optional<Variant> error;
+    const Cell* cell = ReferredCell(args, error);
+    if (error) return *error;
+    if (!cell || cell->formula.empty()) return ErrorOf(cell_error::kNA);
+    return TextResult(cell->formula);
+}
+
+// AREAS(reference): how many areas a reference holds.
+Operand Areas(Arguments& args) {
+    const Operand& operand = args[0];
+    if (std::holds_alternative<Area>(operand)) return 1.0;
+    if (auto error = ErrorOperand(operand)) return *error;
+    return ErrorOf(cell_error::kValue);
+}
+
+// HYPERLINK(address, name): the name shown, or the address where there is none.
+Operand Hyperlink(Arguments& args) { return args.Has(1) ? args[1] : args[0]; }
+
 constexpr FunctionSpec kLookup[] = {
     {"VLOOKUP", TableLookup<false>, 3, 4, kElementwise, 2u},
     {"HLOOKUP", TableLookup<true>, 3, 4, kElementwise, 2u},
@@ -375,6 +593,14 @@ constexpr FunctionSpec kLookup[] = {
     {"COLUMN", Position<false>, 0, 1},
     {"ROWS", Extent<true>, 1, 1},
     {"COLUMNS", Extent<false>, 1, 1},
+    {"XLOOKUP", XLookup, 3, 6, kNewer},
+    {"XMATCH", XMatch, 2, 4, kNewer},
+    {"ADDRESS", Address, 2, 5, kElementwise},
+    {"TRANSPOSE", Transpose, 1, 1},
+    {"ISFORMULA", IsFormula, 1, 1, kNewer},
+    {"FORMULATEXT", FormulaText, 1, 1, kNewer},
+    {"AREAS", Areas, 1, 1},
+    {"HYPERLINK", Hyperlink, 1, 2},
 };
 
 }  // namespace
