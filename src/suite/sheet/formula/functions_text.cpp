@@ -3,6 +3,7 @@
 // in a number format as a cell would.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
@@ -334,6 +335,85 @@ Operand Code(Arguments& args) {
     return 63.0;  // "?", as the code page shows a character it lacks
 }
 
+// CLEAN(text): the text without the control characters 0 to 31.
+Operand Clean(Arguments& args) {
+    std::string text;
+    if (auto error = args.Read(text)) return *error;
+    std::erase_if(text, [](char c) { return static_cast<unsigned char>(c) < 32; });
+    return TextResult(std::move(text));
+}
+
+// T(value): a text as it is, anything else "".
+Operand TextOnly(Arguments& args) {
+    const Variant value = args.Value(0);
+    if (value.Type() == VarType::Error || value.IsString()) return value;
+    return std::string();
+}
+
+Operand UniChar(Arguments& args) {
+    double number = 0;
+    if (auto error = args.Read(number)) return *error;
+    number = Whole(number);
+    if (number < 1 || number > 0x10FFFF) return ErrorOf(cell_error::kValue);
+    // Half of a surrogate pair is no character.
+    if (number >= 0xD800 && number <= 0xDFFF) return ErrorOf(cell_error::kNA);
+    char buffer[4];
+    int32_t written = 0;
+    U8_APPEND_UNSAFE(buffer, written, static_cast<UChar32>(number));
+    return std::string(buffer, static_cast<size_t>(written));
+}
+
+Operand UniCode(Arguments& args) {
+    std::string text;
+    if (auto error = args.Read(text)) return *error;
+    if (text.empty()) return ErrorOf(cell_error::kValue);
+    int32_t at = 0;
+    UChar32 c = 0;
+    U8_NEXT(text.data(), at, static_cast<int32_t>(text.size()), c);
+    if (c < 0) return ErrorOf(cell_error::kValue);
+    return double(c);
+}
+
+// NUMBERVALUE(text, decimal separator, group separator): a number written with those separators, spaces
+// anywhere, and percent signs at the end, each dividing by 100.
+Operand NumberValue(Arguments& args) {
+    std::string text, decimal = ".", group = ",";
+    if (auto error = args.Read(text, Optional(decimal, std::string(".")), Optional(group, std::string(","))))
+        return *error;
+    if (!args.Has(1)) decimal = ".";
+    if (!args.Has(2)) group = ",";
+    if (decimal.empty() || group.empty()) return ErrorOf(cell_error::kValue);
+    const char point = decimal.front(), separator = group.front();
+    std::string plain;
+    int percents = 0;
+    bool seenPoint = false;
+    for (char c : text) {
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r') continue;
+        if (c == '%') {
+            ++percents;
+            continue;
+        }
+        if (percents) return ErrorOf(cell_error::kValue);
+        if (c == point) {
+            if (seenPoint) return ErrorOf(cell_error::kValue);
+            seenPoint = true;
+            plain += '.';
+        } else if (c == separator) {
+            if (seenPoint) return ErrorOf(cell_error::kValue);
+        } else {
+            plain += c;
+        }
+    }
+    if (plain.empty()) return 0.0;
+    char* end = nullptr;
+    double number = std::strtod(plain.c_str(), &end);
+    if (end != plain.c_str() + plain.size() || plain.find_first_of("xXpP") != std::string::npos ||
+        plain.find_first_of("iInN") != std::string::npos)
+        return ErrorOf(cell_error::kValue);
+    for (int i = 0; i < percents; ++i) number /= 100;
+    return NumberResult(number);
+}
+
 constexpr FunctionSpec kText[] = {
     {"LEFT", Side<true>, 1, 2, kElementwise},
     {"RIGHT", Side<false>, 1, 2, kElementwise},
@@ -357,6 +437,11 @@ constexpr FunctionSpec kText[] = {
     {"FIXED", Fixed, 1, 3, kElementwise},
     {"CHAR", Char, 1, 1, kElementwise},
     {"CODE", Code, 1, 1, kElementwise},
+    {"CLEAN", Clean, 1, 1, kElementwise},
+    {"T", TextOnly, 1, 1, kElementwise},
+    {"UNICHAR", UniChar, 1, 1, kElementwise | kNewer},
+    {"UNICODE", UniCode, 1, 1, kElementwise | kNewer},
+    {"NUMBERVALUE", NumberValue, 1, 3, kElementwise | kNewer},
 };
 
 }  // namespace
