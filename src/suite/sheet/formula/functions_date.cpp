@@ -2,6 +2,7 @@
 // them from texts, taking them apart, numbering weeks, moving by months and working days, counting days,
 // working days and fractions of years.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <set>
 
@@ -386,6 +387,94 @@ Operand Workday(Arguments& args) {
     return day;
 }
 
+// The weekend of the .INTL functions, by weekday from Sunday (0): a number (1 Saturday and Sunday, 2 Sunday
+// and Monday, ... 7 Friday and Saturday; 11 Sunday alone, ... 17 Saturday alone) or seven 0s and 1s from
+// Monday, 1 for a day off. A week without a working day is #VALUE!.
+std::optional<Variant> ReadWeekend(Arguments& args, size_t index, std::array<bool, 7>& weekend) {
+    weekend.fill(false);
+    if (!args.Has(index)) {
+        weekend[0] = weekend[6] = true;
+        return std::nullopt;
+    }
+    const Variant value = args.Value(index);
+    if (auto error = ErrorIn(value)) return error;
+    if (value.IsString()) {
+        const std::string& mask = value.StringValue();
+        if (mask.size() != 7) return ErrorOf(cell_error::kValue);
+        for (size_t i = 0; i < 7; ++i) {
+            if (mask[i] != '0' && mask[i] != '1') return ErrorOf(cell_error::kValue);
+            weekend[(i + 1) % 7] = mask[i] == '1';
+        }
+        if (std::all_of(weekend.begin(), weekend.end(), [](bool off) { return off; })) return ErrorOf(cell_error::kValue);
+        return std::nullopt;
+    }
+    const NumberOrError number = AsNumber(value, args.Evaluator().Dates());
+    if (number.error) return ErrorOf(number.error);
+    const double code = Whole(number.value);
+    if (code >= 1 && code <= 7) {
+        weekend[size_t(code + 5) % 7] = weekend[size_t(code + 6) % 7] = true;
+    } else if (code >= 11 && code <= 17) {
+        weekend[size_t(code - 11)] = true;
+    } else {
+        return ErrorOf(cell_error::kNum);
+    }
+    return std::nullopt;
+}
+
+// NETWORKDAYS.INTL(start, end, weekend, holidays): the working days from start to end, both counted.
+Operand NetworkDaysIntl(Arguments& args) {
+    double start = 0, end = 0;
+    if (auto error = ReadDate(args, 0, start)) return *error;
+    if (auto error = ReadDate(args, 1, end)) return *error;
+    std::array<bool, 7> weekend{};
+    if (auto error = ReadWeekend(args, 2, weekend)) return *error;
+    std::set<double> holidays;
+    if (auto error = ReadHolidays(args, 3, holidays)) return *error;
+    start = ApproxFloor(start);
+    end = ApproxFloor(end);
+    const double sign = start <= end ? 1 : -1;
+    const double low = std::min(start, end), high = std::max(start, end);
+    const DateSystem dates = args.Evaluator().Dates();
+    const auto isWorkday = [&](double day) { return !weekend[size_t(WeekdayOfSerial(day, dates))]; };
+    const double perWeek = double(std::count(weekend.begin(), weekend.end(), false));
+    const double weeks = std::floor((high - low + 1) / 7);
+    double count = weeks * perWeek;
+    for (double day = low + weeks * 7; day <= high; ++day) count += isWorkday(day);
+    for (double holiday : holidays)
+        if (holiday >= low && holiday <= high && isWorkday(holiday)) --count;
+    args.Evaluator().Charge(holidays.size() + 7);
+    return sign * count;
+}
+
+// WORKDAY.INTL(start, days, weekend, holidays): the working day the days after start, or before it.
+Operand WorkdayIntl(Arguments& args) {
+    double start = 0, days = 0;
+    if (auto error = ReadDate(args, 0, start)) return *error;
+    if (auto error = args.Read(Skip{}, days)) return *error;
+    std::array<bool, 7> weekend{};
+    if (auto error = ReadWeekend(args, 2, weekend)) return *error;
+    std::set<double> holidays;
+    if (auto error = ReadHolidays(args, 3, holidays)) return *error;
+    const DateSystem dates = args.Evaluator().Dates();
+    const double last = MaxDateSerial(dates);
+    if (!holidays.empty() && (*holidays.begin() < 0 || *holidays.rbegin() > last)) return ErrorOf(cell_error::kNum);
+    days = Whole(days);
+    start = ApproxFloor(start);
+    if (std::fabs(days) > last) return ErrorOf(cell_error::kNum);
+    const auto isWorkday = [&](double day) {
+        return !weekend[size_t(WeekdayOfSerial(day, dates))] && !holidays.count(day);
+    };
+    const double direction = days >= 0 ? 1 : -1;
+    double day = start;
+    for (double left = std::fabs(days); left > 0;) {
+        day += direction;
+        if (day < 0 || day > last) return ErrorOf(cell_error::kNum);
+        args.Evaluator().Charge(1);
+        if (isWorkday(day)) --left;
+    }
+    return day;
+}
+
 bool IsLastOfFebruary(const CivilDay& day) { return day.month == 2 && day.day == DaysInMonthOf(day.year, 2); }
 
 // YEARFRAC(start, end, basis): the part of a year between two dates, counted by the basis: 0 US 30/360,
@@ -499,6 +588,8 @@ constexpr FunctionSpec kDate[] = {
     {"DAYS", Days, 2, 2, kElementwise | kNewer},
     {"NETWORKDAYS", NetworkDays, 2, 3, kElementwise, 4u},
     {"WORKDAY", Workday, 2, 3, kElementwise, 4u},
+    {"NETWORKDAYS.INTL", NetworkDaysIntl, 2, 4, kElementwise, 8u},
+    {"WORKDAY.INTL", WorkdayIntl, 2, 4, kElementwise, 8u},
     {"DAYS360", Days360, 2, 3, kElementwise},
     {"YEARFRAC", YearFrac, 2, 3, kElementwise},
 };
