@@ -187,6 +187,263 @@ Operand Irr(Arguments& args) {
     return ErrorOf(cell_error::kNum);
 }
 
+double FutureValue(double rate, double periods, double payment, double present, bool atStart) {
+    if (rate == 0) return -(present + payment * periods);
+    const double growth = std::pow(1 + rate, periods);
+    return -(present * growth + payment * (1 + rate * (atStart ? 1 : 0)) * (growth - 1) / rate);
+}
+
+double Payment(double rate, double periods, double present, double future, bool atStart) {
+    if (rate == 0) return -(present + future) / periods;
+    const double growth = std::pow(1 + rate, periods);
+    return -rate * (present * growth + future) / ((1 + rate * (atStart ? 1 : 0)) * (growth - 1));
+}
+
+// The interest within the payment of one period: the balance carried to the period's start, at the rate.
+double InterestPart(double rate, double period, double periods, double present, double future, bool atStart) {
+    const double payment = Payment(rate, periods, present, future, atStart);
+    double interest = 0;
+    if (period == 1)
+        interest = atStart ? 0 : -present;
+    else if (atStart)
+        interest = FutureValue(rate, period - 2, payment, present, true) - payment;
+    else
+        interest = FutureValue(rate, period - 1, payment, present, false);
+    return interest * rate;
+}
+
+// IPMT and PPMT(rate, period, periods, present, future, type): the interest, or the repayment, of a period.
+template <bool Principal>
+Operand PaymentPart(Arguments& args) {
+    Annuity a;
+    double period = 0;
+    if (auto error = args.Read(a.rate, period, a.periods, a.present)) return *error;
+    if (auto error = ReadOptional(args, 4, a.future)) return *error;
+    if (auto error = ReadType(args, 5, a.atStart)) return *error;
+    if (period < 1 || period > a.periods || a.periods <= 0) return ErrorOf(cell_error::kNum);
+    const double interest = InterestPart(a.rate, period, a.periods, a.present, a.future, a.atStart);
+    if (!Principal) return NumberResult(interest);
+    return NumberResult(Payment(a.rate, a.periods, a.present, a.future, a.atStart) - interest);
+}
+
+// CUMIPMT and CUMPRINC(rate, periods, present, start, end, type): the interest, or the repayments, of the
+// periods from start to end.
+template <bool Principal>
+Operand Cumulative(Arguments& args) {
+    double rate = 0, periods = 0, present = 0, start = 0, end = 0, type = 0;
+    if (auto error = args.Read(rate, periods, present, start, end, type)) return *error;
+    start = ApproxCeil(start);
+    end = ApproxFloor(end);
+    if (rate <= 0 || periods <= 0 || present <= 0 || start < 1 || end < start || end > periods ||
+        (type != 0 && type != 1))
+        return ErrorOf(cell_error::kNum);
+    const bool atStart = type == 1;
+    const double payment = Payment(rate, periods, present, 0, atStart);
+    args.Evaluator().Charge(uint64_t(end - start + 1));
+    double total = 0;
+    for (double period = start; period <= end; ++period) {
+        const double interest = InterestPart(rate, period, periods, present, 0, atStart);
+        total += Principal ? payment - interest : interest;
+    }
+    return NumberResult(total);
+}
+
+// The cash flows and their dates, of one count, the dates as whole days none before the first.
+std::optional<Variant> DatedFlows(Arguments& args, size_t valuesAt, std::vector<double>& flows,
+                                  std::vector<double>& days) {
+    if (auto error = CollectAreaNumbers(args, valuesAt, flows)) return error;
+    if (auto error = CollectAreaNumbers(args, valuesAt + 1, days)) return error;
+    if (flows.size() != days.size() || flows.empty()) return ErrorOf(cell_error::kNum);
+    for (double& day : days) {
+        day = ApproxFloor(day);
+        if (day < days.front()) return ErrorOf(cell_error::kNum);
+    }
+    return std::nullopt;
+}
+
+double DatedValue(const std::vector<double>& flows, const std::vector<double>& days, double rate) {
+    double total = 0;
+    for (size_t i = 0; i < flows.size(); ++i) total += flows[i] / std::pow(1 + rate, (days[i] - days[0]) / 365);
+    return total;
+}
+
+Operand XNpv(Arguments& args) {
+    double rate = 0;
+    if (auto error = args.Read(rate)) return *error;
+    std::vector<double> flows, days;
+    if (auto error = DatedFlows(args, 1, flows, days)) return *error;
+    if (rate <= -1) return ErrorOf(cell_error::kNum);
+    return NumberResult(DatedValue(flows, days, rate));
+}
+
+Operand XIrr(Arguments& args) {
+    std::vector<double> flows, days;
+    if (auto error = DatedFlows(args, 0, flows, days)) return *error;
+    double rate = 0.1;
+    if (args.Has(2))
+        if (auto error = ReadOptional(args, 2, rate)) return *error;
+    if (rate <= -1) return ErrorOf(cell_error::kNum);
+    bool in = false, out = false;
+    for (double flow : flows) in = in || flow > 0, out = out || flow < 0;
+    if (!in || !out) return ErrorOf(cell_error::kNum);
+    for (int i = 0; i < kMaxIterations; ++i) {
+        args.Evaluator().Charge(flows.size());
+        double value = 0, slope = 0;
+        for (size_t t = 0; t < flows.size(); ++t) {
+            const double years = (days[t] - days[0]) / 365;
+            const double discount = std::pow(1 + rate, years);
+            value += flows[t] / discount;
+            slope -= years * flows[t] / (discount * (1 + rate));
+        }
+        if (slope == 0 || !std::isfinite(slope)) return ErrorOf(cell_error::kNum);
+        double next = rate - value / slope;
+        if (!std::isfinite(next)) return ErrorOf(cell_error::kNum);
+        if (next <= -1) next = (rate - 1) / 2;  // step back towards the domain instead of leaving it
+        if (std::fabs(next - rate) <= 1e-13 * std::max(1.0, std::fabs(next))) return next;
+        rate = next;
+    }
+    return ErrorOf(cell_error::kNum);
+}
+
+// MIRR(values, finance rate, reinvestment rate): the rate that carries the outgoing flows, financed, to the
+// incoming ones, reinvested.
+Operand Mirr(Arguments& args) {
+    std::vector<double> flows;
+    if (auto error = CollectAreaNumbers(args, 0, flows)) return *error;
+    double financeRate = 0, reinvestRate = 0;
+    if (auto error = args.Read(Skip{}, financeRate, reinvestRate)) return *error;
+    if (flows.size() < 2) return ErrorOf(cell_error::kDiv0);
+    // The incoming flows' worth at the end, the outgoing ones' today.
+    double incoming = 0, outgoing = 0, reinvested = 1, financed = 1;
+    for (double flow : flows) {
+        if (flow > 0)
+            incoming += flow / reinvested;
+        else
+            outgoing += flow / financed;
+        reinvested *= 1 + reinvestRate;
+        financed *= 1 + financeRate;
+    }
+    if (incoming == 0 || outgoing == 0) return ErrorOf(cell_error::kDiv0);
+    const double n = double(flows.size());
+    const double atEnd = incoming * reinvested / (1 + reinvestRate);
+    return NumberResult(std::pow(-atEnd / outgoing, 1 / (n - 1)) - 1);
+}
+
+Operand Sln(Arguments& args) {
+    double cost = 0, salvage = 0, life = 0;
+    if (auto error = args.Read(cost, salvage, life)) return *error;
+    if (life == 0) return ErrorOf(cell_error::kDiv0);
+    return NumberResult((cost - salvage) / life);
+}
+
+Operand Syd(Arguments& args) {
+    double cost = 0, salvage = 0, life = 0, period = 0;
+    if (auto error = args.Read(cost, salvage, life, period)) return *error;
+    if (life <= 0 || period <= 0 || period > life) return ErrorOf(cell_error::kNum);
+    return NumberResult((cost - salvage) * (life - period + 1) * 2 / (life * (life + 1)));
+}
+
+// DDB(cost, salvage, life, period, factor): declining balance at factor / life a period, never below the
+// salvage value.
+Operand Ddb(Arguments& args) {
+    double cost = 0, salvage = 0, life = 0, period = 0, factor = 2;
+    if (auto error = args.Read(cost, salvage, life, period, Optional(factor, 2.0))) return *error;
+    if (cost < 0 || salvage < 0 || factor <= 0 || life <= 0 || period <= 0 || period > life)
+        return ErrorOf(cell_error::kNum);
+    double rate = factor / life, before = 0;
+    if (rate >= 1) {
+        rate = 1;
+        before = period == 1 ? cost : 0;
+    } else {
+        before = cost * std::pow(1 - rate, period - 1);
+    }
+    const double after = cost * std::pow(1 - rate, period);
+    const double depreciation = after < salvage ? before - salvage : before - after;
+    return NumberResult(std::max(0.0, depreciation));
+}
+
+// DB(cost, salvage, life, period, months): fixed declining balance at a rate rounded to three places; the
+// first year has the months given, a last one the rest.
+Operand Db(Arguments& args) {
+    double cost = 0, salvage = 0, life = 0, period = 0, months = 12;
+    if (auto error = args.Read(cost, salvage, life, period, Optional(months, 12.0))) return *error;
+    months = Whole(months);
+    period = Whole(period);
+    if (cost < 0 || salvage < 0 || life <= 0 || period < 1 || months < 1 || months > 12 ||
+        period > life + (months < 12 ? 1 : 0))
+        return ErrorOf(cell_error::kNum);
+    if (cost == 0) return 0.0;
+    const double rate = std::round((1 - std::pow(salvage / cost, 1 / life)) * 1000) / 1000;
+    double total = cost * rate * months / 12;
+    if (period == 1) return NumberResult(total);
+    double depreciation = 0;
+    for (double year = 2; year <= period; ++year) {
+        depreciation = year == life + 1 ? (cost - total) * rate * (12 - months) / 12 : (cost - total) * rate;
+        total += depreciation;
+    }
+    return NumberResult(depreciation);
+}
+
+Operand Effect(Arguments& args) {
+    double nominal = 0, perYear = 0;
+    if (auto error = args.Read(nominal, perYear)) return *error;
+    perYear = Whole(perYear);
+    if (nominal <= 0 || perYear < 1) return ErrorOf(cell_error::kNum);
+    return NumberResult(std::pow(1 + nominal / perYear, perYear) - 1);
+}
+
+Operand Nominal(Arguments& args) {
+    double effect = 0, perYear = 0;
+    if (auto error = args.Read(effect, perYear)) return *error;
+    perYear = Whole(perYear);
+    if (effect <= 0 || perYear < 1) return ErrorOf(cell_error::kNum);
+    return NumberResult(perYear * (std::pow(1 + effect, 1 / perYear) - 1));
+}
+
+Operand FvSchedule(Arguments& args) {
+    double principal = 0;
+    if (auto error = args.Read(principal)) return *error;
+    std::vector<double> rates;
+    if (auto error = CollectAreaNumbers(args, 1, rates)) return *error;
+    for (double rate : rates) principal *= 1 + rate;
+    return NumberResult(principal);
+}
+
+Operand IsPmt(Arguments& args) {
+    double rate = 0, period = 0, periods = 0, present = 0;
+    if (auto error = args.Read(rate, period, periods, present)) return *error;
+    if (periods == 0) return ErrorOf(cell_error::kDiv0);
+    return NumberResult(present * rate * (period / periods - 1));
+}
+
+Operand PDuration(Arguments& args) {
+    double rate = 0, present = 0, future = 0;
+    if (auto error = args.Read(rate, present, future)) return *error;
+    if (rate <= 0 || present <= 0 || future <= 0) return ErrorOf(cell_error::kNum);
+    return NumberResult((std::log(future) - std::log(present)) / std::log1p(rate));
+}
+
+Operand Rri(Arguments& args) {
+    double periods = 0, present = 0, future = 0;
+    if (auto error = args.Read(periods, present, future)) return *error;
+    if (periods <= 0 || present == 0) return ErrorOf(cell_error::kNum);
+    return NumberResult(std::pow(future / present, 1 / periods) - 1);
+}
+
+// DOLLARDE and DOLLARFR(price, fraction): a price written in fractions of a dollar (1.02 for 1 2/16 with a
+// fraction of 16) as a decimal number, and back.
+template <bool ToDecimal>
+Operand DollarFraction(Arguments& args) {
+    double price = 0, fraction = 0;
+    if (auto error = args.Read(price, fraction)) return *error;
+    fraction = Whole(fraction);
+    if (fraction < 0) return ErrorOf(cell_error::kNum);
+    if (fraction == 0) return ErrorOf(cell_error::kDiv0);
+    const double whole = std::trunc(price), part = price - whole;
+    const double scale = std::pow(10, std::ceil(std::log10(fraction)));
+    return NumberResult(ToDecimal ? whole + part * scale / fraction : whole + part * fraction / scale);
+}
+
 constexpr FunctionSpec kFinance[] = {
     {"PMT", Pmt, 3, 5, kElementwise},
     {"PV", Pv, 3, 5, kElementwise},
@@ -195,6 +452,25 @@ constexpr FunctionSpec kFinance[] = {
     {"RATE", Rate, 3, 6, kElementwise},
     {"NPV", Npv, 2, kAnyCount},
     {"IRR", Irr, 1, 2},
+    {"IPMT", PaymentPart<false>, 4, 6, kElementwise},
+    {"PPMT", PaymentPart<true>, 4, 6, kElementwise},
+    {"CUMIPMT", Cumulative<false>, 6, 6, kElementwise},
+    {"CUMPRINC", Cumulative<true>, 6, 6, kElementwise},
+    {"XNPV", XNpv, 3, 3},
+    {"XIRR", XIrr, 2, 3},
+    {"MIRR", Mirr, 3, 3},
+    {"SLN", Sln, 3, 3, kElementwise},
+    {"SYD", Syd, 4, 4, kElementwise},
+    {"DDB", Ddb, 4, 5, kElementwise},
+    {"DB", Db, 4, 5, kElementwise},
+    {"EFFECT", Effect, 2, 2, kElementwise},
+    {"NOMINAL", Nominal, 2, 2, kElementwise},
+    {"FVSCHEDULE", FvSchedule, 2, 2},
+    {"ISPMT", IsPmt, 4, 4, kElementwise},
+    {"PDURATION", PDuration, 3, 3, kElementwise | kNewer},
+    {"RRI", Rri, 3, 3, kElementwise | kNewer},
+    {"DOLLARDE", DollarFraction<true>, 2, 2, kElementwise},
+    {"DOLLARFR", DollarFraction<false>, 2, 2, kElementwise},
 };
 
 }  // namespace
