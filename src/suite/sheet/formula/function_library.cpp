@@ -18,7 +18,7 @@ struct Library {
     Library() {
         for (auto family : {MathFunctions(), StatisticsFunctions(), LogicFunctions(), LookupFunctions(),
                             TextFunctions(), DateFunctions(), FinanceFunctions(), SubtotalFunctions(), TrigonometryFunctions(),
-                            DistributionFunctions()})
+                            DistributionFunctions(), DatabaseFunctions(), EngineeringFunctions()})
             for (const FunctionSpec& spec : family) {
                 byName.emplace(spec.name, static_cast<int32_t>(specs.size()));
                 specs.push_back(&spec);

@@ -29,7 +29,7 @@ namespace {
 namespace fs = std::filesystem;
 
 const char* const kFamilies[] = {"math", "subtotal", "trigonometry", "statistics", "distributions",
-                                 "logic", "lookup", "text", "date", "finance"};
+                                 "logic", "lookup", "text", "date", "finance", "database", "engineering"};
 
 fs::path FamilyFile(const std::string& family) {
     return fs::path(TORVANE_SOURCE_DIR) / "tests/suite/sheet/formula/families" / (family + ".cases");
@@ -115,6 +115,15 @@ Workbook DataBook() {
     column("L", {2.0, 1.0, 4.0});  // L1:M2 a matrix, L1:M3 one of three rows
     column("M", {1.0, 3.0, 2.0});
     column("N", {"  a\tb ", "x\x01y", "", "Total", "12"});                                      // texts
+    // A table with headings for the database functions, and areas of criteria beside it.
+    column("P", {"Name", "apple", "pear", "plum", "kiwi", "fig", "lime"});
+    column("Q", {"Region", "East", "West", "East", "North", "West", "East"});
+    column("R", {"Sales", 100.0, 250.0, 75.0, 300.0, 50.0, 125.0});
+    column("S", {"Units", 10.0, 5.0, 8.0, "n/a", 2.0, 12.0});
+    column("U", {"Region", "East", empty, "Region", "East", "West"});
+    column("V", {"Region", "East", empty, "Sales", ">=100"});
+    column("W", {"Sales", ">80"});
+    column("X", {"Name", "p*", empty, "Name", "kiwi"});
     return book;
 }
 
