@@ -499,6 +499,181 @@ Operand FisherInv(Arguments& args) {
     return NumberResult(std::tanh(y));
 }
 
+// The numbers of an area or array argument, for the tests of samples.
+std::optional<Variant> Sample(Arguments& args, size_t index, std::vector<double>& numbers) {
+    return CollectAreaNumbers(args, index, numbers);
+}
+
+double MeanOfSample(const std::vector<double>& numbers) {
+    double sum = 0;
+    for (double number : numbers) sum += number;
+    return sum / double(numbers.size());
+}
+
+double VarianceOfSample(const std::vector<double>& numbers) {
+    const double mean = MeanOfSample(numbers);
+    double squares = 0;
+    for (double number : numbers) squares += (number - mean) * (number - mean);
+    return squares / double(numbers.size() - 1);
+}
+
+// T.TEST(array1, array2, tails, type): the probability of Student's t test, paired (1), of two samples of
+// equal variance (2) or of unequal variance (3).
+Operand TTest(Arguments& args) {
+    double tails = 0, type = 0;
+    if (auto error = args.Read(Skip{}, Skip{}, tails, type)) return *error;
+    tails = Whole(tails);
+    type = Whole(type);
+    if ((tails != 1 && tails != 2) || type < 1 || type > 3) return Num();
+    double t = 0, degrees = 0;
+    if (type == 1) {
+        FormulaEvaluator& evaluator = args.Evaluator();
+        const Matrix a = evaluator.ToMatrix(args[0]), b = evaluator.ToMatrix(args[1]);
+        if (int64_t(a->Rows()) * a->Columns() != int64_t(b->Rows()) * b->Columns()) return ErrorOf(cell_error::kNA);
+        std::vector<double> differences;
+        const int64_t count = int64_t(a->Rows()) * a->Columns();
+        for (int64_t i = 0; i < count; ++i) {
+            const Variant& x = a->At(int32_t(i / a->Columns()), int32_t(i % a->Columns()));
+            const Variant& y = b->At(int32_t(i / b->Columns()), int32_t(i % b->Columns()));
+            if (x.Type() == VarType::Error) return x;
+            if (y.Type() == VarType::Error) return y;
+            if (x.Type() == VarType::Double && y.Type() == VarType::Double)
+                differences.push_back(x.DoubleValue() - y.DoubleValue());
+        }
+        if (differences.size() < 2) return ErrorOf(cell_error::kDiv0);
+        const double variance = VarianceOfSample(differences);
+        if (variance == 0) return ErrorOf(cell_error::kDiv0);
+        t = MeanOfSample(differences) / std::sqrt(variance / double(differences.size()));
+        degrees = double(differences.size()) - 1;
+    } else {
+        std::vector<double> a, b;
+        if (auto error = Sample(args, 0, a)) return *error;
+        if (auto error = Sample(args, 1, b)) return *error;
+        if (a.size() < 2 || b.size() < 2) return ErrorOf(cell_error::kDiv0);
+        const double n1 = double(a.size()), n2 = double(b.size());
+        const double v1 = VarianceOfSample(a), v2 = VarianceOfSample(b);
+        const double difference = MeanOfSample(a) - MeanOfSample(b);
+        if (type == 2) {
+            const double pooled = ((n1 - 1) * v1 + (n2 - 1) * v2) / (n1 + n2 - 2);
+            if (pooled == 0) return ErrorOf(cell_error::kDiv0);
+            t = difference / std::sqrt(pooled * (1 / n1 + 1 / n2));
+            degrees = n1 + n2 - 2;
+        } else {
+            const double s1 = v1 / n1, s2 = v2 / n2;
+            if (s1 + s2 == 0) return ErrorOf(cell_error::kDiv0);
+            t = difference / std::sqrt(s1 + s2);
+            degrees = (s1 + s2) * (s1 + s2) / (s1 * s1 / (n1 - 1) + s2 * s2 / (n2 - 1));
+        }
+    }
+    return NumberResult(TTwoTails(std::fabs(t), degrees) / (tails == 1 ? 2 : 1));
+}
+
+// F.TEST(array1, array2): the two-tailed probability that the variances do not differ.
+Operand FTest(Arguments& args) {
+    std::vector<double> a, b;
+    if (auto error = Sample(args, 0, a)) return *error;
+    if (auto error = Sample(args, 1, b)) return *error;
+    if (a.size() < 2 || b.size() < 2) return ErrorOf(cell_error::kDiv0);
+    const double v1 = VarianceOfSample(a), v2 = VarianceOfSample(b);
+    if (v1 == 0 || v2 == 0) return ErrorOf(cell_error::kDiv0);
+    const double d1 = double(a.size()) - 1, d2 = double(b.size()) - 1;
+    const double lower = FCumulative(v1 / v2, d1, d2);
+    return NumberResult(2 * std::min(lower, 1 - lower));
+}
+
+// CHISQ.TEST(observed, expected): the probability of the chi-squared statistic, with (rows - 1) x
+// (columns - 1) degrees of freedom, or one less than the count for a single row or column.
+Operand ChiSqTest(Arguments& args) {
+    FormulaEvaluator& evaluator = args.Evaluator();
+    for (size_t i = 0; i < 2; ++i)
+        if (const auto* value = std::get_if<Variant>(&args[i]); value && value->Type() == VarType::Error) return *value;
+    const Matrix observed = evaluator.ToMatrix(args[0]), expected = evaluator.ToMatrix(args[1]);
+    if (observed->Rows() != expected->Rows() || observed->Columns() != expected->Columns())
+        return ErrorOf(cell_error::kNA);
+    double statistic = 0;
+    for (int32_t row = 0; row < observed->Rows(); ++row)
+        for (int32_t column = 0; column < observed->Columns(); ++column) {
+            const Variant& o = observed->At(row, column);
+            const Variant& e = expected->At(row, column);
+            if (o.Type() == VarType::Error) return o;
+            if (e.Type() == VarType::Error) return e;
+            if (o.Type() != VarType::Double || e.Type() != VarType::Double) continue;
+            if (e.DoubleValue() == 0) return ErrorOf(cell_error::kDiv0);
+            statistic += (o.DoubleValue() - e.DoubleValue()) * (o.DoubleValue() - e.DoubleValue()) / e.DoubleValue();
+        }
+    const double rows = observed->Rows(), columns = observed->Columns();
+    const double degrees = rows == 1 || columns == 1 ? rows * columns - 1 : (rows - 1) * (columns - 1);
+    if (degrees < 1) return ErrorOf(cell_error::kNA);
+    return NumberResult(1 - GammaP(degrees / 2, statistic / 2));
+}
+
+// Z.TEST(array, x, sigma): the one-tailed probability of the z test, sigma the sample's own where left out.
+Operand ZTest(Arguments& args) {
+    std::vector<double> numbers;
+    if (auto error = Sample(args, 0, numbers)) return *error;
+    double x = 0, sigma = 0;
+    if (auto error = args.Read(Skip{}, x, Optional(sigma, 0.0))) return *error;
+    if (numbers.size() < (args.Has(2) ? 1u : 2u)) return ErrorOf(cell_error::kDiv0);
+    if (!args.Has(2)) sigma = std::sqrt(VarianceOfSample(numbers));
+    if (sigma <= 0) return args.Has(2) ? Num() : Variant(ErrorOf(cell_error::kDiv0));
+    const double z = (MeanOfSample(numbers) - x) / (sigma / std::sqrt(double(numbers.size())));
+    return NumberResult(NormalCumulative(-z));
+}
+
+// BINOM.INV(trials, p, alpha): the least count of successes whose cumulative probability reaches alpha.
+Operand BinomInv(Arguments& args) {
+    double n = 0, p = 0, alpha = 0;
+    if (auto error = args.Read(n, p, alpha)) return *error;
+    n = Whole(n);
+    if (n < 0 || p < 0 || p > 1 || alpha <= 0 || alpha >= 1) return Num();
+    double cumulative = 0;
+    args.Evaluator().Charge(uint64_t(n) + 1);
+    for (double k = 0; k <= n; ++k) {
+        cumulative += BinomialTerm(k, n, p);
+        if (cumulative >= alpha * (1 - 1e-14)) return k;
+    }
+    return n;
+}
+
+// BINOM.DIST.RANGE(trials, p, successes, successes2): the probability of a count from the first to the
+// second.
+Operand BinomDistRange(Arguments& args) {
+    double n = 0, p = 0, low = 0, high = 0;
+    if (auto error = args.Read(n, p, low, Optional(high, 0.0))) return *error;
+    n = Whole(n);
+    low = Whole(low);
+    high = args.Has(3) ? Whole(high) : low;
+    if (n < 0 || p < 0 || p > 1 || low < 0 || low > n || high < low || high > n) return Num();
+    double sum = 0;
+    for (double k = low; k <= high; ++k) sum += BinomialTerm(k, n, p);
+    return NumberResult(sum);
+}
+
+// PROB(values, probabilities, lower, upper): the probability of the values from lower to upper.
+Operand Prob(Arguments& args) {
+    FormulaEvaluator& evaluator = args.Evaluator();
+    const Matrix values = evaluator.ToMatrix(args[0]), chances = evaluator.ToMatrix(args[1]);
+    if (values->Rows() != chances->Rows() || values->Columns() != chances->Columns()) return ErrorOf(cell_error::kNA);
+    double lower = 0, upper = 0;
+    if (auto error = args.Read(Skip{}, Skip{}, lower, Optional(upper, 0.0))) return *error;
+    if (!args.Has(3)) upper = lower;
+    double total = 0, within = 0;
+    for (int32_t row = 0; row < values->Rows(); ++row)
+        for (int32_t column = 0; column < values->Columns(); ++column) {
+            const Variant& value = values->At(row, column);
+            const Variant& chance = chances->At(row, column);
+            if (value.Type() == VarType::Error) return value;
+            if (chance.Type() == VarType::Error) return chance;
+            if (value.Type() != VarType::Double || chance.Type() != VarType::Double) continue;
+            const double p = chance.DoubleValue();
+            if (p < 0 || p > 1) return Num();
+            total += p;
+            if (value.DoubleValue() >= lower && value.DoubleValue() <= upper) within += p;
+        }
+    if (std::fabs(total - 1) > 1e-7) return Num();
+    return NumberResult(within);
+}
+
 constexpr FunctionSpec kDistributions[] = {
     {"NORM.DIST", NormDist, 4, 4, kElementwise | kNewer},
     {"NORMDIST", NormDist, 4, 4, kElementwise},
@@ -566,6 +741,18 @@ constexpr FunctionSpec kDistributions[] = {
     {"CONFIDENCE.T", Confidence<true>, 3, 3, kElementwise | kNewer},
     {"FISHER", Fisher, 1, 1, kElementwise},
     {"FISHERINV", FisherInv, 1, 1, kElementwise},
+    {"T.TEST", TTest, 4, 4, kNewer},
+    {"TTEST", TTest, 4, 4},
+    {"F.TEST", FTest, 2, 2, kNewer},
+    {"FTEST", FTest, 2, 2},
+    {"CHISQ.TEST", ChiSqTest, 2, 2, kNewer},
+    {"CHITEST", ChiSqTest, 2, 2},
+    {"Z.TEST", ZTest, 2, 3, kNewer},
+    {"ZTEST", ZTest, 2, 3},
+    {"BINOM.INV", BinomInv, 3, 3, kElementwise | kNewer},
+    {"CRITBINOM", BinomInv, 3, 3, kElementwise},
+    {"BINOM.DIST.RANGE", BinomDistRange, 3, 4, kElementwise | kNewer},
+    {"PROB", Prob, 3, 4},
 };
 
 }  // namespace

@@ -2,6 +2,7 @@
 // variance and standard deviation, the k-th largest and smallest, and ranks.
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 #include "suite/sheet/formula/criteria.h"
 #include "suite/sheet/formula/function_support.h"
@@ -500,6 +501,163 @@ Operand Permut(Arguments& args) {
     return NumberResult(result);
 }
 
+// A column of numbers as an array of one column.
+Operand Column(FormulaEvaluator& evaluator, const std::vector<Variant>& values) {
+    auto result = evaluator.NewMatrix(int32_t(values.size()), 1);
+    for (size_t i = 0; i < values.size(); ++i) result->At(int32_t(i), 0) = values[i];
+    return Matrix(std::move(result));
+}
+
+// FREQUENCY(data, bins): how many numbers fall at or below each bin and above the one before, bins in
+// their order; one more count for the numbers above every bin.
+Operand Frequency(Arguments& args) {
+    std::vector<double> data, bins;
+    if (auto error = CollectAreaNumbers(args, 0, data)) return *error;
+    if (auto error = CollectAreaNumbers(args, 1, bins)) return *error;
+    std::vector<size_t> order(bins.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return bins[a] < bins[b]; });
+    std::vector<double> counts(bins.size() + 1, 0);
+    for (double number : data) {
+        size_t slot = bins.size();
+        for (size_t i : order)
+            if (number <= bins[i]) {
+                slot = i;
+                break;
+            }
+        ++counts[slot];
+    }
+    args.Evaluator().Charge(data.size() * (bins.size() + 1));
+    std::vector<Variant> column;
+    for (double count : counts) column.emplace_back(count);
+    return Column(args.Evaluator(), column);
+}
+
+// MODE.MULT: every number that comes most often, in the order they first come; #N/A when none repeats.
+Operand ModeMulti(Arguments& args) {
+    std::vector<double> numbers;
+    if (auto error = CollectNumbers(args, numbers)) return *error;
+    if (numbers.empty()) return ErrorOf(cell_error::kValue);
+    std::map<double, size_t> counts;
+    for (double number : numbers) ++counts[number];
+    size_t best = 1;
+    for (const auto& [number, count] : counts) best = std::max(best, count);
+    if (best == 1) return ErrorOf(cell_error::kNA);
+    std::vector<Variant> modes;
+    for (double number : numbers)
+        if (counts[number] == best) {
+            modes.emplace_back(number);
+            counts[number] = 0;
+        }
+    return Column(args.Evaluator(), modes);
+}
+
+// The least-squares line through the ys over one variable x (1, 2, 3, ... where the xs are left out), on
+// the logarithms of the ys for the exponential curves of GROWTH and LOGEST; through the origin when the
+// constant is FALSE.
+struct Fit {
+    std::vector<double> xs, ys;
+    double slope = 0, intercept = 0;
+};
+
+std::optional<Variant> FitLine(Arguments& args, bool logarithmic, bool constant, Fit& fit) {
+    if (auto error = CollectAreaNumbers(args, 0, fit.ys)) return error;
+    if (args.Has(1)) {
+        if (auto error = CollectAreaNumbers(args, 1, fit.xs)) return error;
+    } else {
+        for (size_t i = 0; i < fit.ys.size(); ++i) fit.xs.push_back(double(i + 1));
+    }
+    if (fit.xs.size() != fit.ys.size()) return ErrorOf(cell_error::kRef);
+    if (fit.ys.empty()) return ErrorOf(cell_error::kValue);
+    if (logarithmic)
+        for (double& y : fit.ys) {
+            if (y <= 0) return ErrorOf(cell_error::kNum);
+            y = std::log(y);
+        }
+    double meanX = 0, meanY = 0;
+    if (constant) {
+        meanX = *MeanOf(fit.xs);
+        meanY = *MeanOf(fit.ys);
+    }
+    double sxy = 0, sxx = 0;
+    for (size_t i = 0; i < fit.xs.size(); ++i) {
+        sxy += (fit.xs[i] - meanX) * (fit.ys[i] - meanY);
+        sxx += (fit.xs[i] - meanX) * (fit.xs[i] - meanX);
+    }
+    if (sxx == 0) return ErrorOf(cell_error::kDiv0);
+    fit.slope = sxy / sxx;
+    fit.intercept = meanY - fit.slope * meanX;
+    return std::nullopt;
+}
+
+// TREND and GROWTH(known ys, known xs, new xs, constant): the fitted values at the new xs (the known ones
+// where left out).
+template <bool Logarithmic>
+Operand Trend(Arguments& args) {
+    bool constant = true;
+    if (args.Has(3))
+        if (auto error = args.Read(Skip{}, Skip{}, Skip{}, constant)) return *error;
+    Fit fit;
+    if (auto error = FitLine(args, Logarithmic, constant, fit)) return *error;
+    std::vector<double> at = fit.xs;
+    if (args.Has(2)) {
+        at.clear();
+        if (auto error = CollectAreaNumbers(args, 2, at)) return *error;
+    }
+    std::vector<Variant> values;
+    for (double x : at) {
+        const double y = fit.intercept + fit.slope * x;
+        values.push_back(NumberResult(Logarithmic ? std::exp(y) : y));
+    }
+    return Column(args.Evaluator(), values);
+}
+
+// LINEST and LOGEST(known ys, known xs, constant, statistics) of one variable: the slope (for LOGEST the
+// base m of y = b*m^x) and the constant in a row; with statistics four rows more: their standard errors,
+// r squared and the standard error of y, F and the degrees of freedom, the regression's and the residual
+// sums of squares.
+template <bool Logarithmic>
+Operand LinEst(Arguments& args) {
+    bool constant = true, statistics = false;
+    if (auto error = args.Read(Skip{}, Skip{}, Optional(constant, true), Optional(statistics, false))) return *error;
+    if (!args.Has(2)) constant = true;
+    if (!args.Has(3)) statistics = false;
+    Fit fit;
+    if (auto error = FitLine(args, Logarithmic, constant, fit)) return *error;
+    FormulaEvaluator& evaluator = args.Evaluator();
+    auto result = evaluator.NewMatrix(statistics ? 5 : 1, 2);
+    result->At(0, 0) = NumberResult(Logarithmic ? std::exp(fit.slope) : fit.slope);
+    result->At(0, 1) = NumberResult(Logarithmic ? std::exp(fit.intercept) : fit.intercept);
+    if (statistics) {
+        const double n = double(fit.xs.size());
+        const double degrees = n - (constant ? 2 : 1);
+        const double meanY = constant ? *MeanOf(fit.ys) : 0, meanX = constant ? *MeanOf(fit.xs) : 0;
+        double residual = 0, total = 0, sxx = 0;
+        for (size_t i = 0; i < fit.xs.size(); ++i) {
+            const double e = fit.ys[i] - (fit.intercept + fit.slope * fit.xs[i]);
+            residual += e * e;
+            total += (fit.ys[i] - meanY) * (fit.ys[i] - meanY);
+            sxx += (fit.xs[i] - meanX) * (fit.xs[i] - meanX);
+        }
+        const double regression = total - residual;
+        const double errorY = degrees > 0 ? std::sqrt(residual / degrees) : 0;
+        result->At(1, 0) = degrees > 0 ? NumberResult(errorY / std::sqrt(sxx)) : Variant(ErrorOf(cell_error::kNum));
+        double sumSquaresX = 0;
+        for (double x : fit.xs) sumSquaresX += x * x;
+        result->At(1, 1) = !constant ? Variant(ErrorOf(cell_error::kNA))
+                           : degrees > 0 ? NumberResult(errorY * std::sqrt(sumSquaresX / (n * sxx)))
+                                         : Variant(ErrorOf(cell_error::kNum));
+        result->At(2, 0) = total == 0 ? Variant(ErrorOf(cell_error::kNum)) : NumberResult(regression / total);
+        result->At(2, 1) = degrees > 0 ? NumberResult(errorY) : Variant(ErrorOf(cell_error::kNum));
+        result->At(3, 0) = residual == 0 || degrees <= 0 ? Variant(ErrorOf(cell_error::kNum))
+                                                         : NumberResult(regression / (residual / degrees));
+        result->At(3, 1) = degrees;
+        result->At(4, 0) = NumberResult(regression);
+        result->At(4, 1) = NumberResult(residual);
+    }
+    return Matrix(std::move(result));
+}
+
 constexpr FunctionSpec kStatistics[] = {
     {"COUNT", Count, 0, kAnyCount},
     {"COUNTA", CountA, 0, kAnyCount},
@@ -566,6 +724,12 @@ constexpr FunctionSpec kStatistics[] = {
     {"TRIMMEAN", TrimMean, 2, 2},
     {"PERMUT", Permut<false>, 2, 2, kElementwise},
     {"PERMUTATIONA", Permut<true>, 2, 2, kElementwise | kNewer},
+    {"FREQUENCY", Frequency, 2, 2},
+    {"MODE.MULT", ModeMulti, 1, kAnyCount, kNewer},
+    {"TREND", Trend<false>, 1, 4},
+    {"GROWTH", Trend<true>, 1, 4},
+    {"LINEST", LinEst<false>, 1, 4},
+    {"LOGEST", LinEst<true>, 1, 4},
 };
 
 }  // namespace
