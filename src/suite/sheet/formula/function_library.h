@@ -1,6 +1,6 @@
 // The functions that the formula engine knows itself, in families of their own files (math, subtotals,
 // trigonometry, statistics, distributions, logic and information, lookup, text, date and time, finance,
-// database, engineering),
+// securities, database, engineering),
 // each a table of specs joined here into one library by name. A function receives its arguments through Arguments, which evaluates each when first
 // asked, so that IF and IFERROR evaluate only what they use. Functions the library lacks go to the
 // evaluator's one hook.
@@ -64,6 +64,7 @@ struct FunctionSpec {
 [[nodiscard]] std::span<const FunctionSpec> DistributionFunctions();
 [[nodiscard]] std::span<const FunctionSpec> DatabaseFunctions();
 [[nodiscard]] std::span<const FunctionSpec> EngineeringFunctions();
+[[nodiscard]] std::span<const FunctionSpec> SecuritiesFunctions();
 
 // Where a value that a function walks comes from: given as it is, a cell of a reference, or an element of
 // an array. The three count differently: SUM adds the text "3" given directly, but passes over it in a cell.

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "platform/automation/date_functions.h"
+#include "suite/sheet/formula/day_count.h"
 #include "suite/sheet/formula/function_support.h"
 #include "suite/sheet/model/defined_names.h"
 #include "suite/sheet/model/number_input.h"
@@ -475,8 +476,6 @@ Operand WorkdayIntl(Arguments& args) {
     return day;
 }
 
-bool IsLastOfFebruary(const CivilDay& day) { return day.month == 2 && day.day == DaysInMonthOf(day.year, 2); }
-
 // YEARFRAC(start, end, basis): the part of a year between two dates, counted by the basis: 0 US 30/360,
 // 1 actual days over the actual year, 2 actual over 360, 3 actual over 365, 4 European 30/360.
 Operand YearFrac(Arguments& args) {
@@ -492,50 +491,7 @@ Operand YearFrac(Arguments& args) {
         std::swap(from, to);
     }
     if (start == end) return 0.0;
-    switch (static_cast<int32_t>(basis)) {
-        case 0: {
-            // The first rule that applies, in this order.
-            int32_t d1 = from.day, d2 = to.day;
-            if (d1 == 31 && d2 == 31)
-                d1 = d2 = 30;
-            else if (d1 == 31)
-                d1 = 30;
-            else if (d1 == 30 && d2 == 31)
-                d2 = 30;
-            else if (IsLastOfFebruary(from) && IsLastOfFebruary(to))
-                d1 = d2 = 30;
-            else if (IsLastOfFebruary(from))
-                d1 = 30;
-            return ((to.year - from.year) * 360.0 + (to.month - from.month) * 30.0 + (d2 - d1)) / 360.0;
-        }
-        case 1: {
-            const bool withinYear =
-                from.year == to.year ||
-                (to.year == from.year + 1 && (from.month > to.month || (from.month == to.month && from.day >= to.day)));
-            if (withinYear) {
-                double length = 365;
-                if (from.year == to.year) {
-                    if (IsLeapYear(from.year)) length = 366;
-                } else {
-                    // A 29th of February between the dates makes the year one of 366 days.
-                    const bool startLeap =
-                        IsLeapYear(from.year) && (from.month < 2 || (from.month == 2 && from.day <= 29));
-                    const bool endLeap = IsLeapYear(to.year) && (to.month > 2 || (to.month == 2 && to.day == 29));
-                    if (startLeap || endLeap) length = 366;
-                }
-                return (end - start) / length;
-            }
-            double days = 0;
-            for (int32_t year = from.year; year <= to.year; ++year) days += IsLeapYear(year) ? 366 : 365;
-            return (end - start) / (days / double(to.year - from.year + 1));
-        }
-        case 2: return (end - start) / 360.0;
-        case 3: return (end - start) / 365.0;
-        default: {
-            const int32_t d1 = std::min(from.day, 30), d2 = std::min(to.day, 30);
-            return ((to.year - from.year) * 360.0 + (to.month - from.month) * 30.0 + (d2 - d1)) / 360.0;
-        }
-    }
+    return YearFraction(from, start, to, end, static_cast<int32_t>(basis));
 }
 
 // DAYS360(start, end, european): the days between two dates in a year of twelve months of 30 days. The US

@@ -1,6 +1,7 @@
 // Finance: the time value of money for an annuity (PMT, PV, FV, NPER, and RATE found by iteration), the net
 // present value of a series of cash flows, and its internal rate of return. Payments made go out as
 // negative amounts, amounts received come in positive; type 1 puts payments at the start of each period.
+#include <algorithm>
 #include <cmath>
 
 #include "suite/sheet/formula/function_support.h"
@@ -343,13 +344,8 @@ Operand Syd(Arguments& args) {
     return NumberResult((cost - salvage) * (life - period + 1) * 2 / (life * (life + 1)));
 }
 
-// DDB(cost, salvage, life, period, factor): declining balance at factor / life a period, never below the
-// salvage value.
-Operand Ddb(Arguments& args) {
-    double cost = 0, salvage = 0, life = 0, period = 0, factor = 2;
-    if (auto error = args.Read(cost, salvage, life, period, Optional(factor, 2.0))) return *error;
-    if (cost < 0 || salvage < 0 || factor <= 0 || life <= 0 || period <= 0 || period > life)
-        return ErrorOf(cell_error::kNum);
+// The double-declining (or factor-declining) depreciation of one period, never below the salvage value.
+double Declining(double cost, double salvage, double life, double period, double factor) {
     double rate = factor / life, before = 0;
     if (rate >= 1) {
         rate = 1;
@@ -358,8 +354,81 @@ Operand Ddb(Arguments& args) {
         before = cost * std::pow(1 - rate, period - 1);
     }
     const double after = cost * std::pow(1 - rate, period);
-    const double depreciation = after < salvage ? before - salvage : before - after;
-    return NumberResult(std::max(0.0, depreciation));
+    return std::max(0.0, after < salvage ? before - salvage : before - after);
+}
+
+// DDB(cost, salvage, life, period, factor): declining balance at factor / life a period.
+Operand Ddb(Arguments& args) {
+    double cost = 0, salvage = 0, life = 0, period = 0, factor = 2;
+    if (auto error = args.Read(cost, salvage, life, period, Optional(factor, 2.0))) return *error;
+    if (cost < 0 || salvage < 0 || factor <= 0 || life <= 0 || period <= 0 || period > life)
+        return ErrorOf(cell_error::kNum);
+    return NumberResult(Declining(cost, salvage, life, period, factor));
+}
+
+// The declining depreciation over the first periods (a fraction of the last one counting in part),
+// switching to straight-line depreciation of what is left once that gives more.
+double DecliningSwitching(double cost, double salvage, double life, double lifeLeft, double periods, double factor) {
+    double total = 0, left = cost - salvage, straight = 0;
+    bool switched = false;
+    const double end = std::ceil(periods);
+    for (double i = 1; i <= end; ++i) {
+        double term = 0;
+        if (!switched) {
+            const double declining = Declining(cost, salvage, life, i, factor);
+            straight = left / (lifeLeft - (i - 1));
+            if (straight > declining) {
+                term = straight;
+                switched = true;
+            } else {
+                term = declining;
+                left -= declining;
+            }
+        } else {
+            term = straight;
+        }
+        if (i == end) term *= periods + 1 - end;
+        total += term;
+    }
+    return total;
+}
+
+// VDB(cost, salvage, life, start, end, factor, no switch): the depreciation from the start period to the
+// end one, fractions of periods included.
+Operand Vdb(Arguments& args) {
+    double cost = 0, salvage = 0, life = 0, start = 0, end = 0, factor = 2;
+    bool noSwitch = false;
+    if (auto error = args.Read(cost, salvage, life, start, end, Optional(factor, 2.0), Optional(noSwitch, false)))
+        return *error;
+    if (!args.Has(5)) factor = 2;
+    if (!args.Has(6)) noSwitch = false;
+    if (start < 0 || end < start || end > life || cost < 0 || salvage > cost || factor <= 0 || life <= 0)
+        return ErrorOf(cell_error::kNum);
+    const double firstWhole = std::floor(start), lastWhole = std::ceil(end);
+    args.Evaluator().Charge(uint64_t(lastWhole) * 2 + 1);
+    if (noSwitch) {
+        double total = 0;
+        for (double i = firstWhole + 1; i <= lastWhole; ++i) {
+            double term = Declining(cost, salvage, life, i, factor);
+            if (i == firstWhole + 1)
+                term *= std::min(end, firstWhole + 1) - start;
+            else if (i == lastWhole)
+                term *= end + 1 - lastWhole;
+            total += term;
+        }
+        return NumberResult(total);
+    }
+    double part = 0;
+    if (start > firstWhole) {
+        const double value = cost - DecliningSwitching(cost, salvage, life, life, firstWhole, factor);
+        part += (start - firstWhole) * DecliningSwitching(value, salvage, life, life - firstWhole, 1, factor);
+    }
+    if (end < lastWhole) {
+        const double value = cost - DecliningSwitching(cost, salvage, life, life, lastWhole - 1, factor);
+        part += (lastWhole - end) * DecliningSwitching(value, salvage, life, life - (lastWhole - 1), 1, factor);
+    }
+    const double value = cost - DecliningSwitching(cost, salvage, life, life, firstWhole, factor);
+    return NumberResult(DecliningSwitching(value, salvage, life, life - firstWhole, lastWhole - firstWhole, factor) - part);
 }
 
 // DB(cost, salvage, life, period, months): fixed declining balance at a rate rounded to three places; the
@@ -463,6 +532,7 @@ constexpr FunctionSpec kFinance[] = {
     {"SYD", Syd, 4, 4, kElementwise},
     {"DDB", Ddb, 4, 5, kElementwise},
     {"DB", Db, 4, 5, kElementwise},
+    {"VDB", Vdb, 5, 7, kElementwise},
     {"EFFECT", Effect, 2, 2, kElementwise},
     {"NOMINAL", Nominal, 2, 2, kElementwise},
     {"FVSCHEDULE", FvSchedule, 2, 2},

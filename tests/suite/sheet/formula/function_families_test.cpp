@@ -29,7 +29,7 @@ namespace {
 namespace fs = std::filesystem;
 
 const char* const kFamilies[] = {"math", "subtotal", "trigonometry", "statistics", "distributions",
-                                 "logic", "lookup", "text", "date", "finance", "database", "engineering"};
+                                 "logic", "lookup", "text", "date", "finance", "securities", "database", "engineering"};
 
 fs::path FamilyFile(const std::string& family) {
     return fs::path(TORVANE_SOURCE_DIR) / "tests/suite/sheet/formula/families" / (family + ".cases");
