@@ -580,6 +580,27 @@ Operand Areas(Arguments& args) {
 // HYPERLINK(address, name): the name shown, or the address where there is none.
 Operand Hyperlink(Arguments& args) { return args.Has(1) ? args[1] : args[0]; }
 
+// SHEET(value): the number from 1 of the sheet of a reference, of the sheet of that name, or of the
+// formula's own; SHEETS(reference): how many sheets a reference covers, or the workbook has.
+Operand SheetNumber(Arguments& args) {
+    FormulaEvaluator& evaluator = args.Evaluator();
+    if (!args.Has(0)) return double(args.Context().sheet + 1);
+    const Operand& operand = args[0];
+    if (const auto* area = std::get_if<Area>(&operand)) return double(area->sheet + 1);
+    const Variant value = args.Value(0);
+    if (auto error = ErrorIn(value)) return *error;
+    if (!value.IsString()) return ErrorOf(cell_error::kNA);
+    const auto sheet = evaluator.SheetIndex(value.StringValue());
+    return sheet ? Variant(double(*sheet + 1)) : ErrorOf(cell_error::kNA);
+}
+
+Operand SheetCount(Arguments& args) {
+    if (!args.Has(0)) return double(args.Evaluator().Book().SheetCount());
+    if (std::holds_alternative<Area>(args[0])) return 1.0;
+    if (auto error = ErrorOperand(args[0])) return *error;
+    return ErrorOf(cell_error::kNA);
+}
+
 constexpr FunctionSpec kLookup[] = {
     {"VLOOKUP", TableLookup<false>, 3, 4, kElementwise, 2u},
     {"HLOOKUP", TableLookup<true>, 3, 4, kElementwise, 2u},
@@ -601,6 +622,8 @@ constexpr FunctionSpec kLookup[] = {
     {"FORMULATEXT", FormulaText, 1, 1, kNewer},
     {"AREAS", Areas, 1, 1},
     {"HYPERLINK", Hyperlink, 1, 2},
+    {"SHEET", SheetNumber, 0, 1, kNewer},
+    {"SHEETS", SheetCount, 0, 1, kNewer},
 };
 
 }  // namespace

@@ -2,9 +2,12 @@
 // expects; FIND and EXACT heed letter case, SEARCH does not and takes wildcards; TEXT and FIXED show numbers
 // in a number format as a cell would.
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
+#include <fmt/format.h>
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
@@ -283,10 +286,14 @@ Operand Exact(Arguments& args) {
 
 // FIXED(number, decimals, no commas): the number rounded and shown with that many decimals (2 where left
 // out), and thousands separators unless no commas is TRUE.
+// FIXED, and DOLLAR in the currency format: "$1,234.57", "($1,234.57)" below zero.
+template <bool Currency>
 Operand Fixed(Arguments& args) {
     double number = 0, decimals = 2;
     bool noCommas = false;
-    if (auto error = args.Read(number, Optional(decimals, 2.0), Optional(noCommas, false))) return *error;
+    if (auto error = Currency ? args.Read(number, Optional(decimals, 2.0))
+                              : args.Read(number, Optional(decimals, 2.0), Optional(noCommas, false)))
+        return *error;
     decimals = Whole(decimals);
     if (decimals > 127) return ErrorOf(cell_error::kValue);
     const double places = std::max(decimals, -308.0);
@@ -296,6 +303,7 @@ Operand Fixed(Arguments& args) {
     if (std::isfinite(scaled)) rounded = places >= 0 ? rounded / scale : rounded * scale;
     std::string code = noCommas ? "0" : "#,##0";
     if (places > 0) code += "." + std::string(size_t(places), '0');
+    if (Currency) code = "$" + code + ";($" + code + ")";
     const auto shown = FormatCellValue(Variant(rounded), code, args.Evaluator().Dates());
     if (!shown) return ErrorOf(cell_error::kValue);
     return TextResult(*shown);
@@ -414,6 +422,92 @@ Operand NumberValue(Arguments& args) {
     return NumberResult(number);
 }
 
+// The bytes a character takes in the double-byte code pages that the B functions count in: two for the
+// wide characters of East Asian scripts, one for the others.
+size_t ByteWidth(UChar32 c) {
+    const auto width = u_getIntPropertyValue(c, UCHAR_EAST_ASIAN_WIDTH);
+    return width == U_EA_WIDE || width == U_EA_FULLWIDTH ? 2 : 1;
+}
+
+// The characters of the text with the byte each begins at, and the bytes in all.
+struct ByteMap {
+    std::vector<size_t> starts, offsets;  // per character: its first byte counted so, its offset in the text
+    size_t bytes = 0;
+};
+
+ByteMap MapBytes(const std::string& text) {
+    ByteMap map;
+    int32_t at = 0;
+    const auto length = static_cast<int32_t>(text.size());
+    while (at < length) {
+        const int32_t offset = at;
+        UChar32 c = 0;
+        U8_NEXT(text.data(), at, length, c);
+        map.starts.push_back(map.bytes);
+        map.offsets.push_back(size_t(offset));
+        map.bytes += c < 0 ? 1 : ByteWidth(c);
+    }
+    map.offsets.push_back(text.size());
+    return map;
+}
+
+Operand LenB(Arguments& args) {
+    std::string text;
+    if (auto error = args.Read(text)) return *error;
+    return double(MapBytes(text).bytes);
+}
+
+// The characters within bytes [first, first + count) of the text; a wide character cut in half by either
+// end shows as a space.
+std::string BytesOf(const std::string& text, double first, double count) {
+    const ByteMap map = MapBytes(text);
+    std::string part;
+    for (size_t i = 0; i + 1 < map.offsets.size(); ++i) {
+        const double start = double(map.starts[i]);
+        const double width = double((i + 1 < map.starts.size() ? map.starts[i + 1] : map.bytes) - map.starts[i]);
+        if (start >= first && start + width <= first + count)
+            part += text.substr(map.offsets[i], map.offsets[i + 1] - map.offsets[i]);
+        else if (start < first + count && start + width > first)
+            part += ' ';
+    }
+    return part;
+}
+
+template <bool Left>
+Operand SideB(Arguments& args) {
+    std::string text;
+    double count = 1;
+    if (auto error = args.Read(text, Optional(count, 1.0))) return *error;
+    count = Whole(count);
+    if (count < 0) return ErrorOf(cell_error::kValue);
+    const double bytes = double(MapBytes(text).bytes);
+    return Left ? BytesOf(text, 0, count) : BytesOf(text, std::max(0.0, bytes - count), count);
+}
+
+Operand MidB(Arguments& args) {
+    std::string text;
+    double start = 0, count = 0;
+    if (auto error = args.Read(text, start, count)) return *error;
+    start = Whole(start);
+    count = Whole(count);
+    if (start < 1 || count < 0) return ErrorOf(cell_error::kValue);
+    return BytesOf(text, start - 1, count);
+}
+
+// ENCODEURL(text): the text with every byte but letters, digits and - _ . ~ written as %XX.
+Operand EncodeUrl(Arguments& args) {
+    std::string text;
+    if (auto error = args.Read(text)) return *error;
+    std::string encoded;
+    for (unsigned char c : text) {
+        if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~')
+            encoded += char(c);
+        else
+            encoded += fmt::format("%{:02X}", c);
+    }
+    return TextResult(std::move(encoded));
+}
+
 constexpr FunctionSpec kText[] = {
     {"LEFT", Side<true>, 1, 2, kElementwise},
     {"RIGHT", Side<false>, 1, 2, kElementwise},
@@ -434,10 +528,16 @@ constexpr FunctionSpec kText[] = {
     {"VALUE", Value, 1, 1, kElementwise},
     {"REPT", Rept, 2, 2, kElementwise},
     {"EXACT", Exact, 2, 2, kElementwise},
-    {"FIXED", Fixed, 1, 3, kElementwise},
+    {"FIXED", Fixed<false>, 1, 3, kElementwise},
     {"CHAR", Char, 1, 1, kElementwise},
     {"CODE", Code, 1, 1, kElementwise},
     {"CLEAN", Clean, 1, 1, kElementwise},
+    {"DOLLAR", Fixed<true>, 1, 2, kElementwise},
+    {"LENB", LenB, 1, 1, kElementwise},
+    {"LEFTB", SideB<true>, 1, 2, kElementwise},
+    {"RIGHTB", SideB<false>, 1, 2, kElementwise},
+    {"MIDB", MidB, 3, 3, kElementwise},
+    {"ENCODEURL", EncodeUrl, 1, 1, kElementwise | kNewer},
     {"T", TextOnly, 1, 1, kElementwise},
     {"UNICHAR", UniChar, 1, 1, kElementwise | kNewer},
     {"UNICODE", UniCode, 1, 1, kElementwise | kNewer},
