@@ -67,6 +67,25 @@ Operand Len(Arguments& args) {
     return double(CharacterCount(text));
 }
 
+// The character (from 0) at which needle first occurs in text from the character from on: exactly, or
+// for SEARCH without regard to case and with wildcards.
+template <bool Search>
+std::optional<size_t> Position(Arguments& args, const std::string& needle, const std::string& text, size_t from) {
+    if (needle.empty()) return from;
+    if (!Search) {
+        const size_t at = text.find(needle, CharacterOffset(text, from));
+        if (at == std::string::npos) return std::nullopt;
+        return CharacterCount(std::string_view(text).substr(0, at));
+    }
+    const std::string folded = FoldName(text), pattern = FoldName(needle) + "*";
+    for (size_t position = from; position < CharacterCount(folded); ++position) {
+        args.Evaluator().Charge(1 + pattern.size());
+        if (MatchesWildcards(std::string_view(folded).substr(CharacterOffset(folded, position)), pattern))
+            return position;
+    }
+    return std::nullopt;
+}
+
 // The character position (from 1) at which needle first occurs in text from start on.
 template <bool Search>
 Operand Find(Arguments& args) {
@@ -76,19 +95,9 @@ Operand Find(Arguments& args) {
     const auto from = CountOf(start, 1);
     const size_t length = CharacterCount(text);
     if (!from || *from > length + 1) return ErrorOf(cell_error::kValue);
-    if (needle.empty()) return double(*from);
-    if (!Search) {
-        const size_t at = text.find(needle, CharacterOffset(text, *from - 1));
-        if (at == std::string::npos) return ErrorOf(cell_error::kValue);
-        return double(CharacterCount(std::string_view(text).substr(0, at)) + 1);
-    }
-    const std::string folded = FoldName(text), pattern = FoldName(needle) + "*";
-    for (size_t position = *from - 1; position < CharacterCount(folded); ++position) {
-        args.Evaluator().Charge(1 + pattern.size());
-        if (MatchesWildcards(std::string_view(folded).substr(CharacterOffset(folded, position)), pattern))
-            return double(position + 1);
-    }
-    return ErrorOf(cell_error::kValue);
+    const auto found = Position<Search>(args, needle, text, *from - 1);
+    if (!found) return ErrorOf(cell_error::kValue);
+    return double(*found + 1);
 }
 
 Operand Substitute(Arguments& args) {
@@ -494,6 +503,34 @@ Operand MidB(Arguments& args) {
     return BytesOf(text, start - 1, count);
 }
 
+// FINDB and SEARCHB: FIND and SEARCH counting bytes as the B functions do, from the start byte on.
+template <bool Search>
+Operand FindB(Arguments& args) {
+    std::string needle, text;
+    double start = 1;
+    if (auto error = args.Read(needle, text, Optional(start, 1.0))) return *error;
+    start = Whole(start);
+    const ByteMap map = MapBytes(text);
+    if (start < 1 || start > double(map.bytes) + 1) return ErrorOf(cell_error::kValue);
+    size_t from = 0;
+    while (from < map.starts.size() && double(map.starts[from]) < start - 1) ++from;
+    const auto found = Position<Search>(args, needle, text, from);
+    if (!found) return ErrorOf(cell_error::kValue);
+    return double((*found < map.starts.size() ? map.starts[*found] : map.bytes) + 1);
+}
+
+// REPLACEB(text, start byte, bytes, new text).
+Operand ReplaceB(Arguments& args) {
+    std::string text, replacement;
+    double start = 0, count = 0;
+    if (auto error = args.Read(text, start, count, replacement)) return *error;
+    start = Whole(start);
+    count = Whole(count);
+    if (start < 1 || count < 0) return ErrorOf(cell_error::kValue);
+    const double bytes = double(MapBytes(text).bytes);
+    return TextResult(BytesOf(text, 0, start - 1) + replacement + BytesOf(text, start - 1 + count, bytes));
+}
+
 // ENCODEURL(text): the text with every byte but letters, digits and - _ . ~ written as %XX.
 Operand EncodeUrl(Arguments& args) {
     std::string text;
@@ -537,6 +574,9 @@ constexpr FunctionSpec kText[] = {
     {"LEFTB", SideB<true>, 1, 2, kElementwise},
     {"RIGHTB", SideB<false>, 1, 2, kElementwise},
     {"MIDB", MidB, 3, 3, kElementwise},
+    {"FINDB", FindB<false>, 2, 3, kElementwise},
+    {"SEARCHB", FindB<true>, 2, 3, kElementwise},
+    {"REPLACEB", ReplaceB, 4, 4, kElementwise},
     {"ENCODEURL", EncodeUrl, 1, 1, kElementwise | kNewer},
     {"T", TextOnly, 1, 1, kElementwise},
     {"UNICHAR", UniChar, 1, 1, kElementwise | kNewer},
