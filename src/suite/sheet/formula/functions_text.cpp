@@ -5,9 +5,12 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 #include <fmt/format.h>
+#include <pugixml.hpp>
+#include <unicode/translit.h>
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
@@ -531,6 +534,54 @@ Operand ReplaceB(Arguments& args) {
     return TextResult(BytesOf(text, 0, start - 1) + replacement + BytesOf(text, start - 1 + count, bytes));
 }
 
+// ASC and DBCS (JIS): the wide forms of Latin letters, digits, signs and katakana as narrow ones, and back.
+template <bool Narrow>
+Operand Width(Arguments& args) {
+    std::string text;
+    if (auto error = args.Read(text)) return *error;
+    thread_local std::unique_ptr<icu::Transliterator> transliterator = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        std::unique_ptr<icu::Transliterator> made(icu::Transliterator::createInstance(
+            Narrow ? "Fullwidth-Halfwidth" : "Halfwidth-Fullwidth", UTRANS_FORWARD, status));
+        return U_SUCCESS(status) ? std::move(made) : nullptr;
+    }();
+    if (!transliterator) return TextResult(std::move(text));
+    icu::UnicodeString unicode = icu::UnicodeString::fromUTF8(text);
+    transliterator->transliterate(unicode);
+    std::string converted;
+    unicode.toUTF8String(converted);
+    return TextResult(std::move(converted));
+}
+
+// FILTERXML(xml, xpath): the texts of the nodes that the XPath selects in the XML; several make a column.
+// A text that is no XML, or an XPath that cannot be read, is #VALUE!; one that selects nothing #N/A.
+Operand FilterXml(Arguments& args) {
+    std::string xml, path;
+    if (auto error = args.Read(xml, path)) return *error;
+    pugi::xml_document document;
+    if (!document.load_buffer(xml.data(), xml.size(), pugi::parse_default, pugi::encoding_utf8))
+        return ErrorOf(cell_error::kValue);
+    pugi::xpath_node_set nodes;
+    try {
+        nodes = document.select_nodes(path.c_str());
+    } catch (const pugi::xpath_exception&) {
+        return ErrorOf(cell_error::kValue);
+    }
+    if (nodes.empty()) return ErrorOf(cell_error::kNA);
+    FormulaEvaluator& evaluator = args.Evaluator();
+    args.Evaluator().Charge(nodes.size());
+    auto column = evaluator.NewMatrix(int32_t(nodes.size()), 1);
+    int32_t row = 0;
+    for (const pugi::xpath_node& node : nodes) {
+        std::string value = node.attribute() ? node.attribute().value() : node.node().text().get();
+        if (node.node().type() == pugi::node_pcdata || node.node().type() == pugi::node_cdata)
+            value = node.node().value();
+        column->At(row++, 0) = Variant(std::move(value));
+    }
+    if (nodes.size() == 1) return column->At(0, 0);
+    return Matrix(std::move(column));
+}
+
 // ENCODEURL(text): the text with every byte but letters, digits and - _ . ~ written as %XX.
 Operand EncodeUrl(Arguments& args) {
     std::string text;
@@ -577,6 +628,10 @@ constexpr FunctionSpec kText[] = {
     {"FINDB", FindB<false>, 2, 3, kElementwise},
     {"SEARCHB", FindB<true>, 2, 3, kElementwise},
     {"REPLACEB", ReplaceB, 4, 4, kElementwise},
+    {"ASC", Width<true>, 1, 1, kElementwise},
+    {"DBCS", Width<false>, 1, 1, kElementwise},
+    {"JIS", Width<false>, 1, 1, kElementwise},
+    {"FILTERXML", FilterXml, 2, 2, kNewer},
     {"ENCODEURL", EncodeUrl, 1, 1, kElementwise | kNewer},
     {"T", TextOnly, 1, 1, kElementwise},
     {"UNICHAR", UniChar, 1, 1, kElementwise | kNewer},
