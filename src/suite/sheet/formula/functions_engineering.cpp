@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <numbers>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -431,6 +433,142 @@ Operand ComplexBinary(Arguments& args) {
     return ComplexText(a / b, unit);
 }
 
+// CONVERT(number, from, to): measures between units of one kind. A unit may take a decimal prefix (k, M,
+// m, u, ...) where it is marked so, bits and bytes also a binary one (ki, Mi, ...); an area or a volume in
+// metres takes the prefix squared or cubed. Temperatures convert with their offsets.
+enum class Measure { Mass, Distance, Time, Pressure, Force, Energy, Power, Magnetism, Temperature, Volume, Area,
+                     Information, Speed };
+
+struct Unit {
+    std::string_view name;
+    Measure measure;
+    double factor;  // the unit in the measure's base unit
+    bool prefixes;
+    int power = 1;  // 2 for areas and 3 for volumes that a prefix scales squared or cubed
+};
+
+constexpr Unit kUnits[] = {
+    {"g", Measure::Mass, 1, true}, {"sg", Measure::Mass, 14593.902937206364, false},
+    {"lbm", Measure::Mass, 453.59237, false}, {"u", Measure::Mass, 1.660538782e-24, true},
+    {"ozm", Measure::Mass, 28.349523125, false}, {"grain", Measure::Mass, 0.06479891, false},
+    {"cwt", Measure::Mass, 45359.237, false}, {"shweight", Measure::Mass, 45359.237, false},
+    {"uk_cwt", Measure::Mass, 50802.34544, false}, {"lcwt", Measure::Mass, 50802.34544, false},
+    {"stone", Measure::Mass, 6350.29318, false}, {"ton", Measure::Mass, 907184.74, false},
+    {"uk_ton", Measure::Mass, 1016046.9088, false}, {"LTON", Measure::Mass, 1016046.9088, false},
+    {"m", Measure::Distance, 1, true}, {"mi", Measure::Distance, 1609.344, false},
+    {"Nmi", Measure::Distance, 1852, false}, {"in", Measure::Distance, 0.0254, false},
+    {"ft", Measure::Distance, 0.3048, false}, {"yd", Measure::Distance, 0.9144, false},
+    {"ang", Measure::Distance, 1e-10, true}, {"ell", Measure::Distance, 1.143, false},
+    {"ly", Measure::Distance, 9.4607304725808e15, true}, {"parsec", Measure::Distance, 3.08567758128155e16, true},
+    {"pc", Measure::Distance, 3.08567758128155e16, true}, {"Picapt", Measure::Distance, 0.0254 / 72, false},
+    {"Pica", Measure::Distance, 0.0254 / 72, false}, {"pica", Measure::Distance, 0.0254 / 6, false},
+    {"survey_mi", Measure::Distance, 1609.3472186944373, false},
+    {"yr", Measure::Time, 31557600, false}, {"day", Measure::Time, 86400, false}, {"d", Measure::Time, 86400, false},
+    {"hr", Measure::Time, 3600, false}, {"mn", Measure::Time, 60, false}, {"min", Measure::Time, 60, false},
+    {"sec", Measure::Time, 1, true}, {"s", Measure::Time, 1, true},
+    {"Pa", Measure::Pressure, 1, true}, {"p", Measure::Pressure, 1, true}, {"atm", Measure::Pressure, 101325, true},
+    {"at", Measure::Pressure, 101325, true}, {"mmHg", Measure::Pressure, 133.322368421053, true},
+    {"psi", Measure::Pressure, 6894.75729316836, false}, {"Torr", Measure::Pressure, 133.322368421053, false},
+    {"N", Measure::Force, 1, true}, {"dyn", Measure::Force, 1e-5, true}, {"dy", Measure::Force, 1e-5, true},
+    {"lbf", Measure::Force, 4.4482216152605, false}, {"pond", Measure::Force, 0.00980665, true},
+    {"J", Measure::Energy, 1, true}, {"e", Measure::Energy, 1e-7, true}, {"c", Measure::Energy, 4.184, true},
+    {"cal", Measure::Energy, 4.1868, true}, {"eV", Measure::Energy, 1.602176487e-19, true},
+    {"ev", Measure::Energy, 1.602176487e-19, true}, {"HPh", Measure::Energy, 2684519.5376961729, false},
+    {"hh", Measure::Energy, 2684519.5376961729, false}, {"Wh", Measure::Energy, 3600, true},
+    {"wh", Measure::Energy, 3600, true}, {"flb", Measure::Energy, 0.0421401100938048, false},
+    {"BTU", Measure::Energy, 1055.05585262, false}, {"btu", Measure::Energy, 1055.05585262, false},
+    {"HP", Measure::Power, 745.69987158227022, false}, {"h", Measure::Power, 745.69987158227022, false},
+    {"PS", Measure::Power, 735.49875, false}, {"W", Measure::Power, 1, true}, {"w", Measure::Power, 1, true},
+    {"T", Measure::Magnetism, 1, true}, {"ga", Measure::Magnetism, 1e-4, true},
+    {"C", Measure::Temperature, 1, false}, {"cel", Measure::Temperature, 1, false},
+    {"F", Measure::Temperature, 1, false}, {"fah", Measure::Temperature, 1, false},
+    {"K", Measure::Temperature, 1, true}, {"kel", Measure::Temperature, 1, true},
+    {"Rank", Measure::Temperature, 1, false}, {"Reau", Measure::Temperature, 1, false},
+    {"tsp", Measure::Volume, 4.92892159375e-6, false}, {"tspm", Measure::Volume, 5e-6, false},
+    {"tbs", Measure::Volume, 1.478676478125e-5, false}, {"oz", Measure::Volume, 2.95735295625e-5, false},
+    {"cup", Measure::Volume, 2.365882365e-4, false}, {"pt", Measure::Volume, 4.73176473e-4, false},
+    {"us_pt", Measure::Volume, 4.73176473e-4, false}, {"uk_pt", Measure::Volume, 5.6826125e-4, false},
+    {"qt", Measure::Volume, 9.46352946e-4, false}, {"uk_qt", Measure::Volume, 1.1365225e-3, false},
+    {"gal", Measure::Volume, 3.785411784e-3, false}, {"uk_gal", Measure::Volume, 4.54609e-3, false},
+    {"l", Measure::Volume, 1e-3, true}, {"L", Measure::Volume, 1e-3, true}, {"lt", Measure::Volume, 1e-3, true},
+    {"m3", Measure::Volume, 1, true, 3}, {"ft3", Measure::Volume, 0.028316846592, false},
+    {"in3", Measure::Volume, 1.6387064e-5, false}, {"yd3", Measure::Volume, 0.764554857984, false},
+    {"barrel", Measure::Volume, 0.158987294928, false}, {"bushel", Measure::Volume, 0.03523907016688, false},
+    {"m2", Measure::Area, 1, true, 2}, {"ha", Measure::Area, 10000, false}, {"ar", Measure::Area, 100, true},
+    {"ft2", Measure::Area, 0.09290304, false}, {"in2", Measure::Area, 6.4516e-4, false},
+    {"yd2", Measure::Area, 0.83612736, false}, {"mi2", Measure::Area, 2589988.110336, false},
+    {"Nmi2", Measure::Area, 3429904, false}, {"uk_acre", Measure::Area, 4046.8564224, false},
+    {"us_acre", Measure::Area, 4046.8726098742513, false}, {"Morgen", Measure::Area, 2500, false},
+    {"bit", Measure::Information, 1, true}, {"byte", Measure::Information, 8, true},
+    {"m/s", Measure::Speed, 1, true}, {"m/sec", Measure::Speed, 1, true}, {"m/h", Measure::Speed, 1.0 / 3600, true},
+    {"m/hr", Measure::Speed, 1.0 / 3600, true}, {"mph", Measure::Speed, 0.44704, false},
+    {"kn", Measure::Speed, 1852.0 / 3600, false}, {"admkn", Measure::Speed, 1853.184 / 3600, false},
+};
+
+constexpr std::pair<std::string_view, double> kPrefixes[] = {
+    {"Y", 1e24}, {"Z", 1e21}, {"E", 1e18}, {"P", 1e15}, {"T", 1e12}, {"G", 1e9}, {"M", 1e6}, {"k", 1e3},
+    {"h", 1e2}, {"da", 1e1}, {"e", 1e1}, {"d", 1e-1}, {"c", 1e-2}, {"m", 1e-3}, {"u", 1e-6}, {"n", 1e-9},
+    {"p", 1e-12}, {"f", 1e-15}, {"a", 1e-18}, {"z", 1e-21}, {"y", 1e-24},
+};
+constexpr std::pair<std::string_view, double> kBinaryPrefixes[] = {
+    {"ki", 1024.0}, {"Mi", 1048576.0}, {"Gi", 1073741824.0}, {"Ti", 1099511627776.0},
+    {"Pi", 1125899906842624.0}, {"Ei", 1152921504606846976.0}, {"Zi", 1180591620717411303424.0},
+    {"Yi", 1208925819614629174706176.0},
+};
+
+struct FoundUnit {
+    const Unit* unit = nullptr;
+    double scale = 1;
+};
+
+// The unit as written, exactly first, else a prefix and a unit that takes one.
+std::optional<FoundUnit> FindUnit(std::string_view name) {
+    for (const Unit& unit : kUnits)
+        if (unit.name == name) return FoundUnit{&unit, 1};
+    const auto withPrefix = [&](std::string_view prefix, double scale) -> std::optional<FoundUnit> {
+        if (!name.starts_with(prefix)) return std::nullopt;
+        const std::string_view rest = name.substr(prefix.size());
+        for (const Unit& unit : kUnits)
+            if (unit.prefixes && unit.name == rest) return FoundUnit{&unit, std::pow(scale, unit.power)};
+        return std::nullopt;
+    };
+    for (const auto& [prefix, scale] : kBinaryPrefixes)
+        if (auto found = withPrefix(prefix, scale); found && found->unit->measure == Measure::Information) return found;
+    for (const auto& [prefix, scale] : kPrefixes)
+        if (auto found = withPrefix(prefix, scale)) return found;
+    return std::nullopt;
+}
+
+// A temperature in kelvin, and from kelvin.
+double ToKelvin(std::string_view unit, double value) {
+    if (unit == "C" || unit == "cel") return value + 273.15;
+    if (unit == "F" || unit == "fah") return (value - 32) * 5 / 9 + 273.15;
+    if (unit == "Rank") return value * 5 / 9;
+    if (unit == "Reau") return value * 1.25 + 273.15;
+    return value;
+}
+
+double FromKelvin(std::string_view unit, double kelvin) {
+    if (unit == "C" || unit == "cel") return kelvin - 273.15;
+    if (unit == "F" || unit == "fah") return (kelvin - 273.15) * 9 / 5 + 32;
+    if (unit == "Rank") return kelvin * 9 / 5;
+    if (unit == "Reau") return (kelvin - 273.15) / 1.25;
+    return kelvin;
+}
+
+Operand ConvertUnits(Arguments& args) {
+    double number = 0;
+    std::string from, to;
+    if (auto error = args.Read(number, from, to)) return *error;
+    const auto source = FindUnit(from), target = FindUnit(to);
+    if (!source || !target || source->unit->measure != target->unit->measure) return ErrorOf(cell_error::kNA);
+    if (source->unit->measure == Measure::Temperature) {
+        const double kelvin = ToKelvin(source->unit->name, number * source->scale);
+        return NumberResult(FromKelvin(target->unit->name, kelvin) / target->scale);
+    }
+    return NumberResult(number * source->unit->factor * source->scale / (target->unit->factor * target->scale));
+}
+
 constexpr FunctionSpec kEngineering[] = {
     {"BIN2DEC", Convert<2, 10>, 1, 1, kElementwise},
     {"BIN2HEX", Convert<2, 16>, 1, 2, kElementwise},
@@ -454,6 +592,7 @@ constexpr FunctionSpec kEngineering[] = {
     {"BITLSHIFT", Shift<true>, 2, 2, kElementwise | kNewer},
     {"BITRSHIFT", Shift<false>, 2, 2, kElementwise | kNewer},
     {"DELTA", Delta, 1, 2, kElementwise},
+    {"CONVERT", ConvertUnits, 3, 3, kElementwise},
     {"GESTEP", GeStep, 1, 2, kElementwise},
     {"BESSELI", BesselFunction<Bessel::I>, 2, 2, kElementwise},
     {"BESSELJ", BesselFunction<Bessel::J>, 2, 2, kElementwise},
