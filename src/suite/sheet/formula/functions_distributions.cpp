@@ -458,7 +458,9 @@ Operand HypGeomDist(Arguments& args) {
     };
     if (!cumulative) return NumberResult(term(k));
     double sum = 0;
-    for (double i = std::max(0.0, n - (population - successes)); i <= k; ++i) sum += term(i);
+    const double first = std::max(0.0, n - (population - successes));
+    args.Evaluator().Charge(uint64_t(std::max(0.0, k - first)) + 1);
+    for (double i = first; i <= k; ++i) sum += term(i);
     return NumberResult(std::min(1.0, sum));
 }
 
@@ -626,13 +628,22 @@ Operand BinomInv(Arguments& args) {
     if (auto error = args.Read(n, p, alpha)) return *error;
     n = Whole(n);
     if (n < 0 || p < 0 || p > 1 || alpha <= 0 || alpha >= 1) return Num();
-    double cumulative = 0;
-    args.Evaluator().Charge(uint64_t(n) + 1);
-    for (double k = 0; k <= n; ++k) {
-        cumulative += BinomialTerm(k, n, p);
-        if (cumulative >= alpha * (1 - 1e-14)) return k;
+    // The cumulative probability rises with the count: the least count reaching alpha, by bisection.
+    const auto cumulative = [&](double k) {
+        if (k >= n || p == 0) return 1.0;
+        if (p == 1) return 0.0;
+        return 1 - BetaI(k + 1, n - k, p);
+    };
+    double low = 0, high = n;
+    if (cumulative(0) >= alpha * (1 - 1e-14)) return 0.0;
+    while (high - low > 1) {
+        const double middle = std::floor(low + (high - low) / 2);
+        if (cumulative(middle) >= alpha * (1 - 1e-14))
+            high = middle;
+        else
+            low = middle;
     }
-    return n;
+    return high;
 }
 
 // BINOM.DIST.RANGE(trials, p, successes, successes2): the probability of a count from the first to the
@@ -645,6 +656,7 @@ Operand BinomDistRange(Arguments& args) {
     high = args.Has(3) ? Whole(high) : low;
     if (n < 0 || p < 0 || p > 1 || low < 0 || low > n || high < low || high > n) return Num();
     double sum = 0;
+    args.Evaluator().Charge(uint64_t(high - low) + 1);
     for (double k = low; k <= high; ++k) sum += BinomialTerm(k, n, p);
     return NumberResult(sum);
 }

@@ -445,6 +445,7 @@ Operand Db(Arguments& args) {
     const double rate = std::round((1 - std::pow(salvage / cost, 1 / life)) * 1000) / 1000;
     double total = cost * rate * months / 12;
     if (period == 1) return NumberResult(total);
+    args.Evaluator().Charge(uint64_t(period));
     double depreciation = 0;
     for (double year = 2; year <= period; ++year) {
         depreciation = year == life + 1 ? (cost - total) * rate * (12 - months) / 12 : (cost - total) * rate;

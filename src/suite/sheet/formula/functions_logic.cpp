@@ -213,8 +213,16 @@ FormulaTree LiteralOf(FormulaEvaluator& evaluator, const Operand& operand) {
     return node;
 }
 
+// A LET name as compared: in upper case, without the prefix "_xlpm." that the current form gives it.
+std::string LetName(const std::string& text) {
+    std::string folded = FoldName(text);
+    constexpr std::string_view kPrefix = "_XLPM.";
+    if (folded.starts_with(kPrefix)) folded.erase(0, kPrefix.size());
+    return folded;
+}
+
 FormulaTree WithName(const FormulaNode& node, const std::string& name, const FormulaNode& value) {
-    if (!name.empty() && node.kind == NodeKind::Name && node.sheet.empty() && FoldName(node.text) == name)
+    if (!name.empty() && node.kind == NodeKind::Name && node.sheet.empty() && LetName(node.text) == name)
         return WithName(value, std::string(), value);
     auto copy = std::make_unique<FormulaNode>();
     copy->kind = node.kind;
@@ -249,7 +257,7 @@ Operand Let(Arguments& args) {
     }
     FormulaEvaluator& evaluator = args.Evaluator();
     for (size_t index = 0; index + 1 < parts.size(); index += 2) {
-        const std::string name = FoldName(parts[index]->text);
+        const std::string name = LetName(parts[index]->text);
         const FormulaTree value = LiteralOf(evaluator, evaluator.Eval(*parts[index + 1], args.Context()));
         for (size_t later = index + 3; later + 1 < parts.size(); later += 2)
             parts[later] = WithName(*parts[later], name, *value);

@@ -518,6 +518,7 @@ Operand Frequency(Arguments& args) {
     for (size_t i = 0; i < order.size(); ++i) order[i] = i;
     std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return bins[a] < bins[b]; });
     std::vector<double> counts(bins.size() + 1, 0);
+    args.Evaluator().Charge(data.size() * (bins.size() + 1));
     for (double number : data) {
         size_t slot = bins.size();
         for (size_t i : order)
@@ -527,7 +528,6 @@ Operand Frequency(Arguments& args) {
             }
         ++counts[slot];
     }
-    args.Evaluator().Charge(data.size() * (bins.size() + 1));
     std::vector<Variant> column;
     for (double count : counts) column.emplace_back(count);
     return Column(args.Evaluator(), column);
