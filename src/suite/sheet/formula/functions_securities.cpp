@@ -312,6 +312,47 @@ Operand TreasuryBill(Arguments& args) {
     return Num();
 }
 
+// AMORLINC and AMORDEGRC(cost, purchase date, end of the first period, salvage, period, rate, basis): the
+// depreciation of a period in the French accounts, straight-line, or declining by a coefficient that the
+// life (1 / rate) sets; the first period counts from the purchase only.
+template <bool Declining>
+Operand FrenchDepreciation(Arguments& args) {
+    double cost = 0, salvage = 0, period = 0, rate = 0;
+    if (auto error = args.Read(cost, Skip{}, Skip{}, salvage, period, rate)) return *error;
+    Day purchased, firstEnd;
+    if (auto error = ReadDay(args, 1, purchased)) return *error;
+    if (auto error = ReadDay(args, 2, firstEnd)) return *error;
+    int32_t basis = 0;
+    if (auto error = ReadBasis(args, 6, basis)) return *error;
+    if (cost < 0 || salvage < 0 || salvage > cost || period < 0 || rate <= 0 || purchased.serial > firstEnd.serial)
+        return Num();
+    const double first = Fraction(purchased, firstEnd, basis);
+    const double whole = std::floor(period);
+    args.Evaluator().Charge(uint64_t(whole) + 1);
+    if (!Declining) {
+        const double perPeriod = cost * rate;
+        const double firstPart = first * rate * cost;
+        const double fullPeriods = std::floor((cost - salvage - firstPart) / perPeriod);
+        if (whole == 0) return NumberResult(firstPart);
+        if (whole <= fullPeriods) return NumberResult(perPeriod);
+        if (whole == fullPeriods + 1) return NumberResult(cost - salvage - perPeriod * fullPeriods - firstPart);
+        return 0.0;
+    }
+    const double life = 1 / rate;
+    const double coefficient = life < 3 ? 1 : life < 5 ? 1.5 : life <= 6 ? 2 : 2.5;
+    rate *= coefficient;
+    double depreciation = std::round(first * rate * cost);
+    cost -= depreciation;
+    double rest = cost - salvage;
+    for (double n = 0; n < whole; ++n) {
+        depreciation = std::round(rate * cost);
+        rest -= depreciation;
+        if (rest < 0) return whole - n <= 1 ? std::round(cost * 0.5) : 0.0;
+        cost -= depreciation;
+    }
+    return NumberResult(depreciation);
+}
+
 constexpr FunctionSpec kSecurities[] = {
     {"COUPDAYBS", CouponFunction<Coupon::DaysBefore>, 3, 4, kElementwise},
     {"COUPDAYS", CouponFunction<Coupon::Days>, 3, 4, kElementwise},
@@ -335,6 +376,8 @@ constexpr FunctionSpec kSecurities[] = {
     {"TBILLPRICE", TreasuryBill<Bill::Price>, 3, 3, kElementwise},
     {"TBILLYIELD", TreasuryBill<Bill::Yield>, 3, 3, kElementwise},
     {"TBILLEQ", TreasuryBill<Bill::Equivalent>, 3, 3, kElementwise},
+    {"AMORLINC", FrenchDepreciation<false>, 6, 7, kElementwise},
+    {"AMORDEGRC", FrenchDepreciation<true>, 6, 7, kElementwise},
 };
 
 }  // namespace
