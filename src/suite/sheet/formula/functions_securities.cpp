@@ -353,6 +353,29 @@ Operand FrenchDepreciation(Arguments& args) {
     return NumberResult(depreciation);
 }
 
+// ODDLPRICE and ODDLYIELD(settlement, maturity, last interest, rate, yield or price, redemption, frequency,
+// basis): a bond whose last coupon period is of another length, priced at simple interest over it.
+template <bool Yields>
+Operand OddLast(Arguments& args) {
+    Day settlement, maturity, last;
+    int32_t basis = 0;
+    if (auto error = ReadTerm(args, 7, settlement, maturity, basis)) return *error;
+    if (auto error = ReadDay(args, 2, last)) return *error;
+    double rate = 0, given = 0, redemption = 0, frequency = 0;
+    if (auto error = args.Read(Skip{}, Skip{}, Skip{}, rate, given, redemption, frequency)) return *error;
+    frequency = Whole(frequency);
+    if ((frequency != 1 && frequency != 2 && frequency != 4) || rate < 0 || given < 0 || redemption <= 0 ||
+        last.serial >= settlement.serial)
+        return Num();
+    const double counted = Fraction(last, maturity, basis) * frequency;
+    const double remaining = Fraction(settlement, maturity, basis) * frequency;
+    const double accrued = Fraction(last, settlement, basis) * frequency;
+    const double coupon = 100 * rate / frequency;
+    if (Yields)
+        return NumberResult(((redemption + counted * coupon) / (given + accrued * coupon) - 1) * frequency / remaining);
+    return NumberResult((redemption + counted * coupon) / (remaining * given / frequency + 1) - accrued * coupon);
+}
+
 constexpr FunctionSpec kSecurities[] = {
     {"COUPDAYBS", CouponFunction<Coupon::DaysBefore>, 3, 4, kElementwise},
     {"COUPDAYS", CouponFunction<Coupon::Days>, 3, 4, kElementwise},
@@ -377,6 +400,8 @@ constexpr FunctionSpec kSecurities[] = {
     {"TBILLYIELD", TreasuryBill<Bill::Yield>, 3, 3, kElementwise},
     {"TBILLEQ", TreasuryBill<Bill::Equivalent>, 3, 3, kElementwise},
     {"AMORLINC", FrenchDepreciation<false>, 6, 7, kElementwise},
+    {"ODDLPRICE", OddLast<false>, 7, 8, kElementwise},
+    {"ODDLYIELD", OddLast<true>, 7, 8, kElementwise},
     {"AMORDEGRC", FrenchDepreciation<true>, 6, 7, kElementwise},
 };
 
