@@ -120,20 +120,54 @@ Operand Decimal(Arguments& args) {
     return NumberResult(value);
 }
 
-// ROMAN(number): the classic form, 1 to 3999; 0 is "".
+// ROMAN(number, form): 1 to 3999 in Roman numerals, 0 as "". Form 0 (or TRUE) is the classic one; forms 1
+// to 4 (4 also FALSE) write ever shorter numerals by letting a smaller numeral stand before a larger one
+// further away (499: CDXCIX, LDVLIV, XDIX, VDIV, ID).
 Operand Roman(Arguments& args) {
-    double number = 0, form = 0;
-    if (auto error = args.Read(number, Optional(form, 0.0))) return *error;
+    double number = 0;
+    if (auto error = args.Read(number)) return *error;
+    double form = 0;
+    if (args.Has(1)) {
+        const Variant given = args.Value(1);
+        if (auto error = ErrorIn(given)) return *error;
+        if (given.Type() == VarType::Boolean) {
+            form = given.BoolValue() ? 0 : 4;
+        } else {
+            const NumberOrError read = AsNumber(given, args.Evaluator().Dates());
+            if (read.error) return ErrorOf(read.error);
+            form = Whole(read.value);
+        }
+    }
     number = Whole(number);
-    if (number < 0 || number > 3999) return ErrorOf(cell_error::kValue);
-    if (Whole(form) != 0) return ErrorOf(cell_error::kValue);
-    static constexpr std::pair<int, const char*> kNumerals[] = {
-        {1000, "M"}, {900, "CM"}, {500, "D"}, {400, "CD"}, {100, "C"}, {90, "XC"}, {50, "L"},
-        {40, "XL"}, {10, "X"}, {9, "IX"}, {5, "V"}, {4, "IV"}, {1, "I"}};
+    if (number < 0 || number > 3999 || form < 0 || form > 4) return ErrorOf(cell_error::kValue);
+    static constexpr char kLetters[] = {'M', 'D', 'C', 'L', 'X', 'V', 'I'};
+    static constexpr int kValues[] = {1000, 500, 100, 50, 10, 5, 1};
+    constexpr int kLast = 6;
+    const int mode = int(form);
     int left = int(number);
     std::string text;
-    for (const auto& [value, numeral] : kNumerals)
-        for (; left >= value; left -= value) text += numeral;
+    for (int i = 0; i <= kLast / 2; ++i) {
+        int index = 2 * i;
+        const int digit = left / kValues[index];
+        if (digit % 5 == 4) {
+            // A numeral before a larger one: the larger is the next five or ten; the form lets the smaller
+            // one go that many steps further down while it still fits.
+            const int larger = digit == 4 ? index - 1 : index - 2;
+            for (int steps = 0; steps < mode && index < kLast; ++steps) {
+                if (kValues[larger] - kValues[index + 1] <= left)
+                    ++index;
+                else
+                    break;
+            }
+            text += kLetters[index];
+            text += kLetters[larger];
+            left += kValues[index] - kValues[larger];
+        } else {
+            if (digit > 4) text += kLetters[index - 1];
+            text.append(size_t(digit % 5), kLetters[index]);
+            left %= kValues[index];
+        }
+    }
     return text;
 }
 
