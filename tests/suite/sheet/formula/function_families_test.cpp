@@ -70,7 +70,17 @@ std::string Written(const Variant& value) {
         case VarType::Double: return fmt::format("{:.17g}", value.DoubleValue());
         case VarType::String: {
             std::string text = "\"";
-            for (char c : value.StringValue()) text += c == '\t' ? std::string("\\t") : c == '\n' ? std::string("\\n") : std::string(1, c);
+            // Control characters written out, so that the files stay text.
+            for (char c : value.StringValue()) {
+                if (c == '\t')
+                    text += "\\t";
+                else if (c == '\n')
+                    text += "\\n";
+                else if (static_cast<unsigned char>(c) < 0x20)
+                    text += fmt::format("\\x{:02X}", static_cast<unsigned char>(c));
+                else
+                    text += c;
+            }
             return text + "\"";
         }
         case VarType::Boolean: return value.BoolValue() ? "TRUE" : "FALSE";
