@@ -552,70 +552,171 @@ Operand ModeMulti(Arguments& args) {
     return Column(args.Evaluator(), modes);
 }
 
-// The least-squares line through the ys over one variable x (1, 2, 3, ... where the xs are left out), on
-// the logarithms of the ys for the exponential curves of GROWTH and LOGEST; through the origin when the
-// constant is FALSE.
+// The least-squares fit of the ys over one or more variables (the xs; 1, 2, 3, ... where they are left
+// out), on the logarithms of the ys for the exponential curves of GROWTH and LOGEST, through the origin when
+// the constant is FALSE. Ys in a column take each column of the xs as a variable, ys in a row each row.
 struct Fit {
-    std::vector<double> xs, ys;
-    double slope = 0, intercept = 0;
+    int32_t n = 0, k = 0;  // observations and variables
+    bool byColumns = true, constant = true;
+    std::vector<double> ys, xs;         // xs: observation by observation, k each
+    std::vector<double> coefficients;   // the k variables', then the constant
+    std::vector<double> inverse;        // of the normal equations' matrix, for the standard errors
+    [[nodiscard]] int32_t Terms() const { return k + (constant ? 1 : 0); }
+    [[nodiscard]] double Fitted(const double* x) const {
+        double y = constant ? coefficients[size_t(k)] : 0;
+        for (int32_t j = 0; j < k; ++j) y += coefficients[size_t(j)] * x[j];
+        return y;
+    }
 };
 
-std::optional<Variant> FitLine(Arguments& args, bool logarithmic, bool constant, Fit& fit) {
-    if (auto error = CollectAreaNumbers(args, 0, fit.ys)) return error;
+// Every element of an array argument as a number; #VALUE! for any other.
+std::optional<Variant> NumbersOf(Arguments& args, size_t index, Matrix& matrix) {
+    const Operand& operand = args[index];
+    if (const auto* value = std::get_if<Variant>(&operand); value && value->Type() == VarType::Error) return *value;
+    matrix = args.Evaluator().ToMatrix(operand);
+    if (int64_t(matrix->Rows()) * matrix->Columns() > 1000000) return ErrorOf(cell_error::kValue);
+    for (int32_t row = 0; row < matrix->Rows(); ++row)
+        for (int32_t column = 0; column < matrix->Columns(); ++column) {
+            const Variant& value = matrix->At(row, column);
+            if (value.Type() == VarType::Error) return value;
+            if (value.Type() != VarType::Double) return ErrorOf(cell_error::kValue);
+        }
+    return std::nullopt;
+}
+
+std::optional<Variant> FitLeastSquares(Arguments& args, bool logarithmic, bool constant, Fit& fit) {
+    Matrix ys;
+    if (auto error = NumbersOf(args, 0, ys)) return error;
+    fit.constant = constant;
+    fit.byColumns = ys->Columns() == 1;
+    fit.n = ys->Rows() * ys->Columns();
+    for (int32_t row = 0; row < ys->Rows(); ++row)
+        for (int32_t column = 0; column < ys->Columns(); ++column) fit.ys.push_back(ys->At(row, column).DoubleValue());
     if (args.Has(1)) {
-        if (auto error = CollectAreaNumbers(args, 1, fit.xs)) return error;
+        Matrix xs;
+        if (auto error = NumbersOf(args, 1, xs)) return error;
+        if (xs->Rows() * int64_t(xs->Columns()) == fit.n && (xs->Rows() == 1 || xs->Columns() == 1)) {
+            fit.k = 1;
+            for (int32_t row = 0; row < xs->Rows(); ++row)
+                for (int32_t column = 0; column < xs->Columns(); ++column)
+                    fit.xs.push_back(xs->At(row, column).DoubleValue());
+        } else if (ys->Columns() == 1 && xs->Rows() == fit.n) {
+            fit.k = xs->Columns();
+            for (int32_t row = 0; row < fit.n; ++row)
+                for (int32_t column = 0; column < fit.k; ++column) fit.xs.push_back(xs->At(row, column).DoubleValue());
+        } else if (ys->Rows() == 1 && xs->Columns() == fit.n) {
+            fit.k = xs->Rows();
+            for (int32_t column = 0; column < fit.n; ++column)
+                for (int32_t row = 0; row < fit.k; ++row) fit.xs.push_back(xs->At(row, column).DoubleValue());
+        } else {
+            return ErrorOf(cell_error::kRef);
+        }
     } else {
-        for (size_t i = 0; i < fit.ys.size(); ++i) fit.xs.push_back(double(i + 1));
+        fit.k = 1;
+        for (int32_t i = 0; i < fit.n; ++i) fit.xs.push_back(double(i + 1));
     }
-    if (fit.xs.size() != fit.ys.size()) return ErrorOf(cell_error::kRef);
-    if (fit.ys.empty()) return ErrorOf(cell_error::kValue);
     if (logarithmic)
         for (double& y : fit.ys) {
             if (y <= 0) return ErrorOf(cell_error::kNum);
             y = std::log(y);
         }
-    double meanX = 0, meanY = 0;
-    if (constant) {
-        meanX = *MeanOf(fit.xs);
-        meanY = *MeanOf(fit.ys);
+    const int32_t p = fit.Terms();
+    if (fit.n < 1 || p < 1) return ErrorOf(cell_error::kValue);
+    args.Evaluator().Charge(uint64_t(fit.n) * uint64_t(p) * uint64_t(p) + uint64_t(p) * uint64_t(p) * uint64_t(p));
+    // The normal equations (A'A) b = A'y, A the variables of each observation and 1 for the constant, solved
+    // by Gauss-Jordan elimination that also inverts A'A.
+    const auto term = [&](int32_t i, int32_t j) { return j < fit.k ? fit.xs[size_t(i) * size_t(fit.k) + size_t(j)] : 1.0; };
+    std::vector<double> m(size_t(p) * size_t(p)), inverse(size_t(p) * size_t(p));
+    std::vector<double> v(static_cast<size_t>(p));
+    for (int32_t i = 0; i < fit.n; ++i)
+        for (int32_t r = 0; r < p; ++r) {
+            v[size_t(r)] += term(i, r) * fit.ys[size_t(i)];
+            for (int32_t c = 0; c < p; ++c) m[size_t(r) * size_t(p) + size_t(c)] += term(i, r) * term(i, c);
+        }
+    for (int32_t i = 0; i < p; ++i) inverse[size_t(i) * size_t(p) + size_t(i)] = 1;
+    const auto at = [p](std::vector<double>& a, int32_t r, int32_t c) -> double& { return a[size_t(r) * size_t(p) + size_t(c)]; };
+    double largest = 0;
+    for (double value : m) largest = std::max(largest, std::fabs(value));
+    for (int32_t column = 0; column < p; ++column) {
+        int32_t pivot = column;
+        for (int32_t row = column + 1; row < p; ++row)
+            if (std::fabs(at(m, row, column)) > std::fabs(at(m, pivot, column))) pivot = row;
+        // Variables that depend on each other leave no single fit.
+        if (std::fabs(at(m, pivot, column)) <= 1e-13 * largest) return ErrorOf(cell_error::kValue);
+        for (int32_t c = 0; c < p; ++c) {
+            std::swap(at(m, pivot, c), at(m, column, c));
+            std::swap(at(inverse, pivot, c), at(inverse, column, c));
+        }
+        std::swap(v[size_t(pivot)], v[size_t(column)]);
+        const double head = at(m, column, column);
+        for (int32_t c = 0; c < p; ++c) {
+            at(m, column, c) /= head;
+            at(inverse, column, c) /= head;
+        }
+        v[size_t(column)] /= head;
+        for (int32_t row = 0; row < p; ++row) {
+            if (row == column) continue;
+            const double factor = at(m, row, column);
+            if (factor == 0) continue;
+            for (int32_t c = 0; c < p; ++c) {
+                at(m, row, c) -= factor * at(m, column, c);
+                at(inverse, row, c) -= factor * at(inverse, column, c);
+            }
+            v[size_t(row)] -= factor * v[size_t(column)];
+        }
     }
-    double sxy = 0, sxx = 0;
-    for (size_t i = 0; i < fit.xs.size(); ++i) {
-        sxy += (fit.xs[i] - meanX) * (fit.ys[i] - meanY);
-        sxx += (fit.xs[i] - meanX) * (fit.xs[i] - meanX);
-    }
-    if (sxx == 0) return ErrorOf(cell_error::kDiv0);
-    fit.slope = sxy / sxx;
-    fit.intercept = meanY - fit.slope * meanX;
+    fit.coefficients = v;
+    if (!constant) fit.coefficients.push_back(0);
+    fit.inverse = std::move(inverse);
     return std::nullopt;
 }
 
 // TREND and GROWTH(known ys, known xs, new xs, constant): the fitted values at the new xs (the known ones
-// where left out).
+// where left out), in the shape of the new xs for one variable, else one for each observation.
 template <bool Logarithmic>
 Operand Trend(Arguments& args) {
     bool constant = true;
     if (args.Has(3))
         if (auto error = args.Read(Skip{}, Skip{}, Skip{}, constant)) return *error;
     Fit fit;
-    if (auto error = FitLine(args, Logarithmic, constant, fit)) return *error;
-    std::vector<double> at = fit.xs;
-    if (args.Has(2)) {
-        at.clear();
-        if (auto error = CollectAreaNumbers(args, 2, at)) return *error;
+    if (auto error = FitLeastSquares(args, Logarithmic, constant, fit)) return *error;
+    FormulaEvaluator& evaluator = args.Evaluator();
+    const auto value = [&](const double* x) {
+        const double y = fit.Fitted(x);
+        return NumberResult(Logarithmic ? std::exp(y) : y);
+    };
+    if (!args.Has(2)) {
+        auto result = evaluator.NewMatrix(fit.byColumns ? fit.n : 1, fit.byColumns ? 1 : fit.n);
+        for (int32_t i = 0; i < fit.n; ++i)
+            (fit.byColumns ? result->At(i, 0) : result->At(0, i)) = value(&fit.xs[size_t(i) * size_t(fit.k)]);
+        return Matrix(std::move(result));
     }
-    std::vector<Variant> values;
-    for (double x : at) {
-        const double y = fit.intercept + fit.slope * x;
-        values.push_back(NumberResult(Logarithmic ? std::exp(y) : y));
+    Matrix at;
+    if (auto error = NumbersOf(args, 2, at)) return *error;
+    if (fit.k == 1) {
+        auto result = evaluator.NewMatrix(at->Rows(), at->Columns());
+        for (int32_t row = 0; row < at->Rows(); ++row)
+            for (int32_t column = 0; column < at->Columns(); ++column) {
+                const double x = at->At(row, column).DoubleValue();
+                result->At(row, column) = value(&x);
+            }
+        return Matrix(std::move(result));
     }
-    return Column(args.Evaluator(), values);
+    if ((fit.byColumns ? at->Columns() : at->Rows()) != fit.k) return ErrorOf(cell_error::kRef);
+    const int32_t count = fit.byColumns ? at->Rows() : at->Columns();
+    auto result = evaluator.NewMatrix(fit.byColumns ? count : 1, fit.byColumns ? 1 : count);
+    std::vector<double> x(size_t(fit.k));
+    for (int32_t i = 0; i < count; ++i) {
+        for (int32_t j = 0; j < fit.k; ++j) x[size_t(j)] = (fit.byColumns ? at->At(i, j) : at->At(j, i)).DoubleValue();
+        (fit.byColumns ? result->At(i, 0) : result->At(0, i)) = value(x.data());
+    }
+    return Matrix(std::move(result));
 }
 
-// LINEST and LOGEST(known ys, known xs, constant, statistics) of one variable: the slope (for LOGEST the
-// base m of y = b*m^x) and the constant in a row; with statistics four rows more: their standard errors,
-// r squared and the standard error of y, F and the degrees of freedom, the regression's and the residual
-// sums of squares.
+// LINEST and LOGEST(known ys, known xs, constant, statistics): the coefficients of the last variable to the
+// first, then the constant (for LOGEST the bases m of y = b*m1^x1*m2^x2...), in a row; with statistics four
+// rows more: their standard errors, r squared and the standard error of y, F and the degrees of freedom, the
+// regression's and the residual sums of squares. The cells beyond those are #N/A.
 template <bool Logarithmic>
 Operand LinEst(Arguments& args) {
     bool constant = true, statistics = false;
@@ -623,34 +724,39 @@ Operand LinEst(Arguments& args) {
     if (!args.Has(2)) constant = true;
     if (!args.Has(3)) statistics = false;
     Fit fit;
-    if (auto error = FitLine(args, Logarithmic, constant, fit)) return *error;
+    if (auto error = FitLeastSquares(args, Logarithmic, constant, fit)) return *error;
     FormulaEvaluator& evaluator = args.Evaluator();
-    auto result = evaluator.NewMatrix(statistics ? 5 : 1, 2);
-    result->At(0, 0) = NumberResult(Logarithmic ? std::exp(fit.slope) : fit.slope);
-    result->At(0, 1) = NumberResult(Logarithmic ? std::exp(fit.intercept) : fit.intercept);
+    const int32_t columns = fit.k + 1;
+    auto result = evaluator.NewMatrix(statistics ? 5 : 1, columns);
+    const auto shown = [&](double coefficient) { return NumberResult(Logarithmic ? std::exp(coefficient) : coefficient); };
+    for (int32_t j = 0; j < fit.k; ++j) result->At(0, fit.k - 1 - j) = shown(fit.coefficients[size_t(j)]);
+    result->At(0, fit.k) = shown(fit.coefficients[size_t(fit.k)]);
     if (statistics) {
-        const double n = double(fit.xs.size());
-        const double degrees = n - (constant ? 2 : 1);
-        const double meanY = constant ? *MeanOf(fit.ys) : 0, meanX = constant ? *MeanOf(fit.xs) : 0;
-        double residual = 0, total = 0, sxx = 0;
-        for (size_t i = 0; i < fit.xs.size(); ++i) {
-            const double e = fit.ys[i] - (fit.intercept + fit.slope * fit.xs[i]);
+        const Variant notAvailable = ErrorOf(cell_error::kNA);
+        for (int32_t row = 2; row < 5; ++row)
+            for (int32_t column = 2; column < columns; ++column) result->At(row, column) = notAvailable;
+        const double degrees = double(fit.n - fit.Terms());
+        const double meanY = constant ? *MeanOf(fit.ys) : 0;
+        double residual = 0, total = 0;
+        for (int32_t i = 0; i < fit.n; ++i) {
+            const double y = fit.ys[size_t(i)];
+            const double e = y - fit.Fitted(&fit.xs[size_t(i) * size_t(fit.k)]);
             residual += e * e;
-            total += (fit.ys[i] - meanY) * (fit.ys[i] - meanY);
-            sxx += (fit.xs[i] - meanX) * (fit.xs[i] - meanX);
+            total += (y - meanY) * (y - meanY);
         }
         const double regression = total - residual;
+        const Variant num = ErrorOf(cell_error::kNum);
         const double errorY = degrees > 0 ? std::sqrt(residual / degrees) : 0;
-        result->At(1, 0) = degrees > 0 ? NumberResult(errorY / std::sqrt(sxx)) : Variant(ErrorOf(cell_error::kNum));
-        double sumSquaresX = 0;
-        for (double x : fit.xs) sumSquaresX += x * x;
-        result->At(1, 1) = !constant ? Variant(ErrorOf(cell_error::kNA))
-                           : degrees > 0 ? NumberResult(errorY * std::sqrt(sumSquaresX / (n * sxx)))
-                                         : Variant(ErrorOf(cell_error::kNum));
-        result->At(2, 0) = total == 0 ? Variant(ErrorOf(cell_error::kNum)) : NumberResult(regression / total);
-        result->At(2, 1) = degrees > 0 ? NumberResult(errorY) : Variant(ErrorOf(cell_error::kNum));
-        result->At(3, 0) = residual == 0 || degrees <= 0 ? Variant(ErrorOf(cell_error::kNum))
-                                                         : NumberResult(regression / (residual / degrees));
+        const int32_t p = fit.Terms();
+        for (int32_t j = 0; j < p; ++j) {
+            const double spread = fit.inverse[size_t(j) * size_t(p) + size_t(j)];
+            const int32_t column = j < fit.k ? fit.k - 1 - j : fit.k;
+            result->At(1, column) = degrees > 0 ? NumberResult(errorY * std::sqrt(spread)) : num;
+        }
+        if (!constant) result->At(1, fit.k) = notAvailable;
+        result->At(2, 0) = total == 0 ? num : NumberResult(regression / total);
+        result->At(2, 1) = degrees > 0 ? NumberResult(errorY) : num;
+        result->At(3, 0) = residual == 0 || degrees <= 0 ? num : NumberResult(regression / fit.k / (residual / degrees));
         result->At(3, 1) = degrees;
         result->At(4, 0) = NumberResult(regression);
         result->At(4, 1) = NumberResult(residual);
