@@ -601,6 +601,56 @@ Operand SheetCount(Arguments& args) {
     return ErrorOf(cell_error::kNA);
 }
 
+// CELL(kind, reference): what the reference's first cell is: "address" (with the sheet's name for a cell of
+// another sheet; the model keeps no file name to put before it), "col", "row", "contents" (its value) and
+// "type" (b for blank, l for a text, v for any other value). The kinds that need the cell's format, width,
+// protection or the workbook's file name are not kept by the model and give #VALUE!.
+Operand CellInfo(Arguments& args) {
+    std::string kind;
+    if (auto error = args.Read(kind)) return *error;
+    kind = FoldName(kind);
+    CellRef at = args.Context().cell.value_or(CellRef{1, 1});
+    size_t sheet = args.Context().sheet;
+    if (args.Has(1)) {
+        const Operand& operand = args[1];
+        const auto* area = std::get_if<Area>(&operand);
+        if (!area) {
+            if (auto error = ErrorOperand(operand)) return *error;
+            return ErrorOf(cell_error::kValue);
+        }
+        at = area->first;
+        sheet = area->sheet;
+    }
+    if (kind == "ADDRESS") {
+        // A cell of another sheet carries the sheet's name, quoted where the name needs it.
+        std::string address = "$" + ColumnName(at.column) + "$" + std::to_string(at.row);
+        if (sheet == args.Context().sheet) return address;
+        std::string name = args.Evaluator().Book().SheetAt(sheet).Name();
+        const bool plain = std::all_of(name.begin(), name.end(), [](char c) {
+            return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || static_cast<unsigned char>(c) >= 0x80;
+        });
+        if (!plain) {
+            std::string quoted = "'";
+            for (char c : name) quoted += c == '\'' ? std::string("''") : std::string(1, c);
+            name = quoted + "'";
+        }
+        return name + "!" + address;
+    }
+    if (kind == "COL") return double(at.column);
+    if (kind == "ROW") return double(at.row);
+    const Variant& value = args.Evaluator().CellValue(sheet, at);
+    if (kind == "CONTENTS") return value.IsEmpty() ? Variant(0.0) : value;
+    if (kind == "TYPE") return std::string(value.IsEmpty() ? "b" : value.IsString() ? "l" : "v");
+    return ErrorOf(cell_error::kValue);
+}
+
+// PHONETIC(reference): the text of the cell; the model keeps no phonetic guide, so it is the text itself.
+Operand Phonetic(Arguments& args) {
+    const Variant value = args.Value(0);
+    if (auto error = ErrorIn(value)) return *error;
+    return value.IsString() ? value : Variant(std::string());
+}
+
 constexpr FunctionSpec kLookup[] = {
     {"VLOOKUP", TableLookup<false>, 3, 4, kElementwise, 2u},
     {"HLOOKUP", TableLookup<true>, 3, 4, kElementwise, 2u},
@@ -623,6 +673,8 @@ constexpr FunctionSpec kLookup[] = {
     {"AREAS", Areas, 1, 1},
     {"HYPERLINK", Hyperlink, 1, 2},
     {"SHEET", SheetNumber, 0, 1, kNewer},
+    {"CELL", CellInfo, 1, 2},
+    {"PHONETIC", Phonetic, 1, 1},
     {"SHEETS", SheetCount, 0, 1, kNewer},
 };
 
