@@ -582,6 +582,50 @@ Operand FilterXml(Arguments& args) {
     return Matrix(std::move(column));
 }
 
+// The Thai words of a whole number below a million, "" for 0: each digit with its place (สิบ, ร้อย, พัน,
+// หมื่น, แสน); a 1 in the tens is สิบ alone and a 2 ยี่สิบ, and a 1 in the units after a tens digit เอ็ด.
+std::string ThaiBelowMillion(int64_t number) {
+    static constexpr const char* kDigits[] = {"", "หนึ่ง", "สอง", "สาม", "สี่", "ห้า", "หก", "เจ็ด", "แปด", "เก้า"};
+    static constexpr const char* kPlaces[] = {"", "สิบ", "ร้อย", "พัน", "หมื่น", "แสน"};
+    std::string text;
+    for (int place = 5; place >= 0; --place) {
+        int64_t scale = 1;
+        for (int i = 0; i < place; ++i) scale *= 10;
+        const int digit = int(number / scale % 10);
+        if (digit == 0) continue;
+        if (place == 1 && digit == 1)
+            text += "สิบ";
+        else if (place == 1 && digit == 2)
+            text += "ยี่สิบ";
+        else if (place == 0 && digit == 1 && number / 10 % 10 != 0)
+            text += "เอ็ด";
+        else
+            text += std::string(kDigits[digit]) + kPlaces[place];
+    }
+    return text;
+}
+
+// Millions repeat ล้าน: 1,000,000,000,000 is หนึ่งล้านล้าน.
+std::string ThaiNumber(int64_t number) {
+    if (number < 1000000) return ThaiBelowMillion(number);
+    return ThaiNumber(number / 1000000) + "ล้าน" + ThaiBelowMillion(number % 1000000);
+}
+
+// BAHTTEXT(number): an amount in Thai words, in baht and satang (ถ้วน where there are no satang).
+Operand BahtText(Arguments& args) {
+    double number = 0;
+    if (auto error = args.Read(number)) return *error;
+    const bool negative = number < 0;
+    const double cents = std::round(Significant(std::fabs(number) * 100));
+    if (cents >= 9e17) return ErrorOf(cell_error::kNum);
+    const auto whole = static_cast<int64_t>(cents / 100), satang = static_cast<int64_t>(cents) % 100;
+    std::string text = negative ? "ลบ" : "";
+    if (whole == 0 && satang == 0) return text + "ศูนย์บาทถ้วน";
+    if (whole > 0) text += ThaiNumber(whole) + "บาท";
+    text += satang == 0 ? "ถ้วน" : ThaiBelowMillion(satang) + "สตางค์";
+    return text;
+}
+
 // ENCODEURL(text): the text with every byte but letters, digits and - _ . ~ written as %XX.
 Operand EncodeUrl(Arguments& args) {
     std::string text;
@@ -632,6 +676,7 @@ constexpr FunctionSpec kText[] = {
     {"DBCS", Width<false>, 1, 1, kElementwise},
     {"JIS", Width<false>, 1, 1, kElementwise},
     {"FILTERXML", FilterXml, 2, 2, kNewer},
+    {"BAHTTEXT", BahtText, 1, 1, kElementwise | kNewer},
     {"ENCODEURL", EncodeUrl, 1, 1, kElementwise | kNewer},
     {"T", TextOnly, 1, 1, kElementwise},
     {"UNICHAR", UniChar, 1, 1, kElementwise | kNewer},
