@@ -16,10 +16,10 @@ struct Library {
     std::vector<std::string_view> newer;
 
     Library() {
-        for (auto family : {MathFunctions(), StatisticsFunctions(), LogicFunctions(), LookupFunctions(),
-                            TextFunctions(), DateFunctions(), FinanceFunctions(), SubtotalFunctions(),
-                            TrigonometryFunctions(), DistributionFunctions(), DatabaseFunctions(),
-                            EngineeringFunctions(), SecuritiesFunctions()})
+        for (auto family :
+             {MathFunctions(), StatisticsFunctions(), LogicFunctions(), LookupFunctions(), TextFunctions(),
+              DateFunctions(), FinanceFunctions(), SubtotalFunctions(), TrigonometryFunctions(),
+              DistributionFunctions(), DatabaseFunctions(), EngineeringFunctions(), SecuritiesFunctions()})
             for (const FunctionSpec& spec : family) {
                 byName.emplace(spec.name, static_cast<int32_t>(specs.size()));
                 specs.push_back(&spec);

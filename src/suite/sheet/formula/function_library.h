@@ -1,9 +1,8 @@
 // The functions that the formula engine knows itself, in families of their own files (math, subtotals,
 // trigonometry, statistics, distributions, logic and information, lookup, text, date and time, finance,
-// securities, database, engineering),
-// each a table of specs joined here into one library by name. A function receives its arguments through Arguments, which evaluates each when first
-// asked, so that IF and IFERROR evaluate only what they use. Functions the library lacks go to the
-// evaluator's one hook.
+// securities, database, engineering), each a table of specs joined here into one library by name. A function
+// receives its arguments through Arguments, which evaluates each when first asked, so that IF and IFERROR
+// evaluate only what they use. Functions the library lacks go to the evaluator's one hook.
 #pragma once
 
 #include <array>

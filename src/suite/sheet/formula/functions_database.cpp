@@ -146,18 +146,12 @@ Operand DatabaseFunction(Arguments& args) {
 }
 
 constexpr FunctionSpec kDatabase[] = {
-    {"DSUM", DatabaseFunction<Database::Sum>, 3, 3},
-    {"DCOUNT", DatabaseFunction<Database::Count>, 3, 3},
-    {"DCOUNTA", DatabaseFunction<Database::CountA>, 3, 3},
-    {"DAVERAGE", DatabaseFunction<Database::Average>, 3, 3},
-    {"DMAX", DatabaseFunction<Database::Max>, 3, 3},
-    {"DMIN", DatabaseFunction<Database::Min>, 3, 3},
-    {"DPRODUCT", DatabaseFunction<Database::Product>, 3, 3},
-    {"DSTDEV", DatabaseFunction<Database::StDev>, 3, 3},
-    {"DSTDEVP", DatabaseFunction<Database::StDevP>, 3, 3},
-    {"DVAR", DatabaseFunction<Database::Var>, 3, 3},
-    {"DVARP", DatabaseFunction<Database::VarP>, 3, 3},
-    {"DGET", DatabaseFunction<Database::Get>, 3, 3},
+    {"DSUM", DatabaseFunction<Database::Sum>, 3, 3},         {"DCOUNT", DatabaseFunction<Database::Count>, 3, 3},
+    {"DCOUNTA", DatabaseFunction<Database::CountA>, 3, 3},   {"DAVERAGE", DatabaseFunction<Database::Average>, 3, 3},
+    {"DMAX", DatabaseFunction<Database::Max>, 3, 3},         {"DMIN", DatabaseFunction<Database::Min>, 3, 3},
+    {"DPRODUCT", DatabaseFunction<Database::Product>, 3, 3}, {"DSTDEV", DatabaseFunction<Database::StDev>, 3, 3},
+    {"DSTDEVP", DatabaseFunction<Database::StDevP>, 3, 3},   {"DVAR", DatabaseFunction<Database::Var>, 3, 3},
+    {"DVARP", DatabaseFunction<Database::VarP>, 3, 3},       {"DGET", DatabaseFunction<Database::Get>, 3, 3},
 };
 
 }  // namespace

@@ -406,7 +406,8 @@ std::optional<Variant> ReadWeekend(Arguments& args, size_t index, std::array<boo
             if (mask[i] != '0' && mask[i] != '1') return ErrorOf(cell_error::kValue);
             weekend[(i + 1) % 7] = mask[i] == '1';
         }
-        if (std::all_of(weekend.begin(), weekend.end(), [](bool off) { return off; })) return ErrorOf(cell_error::kValue);
+        if (std::all_of(weekend.begin(), weekend.end(), [](bool off) { return off; }))
+            return ErrorOf(cell_error::kValue);
         return std::nullopt;
     }
     const NumberOrError number = AsNumber(value, args.Evaluator().Dates());

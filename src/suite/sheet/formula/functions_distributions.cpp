@@ -103,12 +103,12 @@ double Inverse(const std::function<double(double)>& cumulative, double p, double
 
 // The inverse of the standard normal distribution: a rational first guess (Acklam's), then Newton steps.
 double NormalInverse(double p) {
-    static constexpr double a[] = {-3.969683028665376e+01, 2.209460984245205e+02, -2.759285104469687e+02,
-                                   1.383577518672690e+02, -3.066479806614716e+01, 2.506628277459239e+00};
+    static constexpr double a[] = {-3.969683028665376e+01, 2.209460984245205e+02,  -2.759285104469687e+02,
+                                   1.383577518672690e+02,  -3.066479806614716e+01, 2.506628277459239e+00};
     static constexpr double b[] = {-5.447609879822406e+01, 1.615858368580409e+02, -1.556989798598866e+02,
                                    6.680131188771972e+01, -1.328068155288572e+01};
     static constexpr double c[] = {-7.784894002430293e-03, -3.223964580411365e-01, -2.400758277161838e+00,
-                                   -2.549732539343734e+00, 4.374664141464968e+00, 2.938163982698783e+00};
+                                   -2.549732539343734e+00, 4.374664141464968e+00,  2.938163982698783e+00};
     static constexpr double d[] = {7.784695709041462e-03, 3.224671290700398e-01, 2.445134137142996e+00,
                                    3.754408661907416e+00};
     double x = 0;
@@ -200,8 +200,7 @@ template <bool Chooses>
 Operand LogNormDist(Arguments& args) {
     double x = 0, mean = 0, deviation = 0;
     bool cumulative = true;
-    if (auto error = Chooses ? args.Read(x, mean, deviation, cumulative) : args.Read(x, mean, deviation))
-        return *error;
+    if (auto error = Chooses ? args.Read(x, mean, deviation, cumulative) : args.Read(x, mean, deviation)) return *error;
     if (x <= 0 || deviation <= 0) return Num();
     const double z = (std::log(x) - mean) / deviation;
     return NumberResult(cumulative ? NormalCumulative(z) : NormalDensity(z) / (deviation * x));
@@ -293,10 +292,12 @@ Operand ChiSqInv(Arguments& args) {
 double BetaDensity(double x, double a, double b) {
     if (x == 0 || x == 1) {
         if ((x == 0 && a < 1) || (x == 1 && b < 1)) return HUGE_VAL;
-        if ((x == 0 && a == 1) || (x == 1 && b == 1)) return std::exp(std::lgamma(a + b) - std::lgamma(a) - std::lgamma(b));
+        if ((x == 0 && a == 1) || (x == 1 && b == 1))
+            return std::exp(std::lgamma(a + b) - std::lgamma(a) - std::lgamma(b));
         return 0;
     }
-    return std::exp(std::lgamma(a + b) - std::lgamma(a) - std::lgamma(b) + (a - 1) * std::log(x) + (b - 1) * std::log1p(-x));
+    return std::exp(std::lgamma(a + b) - std::lgamma(a) - std::lgamma(b) + (a - 1) * std::log(x) +
+                    (b - 1) * std::log1p(-x));
 }
 
 // BETA.DIST(x, alpha, beta, cumulative, low, high); BETADIST(x, alpha, beta, low, high) is the cumulative one.
@@ -304,9 +305,9 @@ template <bool Chooses>
 Operand BetaDist(Arguments& args) {
     double x = 0, alpha = 0, beta = 0, low = 0, high = 1;
     bool cumulative = true;
-    std::optional<Variant> error =
-        Chooses ? args.Read(x, alpha, beta, cumulative, Optional(low, 0.0), Optional(high, 1.0))
-                : args.Read(x, alpha, beta, Optional(low, 0.0), Optional(high, 1.0));
+    std::optional<Variant> error = Chooses
+                                       ? args.Read(x, alpha, beta, cumulative, Optional(low, 0.0), Optional(high, 1.0))
+                                       : args.Read(x, alpha, beta, Optional(low, 0.0), Optional(high, 1.0));
     if (error) return *error;
     if (alpha <= 0 || beta <= 0 || low >= high || x < low || x > high) return Num();
     const double scaled = (x - low) / (high - low);
@@ -430,15 +431,15 @@ Operand BinomDist(Arguments& args) {
 Operand NegBinomDist(Arguments& args) {
     double failures = 0, successes = 0, p = 0;
     bool cumulative = false;
-    if (auto error = args.Count() == 3 ? args.Read(failures, successes, p)
-                                       : args.Read(failures, successes, p, cumulative))
+    if (auto error =
+            args.Count() == 3 ? args.Read(failures, successes, p) : args.Read(failures, successes, p, cumulative))
         return *error;
     failures = Whole(failures);
     successes = Whole(successes);
     if (failures < 0 || successes < 1 || p <= 0 || p >= 1) return Num();
     if (cumulative) return NumberResult(BetaI(successes, failures + 1, p));
-    return NumberResult(std::exp(LogChoose(failures + successes - 1, failures) + successes * std::log(p) +
-                                 failures * std::log1p(-p)));
+    return NumberResult(
+        std::exp(LogChoose(failures + successes - 1, failures) + successes * std::log(p) + failures * std::log1p(-p)));
 }
 
 // HYPGEOM.DIST(sample successes, sample, population successes, population, cumulative); HYPGEOMDIST without
@@ -481,7 +482,8 @@ Operand Confidence(Arguments& args) {
     double alpha = 0, deviation = 0, size = 0;
     if (auto error = args.Read(alpha, deviation, size)) return *error;
     size = Whole(size);
-    if (alpha <= 0 || alpha >= 1 || deviation <= 0 || size < 1 || (T && size < 2)) return T && size == 1 ? Variant(ErrorOf(cell_error::kDiv0)) : Num();
+    if (alpha <= 0 || alpha >= 1 || deviation <= 0 || size < 1 || (T && size < 2))
+        return T && size == 1 ? Variant(ErrorOf(cell_error::kDiv0)) : Num();
     if (!T) return NumberResult(-NormalInverse(alpha / 2) * deviation / std::sqrt(size));
     const double degrees = size - 1;
     const double t = Inverse([&](double x) { return 1 - TTwoTails(x, degrees); }, 1 - alpha, 0, 1);

@@ -428,7 +428,8 @@ Operand Vdb(Arguments& args) {
         part += (lastWhole - end) * DecliningSwitching(value, salvage, life, life - (lastWhole - 1), 1, factor);
     }
     const double value = cost - DecliningSwitching(cost, salvage, life, life, firstWhole, factor);
-    return NumberResult(DecliningSwitching(value, salvage, life, life - firstWhole, lastWhole - firstWhole, factor) - part);
+    return NumberResult(DecliningSwitching(value, salvage, life, life - firstWhole, lastWhole - firstWhole, factor) -
+                        part);
 }
 
 // DB(cost, salvage, life, period, months): fixed declining balance at a rate rounded to three places; the

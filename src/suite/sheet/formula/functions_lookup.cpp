@@ -651,6 +651,22 @@ Operand Phonetic(Arguments& args) {
     return value.IsString() ? value : Variant(std::string());
 }
 
+// INFO(kind): of the environment, what a workbook's formulas may read: "numfile" (the sheets of the
+// workbook) and "recalc" (always automatic here). The kinds that tell of the machine, its system or the
+// current folder give #N/A, so that a report does not depend on where it is calculated; another kind is
+// #VALUE!.
+Operand Info(Arguments& args) {
+    std::string kind;
+    if (auto error = args.Read(kind)) return *error;
+    kind = FoldName(kind);
+    if (kind == "NUMFILE") return double(args.Evaluator().Book().SheetCount());
+    if (kind == "RECALC") return std::string("Automatic");
+    for (const char* withheld :
+         {"DIRECTORY", "MEMAVAIL", "MEMUSED", "ORIGIN", "OSVERSION", "RELEASE", "SYSTEM", "TOTMEM"})
+        if (kind == withheld) return ErrorOf(cell_error::kNA);
+    return ErrorOf(cell_error::kValue);
+}
+
 constexpr FunctionSpec kLookup[] = {
     {"VLOOKUP", TableLookup<false>, 3, 4, kElementwise, 2u},
     {"HLOOKUP", TableLookup<true>, 3, 4, kElementwise, 2u},
@@ -673,7 +689,8 @@ constexpr FunctionSpec kLookup[] = {
     {"AREAS", Areas, 1, 1},
     {"HYPERLINK", Hyperlink, 1, 2},
     {"SHEET", SheetNumber, 0, 1, kNewer},
-    {"CELL", CellInfo, 1, 2},
+    {"CELL", CellInfo, 1, 2, kVolatile},
+    {"INFO", Info, 1, 1, kVolatile},
     {"PHONETIC", Phonetic, 1, 1},
     {"SHEETS", SheetCount, 0, 1, kNewer},
 };

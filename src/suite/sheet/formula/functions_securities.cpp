@@ -161,7 +161,8 @@ Operand Yield(Arguments& args) {
         args.Evaluator().Charge(uint64_t(c.number));
         const double value = BondPrice(c, rate, yield, redemption) - price;
         const double step = 1e-7;
-        const double slope = (BondPrice(c, rate, yield + step, redemption) - BondPrice(c, rate, yield - step, redemption)) / (2 * step);
+        const double slope =
+            (BondPrice(c, rate, yield + step, redemption) - BondPrice(c, rate, yield - step, redemption)) / (2 * step);
         if (slope == 0 || !std::isfinite(slope)) break;
         const double next = yield - value / slope;
         if (!std::isfinite(next) || next <= -f) break;
@@ -239,13 +240,15 @@ Operand AtMaturity(Arguments& args) {
     double rate = 0, given = 0;
     if (auto error = args.Read(Skip{}, Skip{}, Skip{}, rate, given)) return *error;
     if (rate < 0 || given < 0 || issue.serial > settlement.serial) return Num();
-    const double issueToMaturity = Fraction(issue, maturity, basis), issueToSettlement = Fraction(issue, settlement, basis);
+    const double issueToMaturity = Fraction(issue, maturity, basis),
+                 issueToSettlement = Fraction(issue, settlement, basis);
     const double settlementToMaturity = Fraction(settlement, maturity, basis);
     if (Yields) {
         const double paid = given / 100 + issueToSettlement * rate;
         return NumberResult(((1 + issueToMaturity * rate) / paid - 1) / settlementToMaturity);
     }
-    return NumberResult(((1 + issueToMaturity * rate) / (1 + settlementToMaturity * given) - issueToSettlement * rate) * 100);
+    return NumberResult(((1 + issueToMaturity * rate) / (1 + settlementToMaturity * given) - issueToSettlement * rate) *
+                        100);
 }
 
 // ACCRINTM(issue, settlement, rate, par, basis): the interest accrued to the settlement.

@@ -385,8 +385,10 @@ Operand RankAverage(Arguments& args) {
     if (order.error) return ErrorOf(order.error);
     int64_t before = 0, equal = 0;
     for (double other : numbers) {
-        if (other == number) ++equal;
-        else if (order.value == 0 ? other > number : other < number) ++before;
+        if (other == number)
+            ++equal;
+        else if (order.value == 0 ? other > number : other < number)
+            ++before;
     }
     if (equal == 0) return ErrorOf(cell_error::kNA);
     return double(before) + (double(equal) + 1) / 2;
@@ -426,7 +428,8 @@ Operand Paired(Arguments& args) {
                             Kind == TwoVariables::Rsq || Kind == TwoVariables::Steyx;
     if (auto error = regression ? Pairs(args, xs, ys, 1, 0) : Pairs(args, xs, ys, 0, 1)) return *error;
     const double n = double(xs.size());
-    if (xs.empty() || (Kind == TwoVariables::CovarianceS && xs.size() < 2) || (Kind == TwoVariables::Steyx && xs.size() < 3))
+    if (xs.empty() || (Kind == TwoVariables::CovarianceS && xs.size() < 2) ||
+        (Kind == TwoVariables::Steyx && xs.size() < 3))
         return ErrorOf(cell_error::kDiv0);
     const double meanX = *MeanOf(xs), meanY = *MeanOf(ys);
     double sxy = 0, sxx = 0, syy = 0;
@@ -558,9 +561,9 @@ Operand ModeMulti(Arguments& args) {
 struct Fit {
     int32_t n = 0, k = 0;  // observations and variables
     bool byColumns = true, constant = true;
-    std::vector<double> ys, xs;         // xs: observation by observation, k each
-    std::vector<double> coefficients;   // the k variables', then the constant
-    std::vector<double> inverse;        // of the normal equations' matrix, for the standard errors
+    std::vector<double> ys, xs;        // xs: observation by observation, k each
+    std::vector<double> coefficients;  // the k variables', then the constant
+    std::vector<double> inverse;       // of the normal equations' matrix, for the standard errors
     [[nodiscard]] int32_t Terms() const { return k + (constant ? 1 : 0); }
     [[nodiscard]] double Fitted(const double* x) const {
         double y = constant ? coefficients[size_t(k)] : 0;
@@ -625,7 +628,9 @@ std::optional<Variant> FitLeastSquares(Arguments& args, bool logarithmic, bool c
     args.Evaluator().Charge(uint64_t(fit.n) * uint64_t(p) * uint64_t(p) + uint64_t(p) * uint64_t(p) * uint64_t(p));
     // The normal equations (A'A) b = A'y, A the variables of each observation and 1 for the constant, solved
     // by Gauss-Jordan elimination that also inverts A'A.
-    const auto term = [&](int32_t i, int32_t j) { return j < fit.k ? fit.xs[size_t(i) * size_t(fit.k) + size_t(j)] : 1.0; };
+    const auto term = [&](int32_t i, int32_t j) {
+        return j < fit.k ? fit.xs[size_t(i) * size_t(fit.k) + size_t(j)] : 1.0;
+    };
     std::vector<double> m(size_t(p) * size_t(p)), inverse(size_t(p) * size_t(p));
     std::vector<double> v(static_cast<size_t>(p));
     for (int32_t i = 0; i < fit.n; ++i)
@@ -634,7 +639,9 @@ std::optional<Variant> FitLeastSquares(Arguments& args, bool logarithmic, bool c
             for (int32_t c = 0; c < p; ++c) m[size_t(r) * size_t(p) + size_t(c)] += term(i, r) * term(i, c);
         }
     for (int32_t i = 0; i < p; ++i) inverse[size_t(i) * size_t(p) + size_t(i)] = 1;
-    const auto at = [p](std::vector<double>& a, int32_t r, int32_t c) -> double& { return a[size_t(r) * size_t(p) + size_t(c)]; };
+    const auto at = [p](std::vector<double>& a, int32_t r, int32_t c) -> double& {
+        return a[size_t(r) * size_t(p) + size_t(c)];
+    };
     double largest = 0;
     for (double value : m) largest = std::max(largest, std::fabs(value));
     for (int32_t column = 0; column < p; ++column) {
@@ -728,7 +735,9 @@ Operand LinEst(Arguments& args) {
     FormulaEvaluator& evaluator = args.Evaluator();
     const int32_t columns = fit.k + 1;
     auto result = evaluator.NewMatrix(statistics ? 5 : 1, columns);
-    const auto shown = [&](double coefficient) { return NumberResult(Logarithmic ? std::exp(coefficient) : coefficient); };
+    const auto shown = [&](double coefficient) {
+        return NumberResult(Logarithmic ? std::exp(coefficient) : coefficient);
+    };
     for (int32_t j = 0; j < fit.k; ++j) result->At(0, fit.k - 1 - j) = shown(fit.coefficients[size_t(j)]);
     result->At(0, fit.k) = shown(fit.coefficients[size_t(fit.k)]);
     if (statistics) {
@@ -756,7 +765,8 @@ Operand LinEst(Arguments& args) {
         if (!constant) result->At(1, fit.k) = notAvailable;
         result->At(2, 0) = total == 0 ? num : NumberResult(regression / total);
         result->At(2, 1) = degrees > 0 ? NumberResult(errorY) : num;
-        result->At(3, 0) = residual == 0 || degrees <= 0 ? num : NumberResult(regression / fit.k / (residual / degrees));
+        result->At(3, 0) =
+            residual == 0 || degrees <= 0 ? num : NumberResult(regression / fit.k / (residual / degrees));
         result->At(3, 1) = degrees;
         result->At(4, 0) = NumberResult(regression);
         result->At(4, 1) = NumberResult(residual);

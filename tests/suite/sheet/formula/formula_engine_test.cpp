@@ -237,7 +237,8 @@ TEST(FormulaEngineTest, NewerFunctionsCarryTheirPrefixInTheCurrentFormOnly) {
         {"=ISOWEEKNUM(A1)-WEEKNUM(A1,21)", "=_xlfn.ISOWEEKNUM(A1)-WEEKNUM(A1,21)"},
         {"=SUM(A1)+\"CONCAT(\"", "=SUM(A1)+\"CONCAT(\""},
         {"=_xlfn.FORECAST.ETS(A1,B:B,C:C)", "=_xlfn.FORECAST.ETS(A1,B:B,C:C)"},
-        {"=STDEV.S(A1:A3)+SUBTOTAL(9,A1:A3)+XLOOKUP(1,B:B,C:C)", "=_xlfn.STDEV.S(A1:A3)+SUBTOTAL(9,A1:A3)+_xlfn.XLOOKUP(1,B:B,C:C)"},
+        {"=STDEV.S(A1:A3)+SUBTOTAL(9,A1:A3)+XLOOKUP(1,B:B,C:C)",
+         "=_xlfn.STDEV.S(A1:A3)+SUBTOTAL(9,A1:A3)+_xlfn.XLOOKUP(1,B:B,C:C)"},
         {"=\"open", "=\"open"},
     };
     for (const auto& c : cases) {

@@ -4,8 +4,6 @@
 // goes on with the standard's answer and the reason. With LibreOffice installed, a second test recalculates
 // every case in LibreOffice and checks the kept answers against it; TORVANE_WRITE_GOLDEN=1 writes its
 // answers into the files instead (a new case is a line with its formula alone).
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -16,6 +14,7 @@
 #include <vector>
 
 #include <fmt/format.h>
+#include <gtest/gtest.h>
 
 #include "suite/sheet/formula/recalculation.h"
 #include "suite/sheet/model/error_values.h"
@@ -28,8 +27,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char* const kFamilies[] = {"math", "subtotal", "trigonometry", "statistics", "distributions",
-                                 "logic", "lookup", "text", "date", "finance", "securities", "database", "engineering"};
+const char* const kFamilies[] = {"math",       "subtotal", "trigonometry", "statistics", "distributions",
+                                 "logic",      "lookup",   "text",         "date",       "finance",
+                                 "securities", "database", "engineering"};
 
 fs::path FamilyFile(const std::string& family) {
     return fs::path(TORVANE_SOURCE_DIR) / "tests/suite/sheet/formula/families" / (family + ".cases");
@@ -111,20 +111,20 @@ Workbook DataBook() {
     };
     const Variant empty;
     column("A", {10.0, -3.5, 0.0, 2.5, 7.0, 45413.0, empty, 1e-300, -1.0, 100.0, 3.0, 2.5});  // numbers, one empty
-    column("B", {5.0, "abc", empty, "7", -2.0, "中文", 0.5, true, 12.5, "ABC", 0.0, "a"});     // mixed kinds
+    column("B", {5.0, "abc", empty, "7", -2.0, "中文", 0.5, true, 12.5, "ABC", 0.0, "a"});    // mixed kinds
     column("C", {1.0, Variant::Error(cell_error::kDiv0), 3.0, Variant::Error(cell_error::kNA), 5.0, 2.0});
-    column("D", {1.0, 2.0, 3.0, 5.0, 8.0, 13.0, 21.0, 34.0, 55.0, 89.0});                      // sorted numbers
+    column("D", {1.0, 2.0, 3.0, 5.0, 8.0, 13.0, 21.0, 34.0, 55.0, 89.0});  // sorted numbers
     column("E", {"apple", "banana", "cherry", "date", "fig", "grape", "kiwi", "lemon", "mango", "melon"});
     column("F", {10.0, 20.0, 30.0, 40.0, 50.0, 60.0, 70.0, 80.0, 90.0, 100.0});
-    column("G", {"b", "a", "中", "c", "a", "b", "d", "中", "e", "A"});                          // keys
-    column("H", {45292.0, 45323.0, 45351.0, 45413.0, 45657.0, 45658.0});                      // dates of 2024
-    column("I", {-1000.0, 300.0, 400.0, 500.0, 200.0});                                         // cash flows
-    column("J", {45292.0, 45350.0, 45474.0, 45580.0, 45700.0});                                 // and their dates
+    column("G", {"b", "a", "中", "c", "a", "b", "d", "中", "e", "A"});    // keys
+    column("H", {45292.0, 45323.0, 45351.0, 45413.0, 45657.0, 45658.0});  // dates of 2024
+    column("I", {-1000.0, 300.0, 400.0, 500.0, 200.0});                   // cash flows
+    column("J", {45292.0, 45350.0, 45474.0, 45580.0, 45700.0});           // and their dates
     column("K", {1.0, 2.0, 3.0, empty, 4.0});
     data.SetFormula("K4", "=SUBTOTAL(9,K1:K3)");
     column("L", {2.0, 1.0, 4.0});  // L1:M2 a matrix, L1:M3 one of three rows
     column("M", {1.0, 3.0, 2.0});
-    column("N", {"  a\tb ", "x\x01y", "", "Total", "12"});                                      // texts
+    column("N", {"  a\tb ", "x\x01y", "", "Total", "12"});  // texts
     // A table with headings for the database functions, and areas of criteria beside it.
     column("P", {"Name", "apple", "pear", "plum", "kiwi", "fig", "lime"});
     column("Q", {"Region", "East", "West", "East", "North", "West", "East"});
@@ -158,9 +158,9 @@ TEST_P(FunctionFamilyTest, GivesLibreOfficesAnswersOrTheStandards) {
         const Variant ours = sheet.Value(CellRef{int32_t(i) + 1, 2});
         ASSERT_FALSE(c.libreOffice.empty()) << c.formula << " has no answer yet: run with TORVANE_WRITE_GOLDEN=1";
         const std::string& expected = c.standard.empty() ? c.libreOffice : c.standard;
-        EXPECT_TRUE(Agrees(ours, expected)) << c.formula << ": " << Written(ours) << " where "
-                                            << (c.standard.empty() ? "LibreOffice" : "the standard") << " gives "
-                                            << expected;
+        EXPECT_TRUE(Agrees(ours, expected))
+            << c.formula << ": " << Written(ours) << " where " << (c.standard.empty() ? "LibreOffice" : "the standard")
+            << " gives " << expected;
         // A function of the family that the engine lacks would agree with LibreOffice's #NAME? unseen.
         EXPECT_NE(ours, Variant::Error(cell_error::kName)) << c.formula;
     }
