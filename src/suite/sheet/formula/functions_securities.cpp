@@ -2,6 +2,8 @@
 // duration; securities sold at a discount or paying interest at maturity; Treasury bills; accrued
 // interest. Frequency is the coupons a year (1, 2 or 4); basis the day count (see day_count.h).
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "suite/sheet/formula/day_count.h"
 #include "suite/sheet/formula/function_support.h"
@@ -379,6 +381,108 @@ Operand OddLast(Arguments& args) {
     return NumberResult((redemption + counted * coupon) / (remaining * given / frequency + 1) - accrued * coupon);
 }
 
+// A bond whose first coupon period is of another length, from its issue to its first coupon: the
+// quasi-coupon periods of the regular schedule (back from the first coupon) measure the odd one.
+struct OddFirst {
+    Day settlement, maturity, issue, first;
+    double rate = 0, redemption = 0;
+    int32_t frequency = 0, basis = 0;
+    DateSystem dates = DateSystem::k1900;
+};
+
+double DaysOf(const OddFirst& b, const Day& from, const Day& to) {
+    return BasisDays(from.civil, from.serial, to.civil, to.serial, b.basis);
+}
+
+double PeriodLength(const OddFirst& b, const Day& start, const Day& end) {
+    if (b.basis == 1) return end.serial - start.serial;
+    return (b.basis == 3 ? 365.0 : 360.0) / b.frequency;
+}
+
+double OddFirstPrice(const OddFirst& b, double yield) {
+    const int64_t step = 12 / b.frequency;
+    const double f = b.frequency, coupon = 100 * b.rate / f, growth = 1 + yield / f;
+    // The regular coupons after the first one, to the maturity.
+    double after = 0;
+    for (int64_t k = 1; CouponDate(b.first, k * step, b.dates).serial <= b.maturity.serial; ++k) after = double(k);
+    // The quasi-coupon periods back from the first coupon until one starts on or before the issue.
+    std::vector<std::pair<Day, Day>> periods;
+    Day end = b.first;
+    for (int64_t k = 1; k < 1200; ++k) {
+        const Day start = CouponDate(b.first, -k * step, b.dates);
+        periods.emplace_back(start, end);
+        if (start.serial <= b.issue.serial) break;
+        end = start;
+    }
+    double counted = 0, accrued = 0, whole = 0, dsc = 0, e = 0;
+    for (const auto& [start, stop] : periods) {
+        const double length = PeriodLength(b, start, stop);
+        const Day& from = start.serial < b.issue.serial ? b.issue : start;
+        counted += DaysOf(b, from, stop) / length;
+        if (b.settlement.serial > from.serial) {
+            const Day& to = b.settlement.serial < stop.serial ? b.settlement : stop;
+            accrued += DaysOf(b, from, to) / length;
+        }
+        if (b.settlement.serial >= stop.serial) continue;
+        if (b.settlement.serial >= start.serial) {
+            dsc = DaysOf(b, b.settlement, stop);
+            e = length;
+        } else {
+            ++whole;
+        }
+    }
+    if (e == 0) return std::nan("");
+    const double at = whole + dsc / e;
+    double price = b.redemption / std::pow(growth, after + at) + coupon * counted / std::pow(growth, at);
+    for (double k = 1; k <= after; ++k) price += coupon / std::pow(growth, k + at);
+    return price - coupon * accrued;
+}
+
+std::optional<Variant> ReadOddFirst(Arguments& args, OddFirst& b) {
+    if (auto error = ReadDay(args, 0, b.settlement)) return error;
+    if (auto error = ReadDay(args, 1, b.maturity)) return error;
+    if (auto error = ReadDay(args, 2, b.issue)) return error;
+    if (auto error = ReadDay(args, 3, b.first)) return error;
+    double frequency = 0;
+    if (auto error = args.Read(Skip{}, Skip{}, Skip{}, Skip{}, b.rate, Skip{}, b.redemption, frequency)) return error;
+    frequency = Whole(frequency);
+    if (frequency != 1 && frequency != 2 && frequency != 4) return Num();
+    b.frequency = int32_t(frequency);
+    if (auto error = ReadBasis(args, 8, b.basis)) return error;
+    b.dates = args.Evaluator().Dates();
+    if (!(b.maturity.serial > b.first.serial && b.first.serial > b.settlement.serial &&
+          b.settlement.serial > b.issue.serial) ||
+        b.rate < 0 || b.redemption <= 0)
+        return Num();
+    return std::nullopt;
+}
+
+// ODDFPRICE(settlement, maturity, issue, first coupon, rate, yield, redemption, frequency, basis) and
+// ODDFYIELD with the price in the yield's place, found by Newton's method.
+template <bool Yields>
+Operand OddFirstFunction(Arguments& args) {
+    OddFirst b;
+    if (auto error = ReadOddFirst(args, b)) return *error;
+    double given = 0;
+    if (auto error = args.Read(Skip{}, Skip{}, Skip{}, Skip{}, Skip{}, given)) return *error;
+    if (given < 0) return Num();
+    args.Evaluator().Charge(1000);
+    if (!Yields) return NumberResult(OddFirstPrice(b, given));
+    if (given == 0) return Num();
+    double yield = b.rate > 0 ? b.rate : 0.05;
+    for (int i = 0; i < 100; ++i) {
+        const double value = OddFirstPrice(b, yield) - given;
+        const double step = 1e-7;
+        const double slope = (OddFirstPrice(b, yield + step) - OddFirstPrice(b, yield - step)) / (2 * step);
+        if (slope == 0 || !std::isfinite(slope) || !std::isfinite(value)) break;
+        const double next = yield - value / slope;
+        if (!std::isfinite(next) || next <= -b.frequency) break;
+        if (std::fabs(next - yield) < 1e-14) return next;
+        yield = next;
+    }
+    return Num();
+}
+
 constexpr FunctionSpec kSecurities[] = {
     {"COUPDAYBS", CouponFunction<Coupon::DaysBefore>, 3, 4, kElementwise},
     {"COUPDAYS", CouponFunction<Coupon::Days>, 3, 4, kElementwise},
@@ -404,6 +508,8 @@ constexpr FunctionSpec kSecurities[] = {
     {"TBILLEQ", TreasuryBill<Bill::Equivalent>, 3, 3, kElementwise},
     {"AMORLINC", FrenchDepreciation<false>, 6, 7, kElementwise},
     {"ODDLPRICE", OddLast<false>, 7, 8, kElementwise},
+    {"ODDFPRICE", OddFirstFunction<false>, 8, 9, kElementwise},
+    {"ODDFYIELD", OddFirstFunction<true>, 8, 9, kElementwise},
     {"ODDLYIELD", OddLast<true>, 7, 8, kElementwise},
     {"AMORDEGRC", FrenchDepreciation<true>, 6, 7, kElementwise},
 };
