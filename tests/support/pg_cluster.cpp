@@ -198,7 +198,7 @@ std::unique_ptr<PgCluster> PgCluster::Start(pid_t owner, Durability durability) 
         if (durability == Durability::Throwaway) conf << "fsync = off\nfull_page_writes = off\nsynchronous_commit = off\n";
     }
     StartPostmaster(folder);
-    cluster->Superuser("postgres", fmt::format("CREATE ROLE {} LOGIN CREATEDB", kSuiteRole));
+    cluster->Superuser("postgres", fmt::format("CREATE ROLE {} LOGIN CREATEDB CREATEROLE", kSuiteRole));
     return cluster;
 }
 

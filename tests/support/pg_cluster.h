@@ -9,8 +9,9 @@
 // stops it when it ends.
 // A watchdog process stops a cluster whose owner died without stopping it (a crash, a kill).
 //
-// The suite connects as torvane_suite, an ordinary role that owns the test databases: superusers pass every
-// row-level security policy, an ordinary owner does not (the store forces its policies on the owner too).
+// The suite connects as torvane_suite, an ordinary role that owns the test databases and makes the people's
+// login roles (CREATEROLE): superusers pass every row-level security policy, an ordinary owner does not (the
+// store forces its policies on the owner too).
 #pragma once
 
 #include <functional>

@@ -27,6 +27,19 @@ template <class... Args>
     RaiseSuiteError(number, fmt::format(fmt::runtime(SuiteText(pattern)), args...));
 }
 
+// The login role of the user on a server store, in the transaction that adds the user or sets its password.
+void ProvideLoginRole(Database& database, const std::string& userName, const std::string& password) {
+    switch (database.ProvideLoginRole(userName, password)) {
+        case Database::LoginRole::kProvided: return;
+        case Database::LoginRole::kTakenByOther:
+            RefuseChange(suite_errc::kAlreadyExists,
+                         "服务器上已有不属于报表用户的数据库角色 {0}：请给用户另起一个名称。", userName);
+        case Database::LoginRole::kNotAllowed:
+            RefuseChange(suite_errc::kRightRefused,
+                         "连接服务器的数据库角色不能创建登录角色：请以拥有 CREATEROLE 的库主角色执行。");
+    }
+}
+
 int64_t UserId(Database& database, const std::string& userName) {
     auto query = database.Prepare("SELECT FUserID FROM users WHERE FName = ?1");
     query.Bind(1, userName);
@@ -85,6 +98,9 @@ void AddUser(const std::string& storePath, const std::string& userName, const st
     if (userName.empty()) RefuseChange(suite_errc::kBadInput, "用户需要名称。");
     const std::string hash = HashPassword(password);
     StoreLease store = OpenStore(storePath);
+    // The server cuts a role's name at 63 bytes: a longer one would log in as another name than the user's.
+    if (store->Kind() == Engine::Postgresql && userName.size() > 63)
+        RefuseChange(suite_errc::kBadInput, "服务器上的用户名最长 63 字节：{0} 太长。", userName);
     store->Transaction([&] {
         auto existing = store->Prepare("SELECT FName FROM users WHERE FName = ?1");
         existing.Bind(1, userName);
@@ -95,6 +111,7 @@ void AddUser(const std::string& storePath, const std::string& userName, const st
             .Bind(2, hash)
             .Bind(3, companyNum)
             .Run();
+        ProvideLoginRole(*store, userName, password);
     });
 }
 
@@ -106,6 +123,10 @@ void SetPassword(const std::string& storePath, const std::string& userName, cons
         store->Prepare("UPDATE users SET FPasswordHash = ?2 WHERE FUserID = ?1").Bind(1, id).Bind(2, hash).Run();
         // A new password ends the sessions that the old one opened.
         store->Prepare("DELETE FROM sessions WHERE FUserID = ?1").Bind(1, id).Run();
+        // The role has the user's name as it was added, whatever the letter case it is named by here.
+        auto stored = store->Prepare("SELECT FName FROM users WHERE FUserID = ?1");
+        stored.Bind(1, id);
+        if (stored.Next()) ProvideLoginRole(*store, stored.Text(0), password);
     });
 }
 

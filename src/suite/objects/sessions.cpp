@@ -2,6 +2,7 @@
 
 #include <sodium.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <mutex>
@@ -38,6 +39,14 @@ std::string NewToken() {
     sodium_bin2hex(hex, sizeof hex, random, sizeof random);
     sodium_memzero(random, sizeof random);
     return hex;
+}
+
+// User names are equal without regard to the letter case of their Latin letters, as the store compares them.
+bool SameNameAnyCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+               return lower(x) == lower(y);
+           });
 }
 
 [[noreturn]] void RefuseSession() {
@@ -189,7 +198,16 @@ std::string Login(const std::string& storePath, const std::string& userName, con
     Database& database = *lease;
     int64_t userId = 0;
     std::string hash;
-    {
+    if (const auto role = database.PersonRole()) {
+        // A person's own server role logs in as its own user only, whose password hash the server hands to
+        // that role alone.
+        auto query = database.Prepare("SELECT FUserID, FName, FPasswordHash FROM torvane_own_login()");
+        if (!query.Next() || !SameNameAnyCase(query.Text(1), userName))
+            RaiseSuiteError(suite_errc::kSessionInvalid,
+                            fmt::format(fmt::runtime(SuiteText("此连接的数据库角色是 {0}：只能以与它同名的用户登录。")),
+                                        *role));
+        userId = query.Int(0), hash = query.Text(2);
+    } else {
         auto query = database.Prepare("SELECT FUserID, FPasswordHash FROM users WHERE FName = ?1");
         query.Bind(1, userName);
         if (query.Next()) userId = query.Int(0), hash = query.Text(1);

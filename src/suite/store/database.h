@@ -156,6 +156,16 @@ public:
     // Whether the connection is still usable; a broken one is not given back to the pool.
     [[nodiscard]] virtual bool Healthy() const = 0;
 
+    // The person's own role that a server connection logged in as; nothing for a store file and for a
+    // connection of the store's owner, which administers.
+    [[nodiscard]] virtual std::optional<std::string> PersonRole() { return std::nullopt; }
+    // On a server, makes the user's login role (member of the store's group role) or gives it the new
+    // password; the server keeps the password's SCRAM verifier only. Nothing for a store file.
+    enum class LoginRole { kProvided, kTakenByOther, kNotAllowed };
+    virtual LoginRole ProvideLoginRole(const std::string& /*userName*/, const std::string& /*password*/) {
+        return LoginRole::kProvided;
+    }
+
     // The version of the template catalogue: a new value at every change of a template, made by this
     // connection or any other, in this process or another. A copy of the catalogue is kept by it. Read it
     // before the catalogue itself: a change between the two reads then makes the copy look old, never new.

@@ -48,6 +48,18 @@ void PQfreemem(void* ptr) {
     TORVANE_LIBPQ(PQfreemem);
     real(ptr);
 }
+char* PQencryptPasswordConn(PGconn* conn, const char* passwd, const char* user, const char* algorithm) {
+    TORVANE_LIBPQ(PQencryptPasswordConn);
+    return real(conn, passwd, user, algorithm);
+}
+char* PQescapeIdentifier(PGconn* conn, const char* str, size_t len) {
+    TORVANE_LIBPQ(PQescapeIdentifier);
+    return real(conn, str, len);
+}
+char* PQescapeLiteral(PGconn* conn, const char* str, size_t len) {
+    TORVANE_LIBPQ(PQescapeLiteral);
+    return real(conn, str, len);
+}
 PGconn* PQconnectdbParams(const char* const* keywords, const char* const* values, int expand_dbname) {
     TORVANE_LIBPQ(PQconnectdbParams);
     return real(keywords, values, expand_dbname);

@@ -320,6 +320,64 @@ bool PostgresDatabase::Healthy() const {
     return PQstatus(connection_) == CONNECTION_OK && PQtransactionStatus(connection_) == PQTRANS_IDLE;
 }
 
+std::optional<std::string> PostgresDatabase::PersonRole() {
+    if (!personRole_) {
+        // The owner of the store's tables administers, and so does whoever may act as it (a superuser too).
+        PGresult* result = Check(PQexec(
+            connection_, "SELECT session_user, coalesce(pg_catalog.pg_has_role(current_user, c.relowner, 'USAGE'), true) "
+                         "FROM (SELECT 1) one LEFT JOIN pg_catalog.pg_class c ON c.oid = to_regclass('users')"));
+        const bool administers = PQntuples(result) == 1 && std::string_view(PQgetvalue(result, 0, 1)) == "t";
+        personRole_ = administers ? std::nullopt : std::optional<std::string>(PQgetvalue(result, 0, 0));
+        PQclear(result);
+    }
+    return *personRole_;
+}
+
+namespace {
+
+// A text that libpq allocated, freed with it.
+struct LibpqText {
+    explicit LibpqText(char* text) : text(text) {}
+    ~LibpqText() { PQfreemem(text); }
+    LibpqText(const LibpqText&) = delete;
+    LibpqText& operator=(const LibpqText&) = delete;
+    char* text;
+};
+
+}  // namespace
+
+Database::LoginRole PostgresDatabase::ProvideLoginRole(const std::string& userName, const std::string& password) {
+    const char* values[] = {userName.c_str()};
+    PGresult* found = Check(PQexecParams(
+        connection_,
+        "SELECT (SELECT rolcreaterole OR rolsuper FROM pg_catalog.pg_roles WHERE rolname = current_user), "
+        "(SELECT count(*) FROM pg_catalog.pg_roles WHERE rolname = $1), "
+        "(SELECT count(*) FROM pg_catalog.pg_roles r JOIN pg_catalog.pg_auth_members m ON m.member = r.oid "
+        "JOIN pg_catalog.pg_roles g ON g.oid = m.roleid "
+        " WHERE r.rolname = $1 AND g.rolname = 'torvane_member' AND NOT r.rolsuper AND NOT r.rolcreaterole)",
+        1, nullptr, values, nullptr, nullptr, 0));
+    const bool mayCreate = std::string_view(PQgetvalue(found, 0, 0)) == "t";
+    const bool exists = std::string_view(PQgetvalue(found, 0, 1)) != "0";
+    const bool ours = std::string_view(PQgetvalue(found, 0, 2)) != "0";
+    PQclear(found);
+    // A role of that name that is no member's (the owner's, an administrator's, another program's) is left
+    // alone: a user of that name would take over its login.
+    if (exists && !ours) return LoginRole::kTakenByOther;
+    if (!mayCreate) return LoginRole::kNotAllowed;
+    // The password goes to the server as its SCRAM verifier, never in the clear, so that no statement log
+    // holds it.
+    const LibpqText verifier(PQencryptPasswordConn(connection_, password.c_str(), userName.c_str(), "scram-sha-256"));
+    if (!verifier.text) FailConnection();
+    const LibpqText role(PQescapeIdentifier(connection_, userName.data(), userName.size()));
+    const LibpqText secret(PQescapeLiteral(connection_, verifier.text, std::strlen(verifier.text)));
+    if (!role.text || !secret.text) FailConnection();
+    const std::string sql = exists ? fmt::format("ALTER ROLE {} LOGIN PASSWORD {}", role.text, secret.text)
+                                   : fmt::format("CREATE ROLE {} LOGIN PASSWORD {} IN ROLE torvane_member", role.text,
+                                                 secret.text);
+    PQclear(Check(PQexec(connection_, sql.c_str())));
+    return LoginRole::kProvided;
+}
+
 void PostgresDatabase::FailConnection() const {
     applied_.reset();
     throw StoreError(StoreFault::kConnectionLost, {Location(), FirstLine(PQerrorMessage(connection_))});

@@ -33,6 +33,8 @@ public:
     void Execute(std::string_view sql) override;
     int Changes() const override { return changes_; }
     bool Healthy() const override;
+    std::optional<std::string> PersonRole() override;
+    LoginRole ProvideLoginRole(const std::string& userName, const std::string& password) override;
 
     // The statement's result, or the store's error for a failed one (the result is freed then).
     PGresult* Check(PGresult* result);
@@ -67,6 +69,7 @@ private:
     PGconn* connection_;
     std::filesystem::path folder_;
     std::unordered_map<std::string, std::unique_ptr<ServerStatement>, SqlTextHash, std::equal_to<>> cache_;
+    std::optional<std::optional<std::string>> personRole_;  // read once: a connection keeps its role
     mutable std::optional<StoreScope> applied_;  // the scope the server holds; unknown after a rollback
     int changes_ = 0;
 };

@@ -523,6 +523,117 @@ constexpr Migration kMigrations[] = {
     CREATE TRIGGER catalogue_changed AFTER INSERT OR UPDATE OR DELETE OR TRUNCATE ON catalogue
         FOR EACH STATEMENT EXECUTE FUNCTION torvane_catalogue_changed();
     )sql"},
+    // 6: on a server every person connects as a login role of its own, member of the group role
+    // torvane_member, which owns nothing; the owner of the tables administers. Which company a connection
+    // reads and writes follows from the role it logged in as, looked up on the server; only the owner's
+    // connections choose a scope of their own. A store file has no roles.
+    {R"sql(
+    SELECT 1;
+    )sql",
+     R"sql(
+    -- Each user's login role, kept by the server as the users change, in a table that no member reads.
+    CREATE TABLE torvane_logins(
+        FRoleName text COLLATE "C" PRIMARY KEY,
+        FUserID bigint NOT NULL UNIQUE,
+        FCompanyNum text COLLATE "C" NOT NULL);
+    INSERT INTO torvane_logins SELECT FName COLLATE "C", FUserID, FCompanyNum FROM users;
+    CREATE FUNCTION torvane_logins_follow() RETURNS trigger LANGUAGE plpgsql SET search_path FROM CURRENT AS $$
+    BEGIN
+        IF TG_OP IN ('UPDATE', 'DELETE') THEN DELETE FROM torvane_logins WHERE FUserID = OLD.FUserID; END IF;
+        IF TG_OP IN ('INSERT', 'UPDATE') THEN
+            INSERT INTO torvane_logins VALUES (NEW.FName COLLATE "C", NEW.FUserID, NEW.FCompanyNum);
+        END IF;
+        RETURN NULL;
+    END $$;
+    CREATE TRIGGER users_logins AFTER INSERT OR UPDATE OR DELETE ON users
+        FOR EACH ROW EXECUTE FUNCTION torvane_logins_follow();
+
+    DO $do$ BEGIN
+        IF NOT EXISTS (SELECT FROM pg_catalog.pg_roles WHERE rolname = 'torvane_member') THEN
+            CREATE ROLE torvane_member NOLOGIN;
+        END IF;
+    END $do$;
+
+    -- Bodies name the store's schema and SECURITY DEFINER ones fix their search path, so that no search path
+    -- of a caller's (or pg_dump's empty one) changes what they read.
+    DO $do$ BEGIN EXECUTE format($f$
+    -- Whether the connection administers: its role is the owner of the store's tables or may act as it.
+    CREATE FUNCTION %1$I.torvane_administers() RETURNS boolean LANGUAGE sql STABLE AS $$
+        SELECT pg_catalog.pg_has_role(current_user,
+            (SELECT relowner FROM pg_catalog.pg_class WHERE oid = '%1$I.torvane_logins'::regclass), 'USAGE') $$;
+    -- The user and company of the role that the connection logged in as (session_user: SET ROLE changes
+    -- nothing of it).
+    CREATE FUNCTION %1$I.torvane_login_company() RETURNS text LANGUAGE sql STABLE SECURITY DEFINER
+        SET search_path = %1$I, pg_catalog, pg_temp
+        AS $$ SELECT FCompanyNum FROM torvane_logins WHERE FRoleName = session_user $$;
+    CREATE FUNCTION %1$I.torvane_login_user() RETURNS bigint LANGUAGE sql STABLE SECURITY DEFINER
+        SET search_path = %1$I, pg_catalog, pg_temp
+        AS $$ SELECT FUserID FROM torvane_logins WHERE FRoleName = session_user $$;
+    -- Whether any user of the company logs in to the store.
+    CREATE FUNCTION %1$I.torvane_has_logins(company text) RETURNS boolean LANGUAGE sql STABLE SECURITY DEFINER
+        SET search_path = %1$I, pg_catalog, pg_temp
+        AS $$ SELECT EXISTS (SELECT 1 FROM torvane_logins WHERE FCompanyNum = company) $$;
+    -- A member's scope comes from its role whatever it sets; the owner's connections choose theirs.
+    CREATE OR REPLACE FUNCTION %1$I.torvane_whole_suite() RETURNS boolean LANGUAGE sql STABLE
+        AS $$ SELECT coalesce(current_setting('torvane.scope', true), '') = 'suite' AND %1$I.torvane_administers() $$;
+    CREATE OR REPLACE FUNCTION %1$I.torvane_company() RETURNS text LANGUAGE sql STABLE
+        AS $$ SELECT CASE WHEN NOT %1$I.torvane_administers() THEN %1$I.torvane_login_company()
+                          WHEN current_setting('torvane.scope', true) = 'company'
+                          THEN current_setting('torvane.company', true) END $$;
+    -- Logging in on a member's connection: the password hash of its own user, which it reads nowhere else.
+    -- It reads as the owner, in the whole suite for the moment of the read.
+    CREATE FUNCTION %1$I.torvane_own_login(OUT FUserID bigint, OUT FName text, OUT FPasswordHash text)
+        RETURNS SETOF record LANGUAGE plpgsql SECURITY DEFINER SET search_path = %1$I, pg_catalog, pg_temp AS $$
+    DECLARE
+        kept text := coalesce(current_setting('torvane.scope', true), '');
+    BEGIN
+        PERFORM set_config('torvane.scope', 'suite', true);
+        RETURN QUERY SELECT u.FUserID, u.FName::text, u.FPasswordHash FROM users u WHERE u.FUserID = torvane_login_user();
+        PERFORM set_config('torvane.scope', kept, true);
+    END $$;
+    -- Grants and revocations of the database and its schema.
+    REVOKE ALL ON DATABASE %2$I FROM PUBLIC;
+    GRANT CONNECT ON DATABASE %2$I TO torvane_member;
+    REVOKE ALL ON SCHEMA %1$I FROM PUBLIC;
+    GRANT USAGE ON SCHEMA %1$I TO torvane_member;
+    REVOKE ALL ON ALL TABLES IN SCHEMA %1$I FROM PUBLIC;
+    $f$, current_schema(), current_database()); END $do$;
+
+    REVOKE EXECUTE ON FUNCTION torvane_login_company(), torvane_login_user(), torvane_own_login() FROM PUBLIC;
+    GRANT EXECUTE ON FUNCTION torvane_login_company(), torvane_login_user(), torvane_own_login() TO torvane_member;
+    REVOKE EXECUTE ON FUNCTION torvane_guard(regclass, text), torvane_guard_by_user(regclass) FROM PUBLIC;
+    -- A member's change of its catalogue marks the version, which it cannot write itself.
+    ALTER FUNCTION torvane_catalogue_changed() SECURITY DEFINER;
+
+    -- What a desktop reads and writes; the policies keep it to its company's rows. The users' password hashes,
+    -- the logins, and every change of users, rights, companies, currencies, keys and settings stay with the
+    -- owner.
+    GRANT SELECT ON settings, companies, currencies, templates, deleted_templates, report_data, profile, item_data,
+        relations, catalogue, company_keys, received_packages, submission_events, report_revisions, catalogue_version,
+        torvane_schema, user_rights, sessions TO torvane_member;
+    GRANT SELECT (FUserID, FName, FCompanyNum, FLanguage) ON users TO torvane_member;
+    GRANT INSERT, UPDATE, DELETE ON report_data, profile, item_data, catalogue, deleted_templates, received_packages
+        TO torvane_member;
+    GRANT INSERT ON templates, submission_events, report_revisions TO torvane_member;
+    GRANT INSERT, DELETE ON sessions TO torvane_member;
+    GRANT USAGE ON SEQUENCE report_data_frptid_seq, submission_events_feventid_seq, templates_frptgroupid_seq
+        TO torvane_member;
+    -- A decision in the parent's name comes from the parent's own people where the parent has any in the
+    -- store; a member's role keeps one in its parent's name only in a store where the parent is no more than
+    -- the sender of its packages.
+    DROP POLICY actor_appends ON submission_events;
+    CREATE POLICY actor_appends ON submission_events FOR INSERT WITH CHECK
+        (torvane_whole_suite()
+         OR (factornum = torvane_company() AND fcompanynum = ANY ((SELECT torvane_readable_companies())::text[]))
+         OR (fcompanynum = torvane_company() AND fstate IN ('accepted', 'returned', 'reopened')
+             AND factornum = (SELECT FParentNum FROM companies WHERE FNumber = torvane_company())
+             AND (torvane_administers() OR NOT torvane_has_logins(factornum))));
+    -- A member reads and ends the sessions of its own user only, and opens them for it alone.
+    CREATE POLICY own_sessions ON sessions TO torvane_member
+        USING (FUserID = torvane_login_user()) WITH CHECK (FUserID = torvane_login_user());
+    CREATE POLICY only_own_sessions ON sessions AS RESTRICTIVE TO torvane_member
+        USING (FUserID = torvane_login_user()) WITH CHECK (FUserID = torvane_login_user());
+    )sql"},
 };
 
 constexpr int32_t kMigrationCount = static_cast<int32_t>(std::size(kMigrations));

@@ -1,0 +1,179 @@
+// A server store where every person connects as a login role of its own: what such a role may do, tried with
+// libpq as the role itself, on a store that an older program made and `suite migrate` brought up to date.
+#include <gtest/gtest.h>
+
+#include <libpq-fe.h>
+#include <unistd.h>
+
+#include <fmt/format.h>
+
+#include "suite/admin/suite_admin.h"
+#include "suite/objects/sessions.h"
+#include "suite/store/schema.h"
+#include "suite/store/store_error.h"
+#include "suite/store/store_pool.h"
+#include "suite/suite_fixture.h"
+#include "support/pg_cluster.h"
+
+namespace torvane::suite {
+namespace {
+
+struct Outcome {
+    std::string state;  // the SQLSTATE; "00000" for success
+    std::string value;  // the first row's first column
+};
+
+class MemberRolesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testing::ResetSuiteProcess();
+        cluster = testing::PgCluster::Shared();
+        if (!cluster) GTEST_SKIP() << testing::PgCluster::Notice();
+        // Roles belong to the whole cluster, which other test programs share.
+        east = fmt::format("east_{}", getpid());
+        chief = fmt::format("chief_{}", getpid());
+        database = cluster->CreateDatabase();
+        store = cluster->Location(database);
+        {
+            // A store of the schema before the people's own roles, with a user of its own already.
+            auto lease = OpenBareDatabase(store);
+            MigrateSchema(*lease, 5);
+            lease->Execute(
+                "INSERT INTO companies VALUES('00', 'HQ', NULL), ('01', 'East', '00'), ('02', 'South', '00');"
+                "INSERT INTO currencies VALUES(1, 'RMB', 'RMB');"
+                "INSERT INTO templates(FRptGroupID, FRptGroupNum) VALUES(1, 'M01');"
+                "INSERT INTO report_data(FRptGroupID, FRptType, FCompanyNum, FCurrencyID, FYear, FPeriod, FDay, FSaved, "
+                "FRptContent) VALUES(1, 1, '01', 1, 2024, 1, '', 'x', '\\x00'), (1, 1, '02', 1, 2024, 1, '', 'x', '\\x00');"
+                "INSERT INTO profile VALUES('02', 'Secret', 'south only');");
+            lease->Execute(fmt::format("INSERT INTO users(FName, FPasswordHash, FCompanyNum) VALUES('{}', 'x', '01')", east));
+        }
+        ResetStorePool();
+        (void)MigrateStore(store, nullptr);
+        // The user from before gets its role when an administrator sets its password.
+        admin::SetPassword(store, east, "east-password");
+        admin::AddUser(store, chief, "00", "chief-password");
+        for (const auto& right : admin::kRights) admin::Grant(store, east, right.code);
+        ResetStorePool();
+    }
+    void TearDown() override {
+        testing::ResetSuiteProcess();
+        if (!cluster) return;
+        cluster->DropDatabase(database);
+        for (const auto& role : {east, chief}) cluster->Superuser("postgres", fmt::format("DROP ROLE IF EXISTS {}", role));
+    }
+
+    std::string AsRole(const std::string& role) const {
+        const std::string location = store;
+        return location.substr(0, location.find("&user=")) + "&user=" + role;
+    }
+
+    // Runs the SQL on a connection of the role's own.
+    Outcome Run(const std::string& role, const std::string& sql) const {
+        PGconn* connection =
+            PQconnectdb(fmt::format("host={} user={} dbname={}", cluster->Folder(), role, database).c_str());
+        EXPECT_EQ(PQstatus(connection), CONNECTION_OK) << PQerrorMessage(connection);
+        PGresult* result = PQexec(connection, sql.c_str());
+        Outcome outcome{"00000", {}};
+        if (const char* state = PQresultErrorField(result, PG_DIAG_SQLSTATE)) outcome.state = state;
+        if (PQresultStatus(result) == PGRES_TUPLES_OK && PQntuples(result) > 0) outcome.value = PQgetvalue(result, 0, 0);
+        PQclear(result);
+        PQfinish(connection);
+        return outcome;
+    }
+
+    testing::PgCluster* cluster = nullptr;
+    std::string east, chief, database, store;
+};
+
+TEST_F(MemberRolesTest, AMembersRoleReachesItsOwnCompanyOnlyWhateverItSets) {
+    struct Case {
+        const char* sql;
+        const char* value;
+    };
+    // Statements on one connection each; the settings come first where they would widen the scope.
+    const Case cases[] = {
+        {"SELECT string_agg(FCompanyNum, ',') FROM report_data", "01"},
+        {"SELECT set_config('torvane.scope', 'suite', false); SELECT string_agg(FCompanyNum, ',') FROM report_data", "01"},
+        {"SELECT set_config('torvane.scope', 'company', false), set_config('torvane.company', '02', false);"
+         "SELECT count(*) FROM report_data WHERE FCompanyNum = '02'",
+         "0"},
+        {"SELECT set_config('torvane.scope', 'suite', false); SELECT count(*) FROM profile", "0"},
+        {"SELECT set_config('torvane.scope', 'suite', false); SELECT count(*) FROM sessions", "0"},
+        {"SELECT torvane_company()", "01"},
+        {"SET ROLE torvane_member; SELECT torvane_company()", "01"},
+        {"WITH changed AS (UPDATE report_data SET FSaved = 'y' WHERE FCompanyNum = '02' RETURNING 1) "
+         "SELECT count(*) FROM changed",
+         "0"},
+        {"WITH gone AS (DELETE FROM report_data WHERE FCompanyNum <> '01' RETURNING 1) SELECT count(*) FROM gone", "0"},
+    };
+    for (const Case& c : cases) {
+        const Outcome outcome = Run(east, c.sql);
+        EXPECT_EQ(outcome.state, "00000") << c.sql;
+        EXPECT_EQ(outcome.value, c.value) << c.sql;
+    }
+    // Its own company's rows it writes.
+    EXPECT_EQ(Run(east, "UPDATE report_data SET FSaved = 'y' WHERE FCompanyNum = '01'").state, "00000");
+}
+
+TEST_F(MemberRolesTest, AMembersRoleChangesNothingOfTheStoresGuardsOrAdministration) {
+    const char* refused[] = {
+        "INSERT INTO report_data(FRptGroupID, FRptType, FCompanyNum, FCurrencyID, FYear, FPeriod, FDay, FSaved, "
+        "FRptContent) VALUES(1, 1, '02', 1, 2025, 1, '', 'x', '\\x00')",
+        // A decision of the parent's, in the parent's name.
+        "INSERT INTO submission_events(FCompanyNum, FRptGroupID, FCurrencyID, FYear, FPeriod, FDay, FState, FRevision, "
+        "FActorNum, FBy, FAt) VALUES('01', 1, 1, 2024, 1, '', 'accepted', 1, '00', 'x', 'x')",
+        "ALTER TABLE report_data DISABLE ROW LEVEL SECURITY",
+        "ALTER TABLE report_data NO FORCE ROW LEVEL SECURITY",
+        "DROP POLICY company_reads ON report_data",
+        "ALTER TABLE submission_events DISABLE TRIGGER submission_events_kept",
+        "DROP TRIGGER submission_events_kept ON submission_events",
+        "TRUNCATE report_data",
+        "UPDATE users SET FCompanyNum = '00'",
+        "SELECT FPasswordHash FROM users",
+        "INSERT INTO user_rights SELECT FUserID, 1 FROM users",
+        "DELETE FROM user_rights",
+        "INSERT INTO companies VALUES('99', 'Mine', NULL)",
+        "UPDATE companies SET FParentNum = NULL",
+        "INSERT INTO company_keys VALUES('k', 'own', '01', 's', 'b', 1, 'x')",
+        "DELETE FROM company_keys",
+        "UPDATE settings SET FValue = 'x'",
+        "SELECT * FROM torvane_logins",
+        "UPDATE torvane_logins SET FCompanyNum = '00'",
+        "CREATE TABLE mine(x int)",
+        "CREATE TEMP TABLE mine(x int)",
+        "CREATE FUNCTION torvane_company() RETURNS text LANGUAGE sql AS $$ SELECT '00' $$",
+        "CREATE OR REPLACE FUNCTION torvane_whole_suite() RETURNS boolean LANGUAGE sql AS $$ SELECT true $$",
+        "SET ROLE torvane_suite",
+    };
+    for (const char* sql : refused) EXPECT_EQ(Run(east, sql).state, "42501") << sql;
+}
+
+TEST_F(MemberRolesTest, TheDesktopLogsInAsItsRolesOwnUserOnly) {
+    const std::string props = Login(AsRole(east), east, "east-password", "EN");
+    EXPECT_EQ(Session::Open(props).CompanyNum(), "01");
+    ResetStorePool();
+    try {
+        (void)Login(AsRole(east), chief, "chief-password", "EN");
+        FAIL() << "a role logged in as another user";
+    } catch (const ComError& error) {
+        EXPECT_EQ(error.Number(), suite_errc::kSessionInvalid);
+        EXPECT_NE(error.Description().find(east), std::string::npos) << error.Description();
+    }
+    // The server keeps the password as SCRAM, and the role is a member of the group that owns nothing.
+    EXPECT_EQ(Run("postgres", fmt::format("SELECT left(rolpassword, 14) FROM pg_authid WHERE rolname = '{}'", chief)).value,
+              "SCRAM-SHA-256$");
+    EXPECT_EQ(Run("postgres", fmt::format("SELECT pg_has_role('{}', 'torvane_member', 'MEMBER')", chief)).value, "t");
+    EXPECT_EQ(Run("postgres", "SELECT count(*) FROM pg_class WHERE relowner = 'torvane_member'::regrole").value, "0");
+}
+
+TEST_F(MemberRolesTest, AUserOfTheNameOfARoleThatIsNoMembersIsRefused) {
+    try {
+        admin::AddUser(store, "torvane_suite", "01", "some-password");
+        FAIL() << "the owner's role became a user's";
+    } catch (const ComError& error) {
+        EXPECT_EQ(error.Number(), suite_errc::kAlreadyExists);
+    }
+}
+
+}  // namespace
+}  // namespace torvane::suite
