@@ -174,6 +174,11 @@ void AddUser(Admin& a) {
     Done(a);
 }
 
+void SetPassword(Admin& a) {
+    admin::SetPassword(a.store, a.args.user, ReadPassword(HostText("{0} 的密码：", a.args.user) + " "));
+    Done(a);
+}
+
 void Grant(Admin& a) {
     std::vector<int32_t> codes;
     for (const auto& word : a.args.words) {
@@ -311,6 +316,7 @@ const std::map<std::string, Handler, std::less<>>& Handlers() {
              Done(a);
          }},
         {"add-user", AddUser},
+        {"set-password", SetPassword},
         {"grant", Grant},
         {"add-currency", AddCurrency},
         {"add-template", AddTemplate},

@@ -67,6 +67,10 @@ void DefineSuiteCommands(CLI::App& app, CommandArgs& args) {
     user->add_option("--company", args.company, "number of the user's company")->required();
     user->add_option("--lang", args.language, "the user's language")->check(CLI::IsMember(kLanguages));
 
+    CLI::App* password = Subcommand(*suite, "set-password",
+                                    "set a user's password (on a server also its login role's); read from standard input");
+    password->add_option("NAME", args.user, "user name")->required();
+
     CLI::App* grant = Subcommand(*suite, "grant", "grant rights to a user");
     grant->add_option("NAME", args.user, "user name")->required();
     grant->add_option("CODE", args.words, "right codes (numbers or names such as fill-data), or all")->required();

@@ -43,6 +43,7 @@ constexpr std::pair<std::string_view, std::string_view> kExamples[] = {
     {"suite init", "torvane suite init --demo"},
     {"suite add-company", "torvane suite add-company 00 集团总部\ntorvane suite add-company 01 华东分公司 --parent 00"},
     {"suite add-user", "printf 'a-good-password\\n' | torvane suite add-user clerk --company 01 --lang EN"},
+    {"suite set-password", "printf 'a-new-password\\n' | torvane suite set-password clerk"},
     {"suite grant", "torvane suite grant clerk fill-data view 16384"},
     {"suite add-currency", "torvane suite add-currency 2 USD 美元"},
     {"suite add-template", "torvane suite add-template M01 资产负债表 --cycle 1 --content m01.xlsx"},

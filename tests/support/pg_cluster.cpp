@@ -282,6 +282,7 @@ void PgCluster::Exclusively(const std::function<void()>& body) const {
 }
 
 void PgCluster::StopServer() const { PgCtl(folder_, {"stop", "-m", "fast"}); }
+void PgCluster::KillServer() const { PgCtl(folder_, {"stop", "-m", "immediate"}); }
 void PgCluster::StartServer() const { StartPostmaster(folder_); }
 
 int PgCluster::FixtureStart(const std::string& stateFile, pid_t owner) {

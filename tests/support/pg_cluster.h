@@ -53,6 +53,8 @@ public:
 
     // Stops the server (fast: sessions are ended) and starts it again, for a test of a server going away.
     void StopServer() const;
+    // Stops the server as a crash would (immediate: every session is cut off, nothing is shut down cleanly).
+    void KillServer() const;
     void StartServer() const;
 
     [[nodiscard]] const std::string& Folder() const { return folder_; }

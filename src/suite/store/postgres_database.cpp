@@ -2,10 +2,12 @@
 
 #include <libpq-fe.h>
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include <fmt/format.h>
@@ -295,9 +297,16 @@ PostgresDatabase::~PostgresDatabase() {
 }
 
 std::unique_ptr<PostgresDatabase> PostgresDatabase::Open(const StoreLocation& location, int busyTimeoutMs) {
-    // The location is expanded as libpq's own connection text; what follows it in the list takes precedence.
-    const char* keywords[] = {"dbname", "application_name", "client_encoding", "connect_timeout", nullptr};
-    const char* values[] = {location.text.c_str(), "torvane", "UTF8", "10", nullptr};
+    // The location is expanded as libpq's own connection text; what follows it in the list takes precedence,
+    // what comes before it gives way to it. Over TCP a server that vanished without closing the connection
+    // (a crash of its machine, a broken network) ends the wait for it: keepalives find the dead peer, and
+    // unacknowledged data gives up after the busy timeout (at least ten seconds).
+    const std::string userTimeout = std::to_string(std::max(busyTimeoutMs, 10000));
+    const char* keywords[] = {"keepalives",      "keepalives_idle", "keepalives_interval", "keepalives_count",
+                              "tcp_user_timeout", "dbname",         "application_name",    "client_encoding",
+                              "connect_timeout", nullptr};
+    const char* values[] = {"1", "10", "5", "3", userTimeout.c_str(), location.text.c_str(), "torvane", "UTF8", "10",
+                            nullptr};
     PGconn* connection = PQconnectdbParams(keywords, values, 1);
     if (!connection) RaiseSuiteError(suite_errc::kStoreFailed, "out of memory for a connection to the store server");
     auto database = std::make_unique<PostgresDatabase>(Key{}, connection, location.shown);
@@ -389,8 +398,10 @@ PGresult* PostgresDatabase::Check(PGresult* result) {
     const std::string state = result && PQresultErrorField(result, PG_DIAG_SQLSTATE) ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : "";
     const std::string message = result ? FirstLine(PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY)) : "";
     PQclear(result);
-    if (PQstatus(connection_) != CONNECTION_OK || state.starts_with("08") || state == "57P01" || state == "57P02" ||
-        state == "57P03")
+    // A failure without a code is libpq's own: the connection broke (the server's end may be gone before
+    // libpq calls the connection bad).
+    if (PQstatus(connection_) != CONNECTION_OK || state.empty() || state.starts_with("08") || state == "57P01" ||
+        state == "57P02" || state == "57P03")
         FailConnection();
     // Serialization failures and deadlocks: the transaction lost to another one and may simply run again.
     // Outside a transaction there is nothing to run again, and the store is busy.
@@ -406,7 +417,17 @@ PGresult* PostgresDatabase::Check(PGresult* result) {
     throw StoreError(StoreFault::kFailed, {Location(), state, message});
 }
 
+std::function<void()>& PostgresDatabase::BeforeEachStatement() {
+    static std::function<void()> hook;
+    return hook;
+}
+
+void PostgresDatabase::Sending() const {
+    if (const auto& hook = BeforeEachStatement()) hook();
+}
+
 void PostgresDatabase::Run(const char* sql, std::initializer_list<const char*> values) {
+    Sending();
     const std::vector<const char*> list(values);
     PQclear(Check(PQexecParams(connection_, sql, static_cast<int>(list.size()), nullptr, list.data(), nullptr, nullptr, 0)));
 }
@@ -423,12 +444,14 @@ void PostgresDatabase::ApplyScope() {
     if (applied_ == Scope()) return;
     const StoreScope scope = Scope();
     const char* values[] = {ScopeKind(scope), scope.companyNum.c_str()};
+    Sending();
     PQclear(Check(PQexecPrepared(connection_, kScopeStatement, 2, values, nullptr, nullptr, 0)));
     applied_ = scope;
 }
 
 PGresult* PostgresDatabase::RunPrepared(const std::string& name, int count, const char* const* values,
                                         const int* lengths, const int* formats) {
+    Sending();
     if (applied_ == Scope())
         return Check(PQexecPrepared(connection_, name.c_str(), count, values, lengths, formats, kBinary));
     // A new scope goes in the same round trip as the statement that needs it: one pipeline, one sync.
@@ -441,14 +464,18 @@ PGresult* PostgresDatabase::RunPrepared(const std::string& name, int count, cons
         PQexitPipelineMode(connection_);
         FailConnection();
     }
-    // Each query's result is followed by a null; the sync ends the pipeline.
+    // Each query's result is followed by a null; the sync ends the pipeline. Two nulls in a row mean that
+    // libpq has nothing more to read: the server went away (libpq may still call the connection good then),
+    // and waiting on would never end.
     std::vector<PGresult*> results;
-    for (;;) {
+    for (bool afterNull = false;;) {
         PGresult* result = PQgetResult(connection_);
         if (!result) {
-            if (PQstatus(connection_) != CONNECTION_OK) break;
+            if (afterNull || PQstatus(connection_) != CONNECTION_OK) break;
+            afterNull = true;
             continue;
         }
+        afterNull = false;
         if (PQresultStatus(result) == PGRES_PIPELINE_SYNC) {
             PQclear(result);
             break;
@@ -519,6 +546,7 @@ Query PostgresDatabase::Prepare(std::string_view sql) {
         int paramCount = 0;
         const std::string text = PostgresSql(sql, paramCount);
         std::string name = fmt::format("t{}", cache_.size() + 1);
+        Sending();
         PQclear(Check(PQprepare(connection_, name.c_str(), text.c_str(), 0, nullptr)));
         it = cache_.emplace(std::string(sql), std::make_unique<ServerStatement>(*this, std::move(name), paramCount, false))
                  .first;
@@ -531,15 +559,20 @@ Query PostgresDatabase::Prepare(std::string_view sql) {
 
 void PostgresDatabase::Execute(std::string_view sql) {
     ApplyScope();
+    Sending();
     PQclear(Check(PQexec(connection_, std::string(sql).c_str())));
 }
 
 void PostgresDatabase::Begin() {
     ApplyScope();
+    Sending();
     PQclear(Check(PQexec(connection_, "BEGIN")));
 }
 
-void PostgresDatabase::Commit() { PQclear(Check(PQexec(connection_, "COMMIT"))); }
+void PostgresDatabase::Commit() {
+    Sending();
+    PQclear(Check(PQexec(connection_, "COMMIT")));
+}
 
 void PostgresDatabase::Rollback() noexcept {
     // A setting changed inside the transaction goes back with it.

@@ -4,6 +4,7 @@
 // the company tables read, so that the server itself keeps a session to its company's rows.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -44,6 +45,8 @@ public:
     PGresult* RunPrepared(const std::string& name, int count, const char* const* values, const int* lengths,
                           const int* formats);
     void NoteChanges(int changes) { changes_ = changes; }
+    // For the tests of a server that goes away between two statements: called before each one is sent.
+    static std::function<void()>& BeforeEachStatement();
     [[nodiscard]] PGconn* Connection() const { return connection_; }
 
 private:
@@ -63,6 +66,7 @@ private:
     void ApplyBusyTimeout() override;
     void PlanOnce();
     [[noreturn]] void FailConnection() const;
+    void Sending() const;
     // Runs a statement of the engine's own that takes text parameters and gives no rows worth reading.
     void Run(const char* sql, std::initializer_list<const char*> values);
 

@@ -18,6 +18,7 @@
 #include "suite/objects/cs_win_object.h"
 #include "suite/objects/property_store.h"
 #include "suite/objects/sessions.h"
+#include "suite/store/postgres_database.h"
 #include "suite/store/settings.h"
 #include "suite/store/store_pool.h"
 #include "suite/suite_fixture.h"
@@ -114,6 +115,44 @@ TEST_F(ServerStoppedTest, TheSaveFailsClearlyNothingRemainsAndTheNextCommandWork
     const auto record = info->GetDetail(props, kPeriodFilter);
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(testing::LabelOf(record->GetField("FRptContent")), "after the restart");
+}
+
+TEST_F(ServerStoppedTest, AServerThatDiesAtAnyStepOfASaveEndsTheSaveWithAClearMessage) {
+    // A wait that never ended would hang the test; the alarm ends it instead.
+    alarm(120);
+    // The throwaway cluster commits asynchronously; the session must outlive the first crash.
+    cluster->Superuser(database, "CHECKPOINT");
+    for (int step = 1;; ++step) {
+        int sent = 0;
+        bool killed = false;
+        PostgresDatabase::BeforeEachStatement() = [&] {
+            if (++sent != step) return;
+            cluster->KillServer();
+            killed = true;
+        };
+        std::string outcome = "saved";
+        try {
+            Save(props, fmt::format("step {}", step));
+        } catch (const ComError& error) {
+            outcome = error.Description();
+        }
+        PostgresDatabase::BeforeEachStatement() = nullptr;
+        if (!killed) {
+            // Past the save's last statement: it went through whole.
+            EXPECT_EQ(outcome, "saved");
+            EXPECT_GT(step, 2);
+            break;
+        }
+        EXPECT_NE(outcome.find("store server postgresql://torvane_suite@/"), std::string::npos)
+            << "step " << step << ": " << outcome;
+        cluster->StartServer();
+        ResetStorePool();
+    }
+    alarm(0);
+    auto info = CreateObject<RptContentInfo>(progid::kRptContentInfo);
+    const auto record = info->GetDetail(props, kPeriodFilter);
+    ASSERT_NE(record, nullptr);
+    EXPECT_NE(testing::LabelOf(record->GetField("FRptContent")).find("step "), std::string::npos);
 }
 
 }  // namespace
