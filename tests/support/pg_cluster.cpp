@@ -1,11 +1,14 @@
 #include "pg_cluster.h"
 
+#include <arpa/inet.h>
 #include <fcntl.h>
 #include <grp.h>
 #include <libpq-fe.h>
+#include <netinet/in.h>
 #include <pwd.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -145,9 +148,43 @@ void StartWatchdog(const std::string& folder, pid_t owner) {
     _exit(0);
 }
 
-PGconn* ConnectAs(const std::string& folder, const std::string& user, const std::string& database) {
-    const char* keywords[] = {"host", "user", "dbname", nullptr};
-    const char* values[] = {folder.c_str(), user.c_str(), database.c_str(), nullptr};
+// A TCP port that nothing listens on at the moment.
+int FreePort() {
+    const int probe = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (probe < 0 || bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        throw std::runtime_error("no free port for the test cluster");
+    close(probe);
+    return ntohs(address.sin_port);
+}
+
+// A certificate authority of the cluster's own, and the server's certificate for "localhost" that it signs
+// (EC keys: made in milliseconds), as the cluster's user, which the server's key must belong to.
+void MakeCertificates(const std::string& folder, const Owner& user) {
+    std::ofstream(folder + "/server.ext") << "subjectAltName = DNS:localhost\n";
+    const std::string log = folder + "/openssl.log";
+    const std::vector<std::vector<std::string>> steps = {
+        {"/usr/bin/openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
+         "-keyout", folder + "/ca.key", "-out", folder + "/ca.crt", "-days", "36500", "-subj", "/CN=torvane test CA"},
+        {"/usr/bin/openssl", "req", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-keyout",
+         folder + "/server.key", "-out", folder + "/server.csr", "-subj", "/CN=localhost"},
+        {"/usr/bin/openssl", "x509", "-req", "-in", folder + "/server.csr", "-CA", folder + "/ca.crt", "-CAkey",
+         folder + "/ca.key", "-CAcreateserial", "-out", folder + "/server.crt", "-days", "36500", "-extfile",
+         folder + "/server.ext"},
+        {"/bin/chmod", "0600", folder + "/server.key"},
+    };
+    for (const auto& step : steps)
+        if (Run(step, user, log, folder) != 0) throw std::runtime_error("openssl failed:\n" + Tail(log));
+}
+
+PGconn* ConnectAs(const std::string& folder, int port, const std::string& user, const std::string& database) {
+    const std::string portText = std::to_string(port == 0 ? 5432 : port);
+    const char* keywords[] = {"host", "port", "user", "dbname", nullptr};
+    const char* values[] = {folder.c_str(), portText.c_str(), user.c_str(), database.c_str(), nullptr};
     PGconn* connection = PQconnectdbParams(keywords, values, 0);
     if (PQstatus(connection) != CONNECTION_OK) {
         const std::string why = PQerrorMessage(connection);
@@ -174,7 +211,7 @@ std::string PgCluster::Notice() {
     return "the test run's PostgreSQL cluster did not start: the tests of the server store are skipped";
 }
 
-std::unique_ptr<PgCluster> PgCluster::Start(pid_t owner, Durability durability) {
+std::unique_ptr<PgCluster> PgCluster::Start(pid_t owner, Durability durability, Network network) {
     if (!ProgramsPresent()) return nullptr;
     const Owner user = ClusterOwner();
     char pattern[] = "/tmp/torvane-pg-XXXXXX";
@@ -182,7 +219,8 @@ std::unique_ptr<PgCluster> PgCluster::Start(pid_t owner, Durability durability) 
     const std::string folder = pattern;
     if (chown(folder.c_str(), user.uid, user.gid) != 0 || chmod(folder.c_str(), 0700) != 0)
         throw std::runtime_error("could not hand the test cluster's folder to its user");
-    auto cluster = std::unique_ptr<PgCluster>(new PgCluster(folder, true));
+    const int port = network == Network::Tls ? FreePort() : 0;
+    auto cluster = std::unique_ptr<PgCluster>(new PgCluster(folder, true, port));
     StartWatchdog(folder, owner);
     const std::string log = folder + "/initdb.log";
     if (Run({BinDir() + "/initdb", "-D", folder + "/data", "-U", "postgres", "-A", "trust", "-E", "UTF8", "--no-locale",
@@ -196,7 +234,11 @@ std::unique_ptr<PgCluster> PgCluster::Start(pid_t owner, Durability durability) 
              << "unix_socket_directories = '" << folder << "'\n"
              << "max_connections = 300\nshared_buffers = 128MB\n";
         if (durability == Durability::Throwaway) conf << "fsync = off\nfull_page_writes = off\nsynchronous_commit = off\n";
+        if (network == Network::Tls)
+            conf << "listen_addresses = '127.0.0.1'\nport = " << port << "\nssl = on\nssl_cert_file = '" << folder
+                 << "/server.crt'\nssl_key_file = '" << folder << "/server.key'\n";
     }
+    if (network == Network::Tls) MakeCertificates(folder, user);
     StartPostmaster(folder);
     cluster->Superuser("postgres", fmt::format("CREATE ROLE {} LOGIN CREATEDB CREATEROLE", kSuiteRole));
     return cluster;
@@ -214,18 +256,21 @@ PgCluster* PgCluster::Shared() {
     return shared.get();
 }
 
-std::unique_ptr<PgCluster> PgCluster::StartOwn(Durability durability) { return Start(getpid(), durability); }
+std::unique_ptr<PgCluster> PgCluster::StartOwn(Durability durability, Network network) {
+    return Start(getpid(), durability, network);
+}
 
 PgCluster::~PgCluster() {
     if (owned_) Dispose(folder_);
 }
 
 std::string PgCluster::Location(const std::string& database) const {
+    if (port_ != 0) return fmt::format("postgresql:///{}?host={}&port={}&user={}", database, folder_, port_, kSuiteRole);
     return fmt::format("postgresql:///{}?host={}&user={}", database, folder_, kSuiteRole);
 }
 
 void PgCluster::Superuser(const std::string& database, const std::string& sql) const {
-    PGconn* connection = ConnectAs(folder_, "postgres", database);
+    PGconn* connection = ConnectAs(folder_, port_, "postgres", database);
     PGresult* result = PQexec(connection, sql.c_str());
     const bool ok = PQresultStatus(result) == PGRES_COMMAND_OK || PQresultStatus(result) == PGRES_TUPLES_OK;
     const std::string why = PQresultErrorMessage(result);
@@ -247,7 +292,7 @@ void PgCluster::DropDatabase(const std::string& name) const {
 }
 
 std::string PgCluster::Dump(const std::string& database) const {
-    const std::string command = fmt::format("{}/pg_dump -h {} -U postgres {}", BinDir(), folder_, database);
+    const std::string command = fmt::format("{}/pg_dump -h {} -p {} -U postgres {}", BinDir(), folder_, port_ == 0 ? 5432 : port_, database);
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) throw std::runtime_error("cannot run pg_dump");
     std::string text;
@@ -258,7 +303,7 @@ std::string PgCluster::Dump(const std::string& database) const {
 }
 
 bool PgCluster::HasDatabase(const std::string& name) const {
-    PGconn* connection = ConnectAs(folder_, "postgres", "postgres");
+    PGconn* connection = ConnectAs(folder_, port_, "postgres", "postgres");
     const char* values[] = {name.c_str()};
     PGresult* result =
         PQexecParams(connection, "SELECT 1 FROM pg_database WHERE datname = $1", 1, nullptr, values, nullptr, nullptr, 0);

@@ -29,7 +29,11 @@ public:
     // durable one (every commit on disk, as SQLite's FULL synchronous mode); nothing when the programs are
     // missing.
     enum class Durability { Throwaway, Durable };
-    static std::unique_ptr<PgCluster> StartOwn(Durability durability = Durability::Throwaway);
+    // Tls: the cluster also listens on 127.0.0.1 (a free port) for TLS, with a certificate for "localhost"
+    // from a certificate authority of its own (CaFile()).
+    enum class Network { SocketOnly, Tls };
+    static std::unique_ptr<PgCluster> StartOwn(Durability durability = Durability::Throwaway,
+                                               Network network = Network::SocketOnly);
     // Why there is no cluster, for the test's skip notice.
     static std::string Notice();
 
@@ -58,6 +62,9 @@ public:
     void StartServer() const;
 
     [[nodiscard]] const std::string& Folder() const { return folder_; }
+    // The TCP port of a cluster with TLS (0 for one on its socket only), and its certificate authority.
+    [[nodiscard]] int Port() const { return port_; }
+    [[nodiscard]] std::string CaFile() const { return folder_ + "/ca.crt"; }
 
     // For the ctest fixture's helper: starts a cluster that a watchdog stops when the process owner ends, and
     // writes its folder into the state file; stops the cluster that the state file names.
@@ -65,11 +72,13 @@ public:
     static int FixtureStop(const std::string& stateFile);
 
 private:
-    PgCluster(std::string folder, bool owned) : folder_(std::move(folder)), owned_(owned) {}
-    static std::unique_ptr<PgCluster> Start(pid_t owner, Durability durability = Durability::Throwaway);
+    PgCluster(std::string folder, bool owned, int port = 0) : folder_(std::move(folder)), owned_(owned), port_(port) {}
+    static std::unique_ptr<PgCluster> Start(pid_t owner, Durability durability = Durability::Throwaway,
+                                            Network network = Network::SocketOnly);
 
     std::string folder_;
     bool owned_;
+    int port_;
 };
 
 }  // namespace torvane::testing
