@@ -119,15 +119,24 @@ Variant CsRetrieveObject::GetCsData(const std::string& propsString, int32_t& yea
     return TracedCall(
         progid::kCsRetrieve, "GetCsData",
         [&] {
-            auto session = Session::Open(propsString, right::kView);
             // Another company's data is there only for a session that may read it, and only for a template
             // of the session's own catalogue; otherwise there is none, as for a period never filled.
-            Database& database = session.Db();
-            if (!MayRead(database, session.CompanyNum(), companyNum) ||
-                !CatalogueHolds(database, session.CompanyNum(), rptGroupId))
-                return Variant::Null();
-            auto content = FindContentOfPeriod(database, rptGroupId, currencyId, companyNum, year, period, day);
-            return content ? Variant(std::move(*content)) : Variant::Null();
+            const auto answer = [&](Session& session) {
+                Database& database = session.Db();
+                if (!MayRead(database, session.CompanyNum(), companyNum) ||
+                    !CatalogueHolds(database, session.CompanyNum(), rptGroupId))
+                    return Variant::Null();
+                auto content = FindContentOfPeriod(database, rptGroupId, currencyId, companyNum, year, period, day);
+                return content ? Variant(std::move(*content)) : Variant::Null();
+            };
+            {
+                // The session and the catalogue version are checked in the lookup's own round trip.
+                auto session = Session::OpenForLookup(propsString, right::kView);
+                Variant found = answer(session);
+                if (session.Confirm(true)) return found;
+            }
+            auto session = Session::Open(propsString, right::kView);
+            return answer(session);
         },
         SecretArg{propsString}, year, period, day, rptGroupId, currencyId, companyNum);
 }

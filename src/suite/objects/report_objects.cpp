@@ -12,6 +12,12 @@ bool RptContentInfoObject::IsExists(const std::string& propsString, const std::s
         progid::kRptContentInfo, "IsExists",
         [&] {
             const ParsedFilter parsed = ParseFilter(filter, ReportDataFilterTable());
+            {
+                // The session is checked in the lookup's own round trip.
+                auto session = Session::OpenForLookup(propsString, right::kView);
+                const bool exists = ReportExists(session.Db(), session.CompanyNum(), parsed);
+                if (session.Confirm(false)) return exists;
+            }
             auto session = Session::Open(propsString, right::kView);
             return ReportExists(session.Db(), session.CompanyNum(), parsed);
         },

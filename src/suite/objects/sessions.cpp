@@ -94,27 +94,38 @@ std::shared_ptr<const NamedSession> ReadSessionString(const std::string& propsSt
 }
 
 // A valid session as the store holds it: who, until when, and the user's granted codes, which are few: reading
-// them all is one probe of the key, cheaper than asking SQL for one of seven codes.
+// them all is one probe of the key, cheaper than asking SQL for one of seven codes. The version of the
+// template catalogues comes in the same statement, so that a call that looks at its catalogue needs no
+// statement of its own for it.
 struct FoundSession {
     SessionInfo info;
     int64_t expires = 0;
     std::vector<int64_t> rights;
+    int64_t catalogueVersion = 0;
 };
 
 // One statement, a row for each granted code (one with none for a user without rights): on a server one round
 // trip for the whole check.
-std::optional<FoundSession> FindSession(Database& database, const Bytes& tokenHash) {
-    auto query = database.Prepare(
-        "SELECT u.FUserID, u.FName, u.FCompanyNum, s.FLanguage, s.FExpires, r.FRightCode FROM sessions s "
-        "JOIN users u ON u.FUserID = s.FUserID LEFT JOIN user_rights r ON r.FUserID = u.FUserID "
-        "WHERE s.FTokenHash = ?1 AND s.FExpires > ?2");
-    query.Bind(1, tokenHash).Bind(2, ClockSeconds());
+constexpr const char* kFindSession =
+    "SELECT u.FUserID, u.FName, u.FCompanyNum, s.FLanguage, s.FExpires, r.FRightCode, "
+    "(SELECT FVersion FROM catalogue_version) FROM sessions s "
+    "JOIN users u ON u.FUserID = s.FUserID LEFT JOIN user_rights r ON r.FUserID = u.FUserID "
+    "WHERE s.FTokenHash = ?1 AND s.FExpires > ?2";
+
+std::optional<FoundSession> ReadFound(Query& query) {
     if (!query.Next()) return std::nullopt;
-    FoundSession found{SessionInfo{query.Int(0), query.Text(1), query.Text(2), query.Text(3)}, query.Int(4), {}};
+    FoundSession found{SessionInfo{query.Int(0), query.Text(1), query.Text(2), query.Text(3)}, query.Int(4), {},
+                       query.Int(6)};
     do {
         if (!query.IsNull(5)) found.rights.push_back(query.Int(5));
     } while (query.Next());
     return found;
+}
+
+std::optional<FoundSession> FindSession(Database& database, const Bytes& tokenHash) {
+    auto query = database.Prepare(kFindSession);
+    query.Bind(1, tokenHash).Bind(2, ClockSeconds());
+    return ReadFound(query);
 }
 
 // The last session that a call found, with the mark of the store it was found in. In a snapshot of the same
@@ -152,7 +163,38 @@ void RememberChecked(std::shared_ptr<const NamedSession> named, const std::optio
     LastChecked() = CheckedSession{std::move(named), *mark, found};
 }
 
+// On a server: the session that the last call of this session string found, which the next lookup takes as
+// it was while the server checks it again in the lookup's own round trip.
+struct ServerSession {
+    std::shared_ptr<const NamedSession> named;
+    FoundSession found;
+};
+std::optional<ServerSession>& LastOnServer() {
+    static std::optional<ServerSession> last;
+    return last;
+}
+
+std::optional<FoundSession> PredictedOnServer(const std::shared_ptr<const NamedSession>& named) {
+    std::lock_guard lock(CheckedMutex());
+    const auto& last = LastOnServer();
+    if (!last || last->named != named || ClockSeconds() >= last->found.expires) return std::nullopt;
+    return last->found;
+}
+
+void RememberOnServer(std::shared_ptr<const NamedSession> named, std::optional<FoundSession> found) {
+    std::lock_guard lock(CheckedMutex());
+    if (found) LastOnServer() = ServerSession{std::move(named), std::move(*found)};
+    else LastOnServer().reset();
+}
+
 }  // namespace
+
+struct Session::PendingCheck {
+    Query check;
+    std::shared_ptr<const NamedSession> named;
+    FoundSession predicted;
+    const Right* needed;
+};
 
 int64_t ClockSeconds() { return std::llround(Now().Serial() * 86400.0); }
 
@@ -174,7 +216,9 @@ Session Session::Open(const std::string& propsString) {
         if (!found) found = FindSession(*lease, named->tokenHash);
         if (!found) RefuseSession();
         RememberChecked(named, mark, *found);
+        if (lease->Kind() == Engine::Postgresql) RememberOnServer(named, found);
     }
+    lease->AssumeCatalogueVersion(found->catalogueVersion);
     // From here on the call works within its company: on a server store the server holds it there too.
     lease->SetScope(StoreScope::Company(found->info.companyNum));
     return Session(std::move(lease), std::move(snapshot), std::move(found->info), std::move(found->rights));
@@ -184,6 +228,35 @@ Session Session::Open(const std::string& propsString, const Right& needed) {
     Session session = Open(propsString);
     if (!HoldsRight(session.rights_, needed)) RefuseRight(needed);
     return session;
+}
+
+Session Session::OpenForLookup(const std::string& propsString, const Right& needed) {
+    const auto named = ReadSessionString(propsString);
+    if (!named) RefuseSession();
+    const std::optional<FoundSession> predicted = PredictedOnServer(named);
+    if (!predicted || !HoldsRight(predicted->rights, needed)) return Open(propsString, needed);
+    StoreLease lease = OpenStore(named->store);
+    ReadSnapshot snapshot(*lease);
+    lease->SetScope(StoreScope::Company(predicted->info.companyNum));
+    Query check = lease->Prepare(kFindSession);
+    check.Bind(1, named->tokenHash).Bind(2, ClockSeconds());
+    lease->SendWithNextStatement(check);
+    lease->AssumeCatalogueVersion(predicted->catalogueVersion);
+    Session session(std::move(lease), std::move(snapshot), predicted->info, predicted->rights);
+    session.pending_ = std::make_shared<PendingCheck>(PendingCheck{std::move(check), named, *predicted, &needed});
+    return session;
+}
+
+bool Session::Confirm(bool catalogueRead) {
+    if (!pending_) return true;
+    const std::shared_ptr<PendingCheck> pending = std::move(pending_);
+    std::optional<FoundSession> fresh = ReadFound(pending->check);
+    RememberOnServer(pending->named, fresh);
+    if (!fresh) RefuseSession();
+    if (!HoldsRight(fresh->rights, *pending->needed)) RefuseRight(*pending->needed);
+    return fresh->info.userId == pending->predicted.info.userId &&
+           fresh->info.companyNum == pending->predicted.info.companyNum &&
+           (!catalogueRead || fresh->catalogueVersion == pending->predicted.catalogueVersion);
 }
 
 std::string Login(const std::string& storePath, const std::string& userName, const std::string& password,

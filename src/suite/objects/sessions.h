@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,12 @@ public:
     [[nodiscard]] static Session Open(const std::string& propsString, const Right& needed);
     // The session alone, for who is logged in; asks no right.
     [[nodiscard]] static Session Open(const std::string& propsString);
+    // For a lookup on a server: the session as the last call of the session string found it, checked again
+    // in the round trip of the call's first statement. Confirm() then refuses as Open() would; false means
+    // that the session (its user or company, or with catalogueRead the template catalogues) is not what it
+    // was, and the call must run again on a session from Open(). Elsewhere it is Open().
+    [[nodiscard]] static Session OpenForLookup(const std::string& propsString, const Right& needed);
+    [[nodiscard]] bool Confirm(bool catalogueRead);
 
     Database& Db() const { return *lease_; }
     const SessionInfo& Info() const { return info_; }
@@ -42,6 +49,8 @@ private:
     ReadSnapshot snapshot_;
     SessionInfo info_;
     std::vector<int64_t> rights_;  // the codes granted to the user
+    struct PendingCheck;
+    std::shared_ptr<PendingCheck> pending_;  // released before the lease
 };
 
 // Logs the user in to the store and publishes "PropsString" and "Language" for the current process; returns

@@ -25,6 +25,7 @@ Query& Query::Bind(int index, const Variant& value) {
 void Database::RaiseBusy() { throw StoreError(StoreFault::kBusy); }
 
 int64_t Database::CatalogueVersion() {
+    if (snapshot_ && assumedCatalogue_) return *assumedCatalogue_;
     const std::optional<StoreMark> mark = Mark();
     if (mark && seenCatalogue_ && seenCatalogue_->mark == *mark) return seenCatalogue_->version;
     auto query = Prepare("SELECT FVersion FROM catalogue_version");

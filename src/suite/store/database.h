@@ -78,6 +78,7 @@ public:
     [[nodiscard]] double Double(int column) const { return statement_->Double(column); }
     [[nodiscard]] std::string Text(int column) const { return statement_->Text(column); }
     [[nodiscard]] Bytes Blob(int column) const { return statement_->Blob(column); }
+    [[nodiscard]] Statement& Underlying() const { return *statement_; }
 
 private:
     Statement* statement_;
@@ -156,6 +157,14 @@ public:
     // Whether the connection is still usable; a broken one is not given back to the pool.
     [[nodiscard]] virtual bool Healthy() const = 0;
 
+    // Runs the bound query together with the connection's next statement: on a server in the same round trip
+    // (its rows are then read without another), elsewhere when its rows are first read.
+    virtual void SendWithNextStatement(Query& /*query*/) {}
+    // The catalogue version (CatalogueVersion()) as a statement of this snapshot read it already.
+    void AssumeCatalogueVersion(int64_t version) {
+        if (snapshot_) assumedCatalogue_ = version;
+    }
+
     // The person's own role that a server connection logged in as; nothing for a store file and for a
     // connection of the store's owner, which administers.
     [[nodiscard]] virtual std::optional<std::string> PersonRole() { return std::nullopt; }
@@ -189,6 +198,7 @@ public:
     void EndSnapshot() noexcept {
         if (!snapshot_) return;
         snapshot_ = false;
+        assumedCatalogue_.reset();
         EndReadSnapshot();
     }
     [[nodiscard]] bool InSnapshot() const { return snapshot_; }
@@ -259,6 +269,7 @@ private:
         int64_t version;
     };
     std::optional<SeenCatalogue> seenCatalogue_;
+    std::optional<int64_t> assumedCatalogue_;  // for the current snapshot only
 };
 
 // One snapshot of the store for the life of the object (Database::BeginSnapshot).

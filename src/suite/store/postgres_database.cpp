@@ -165,7 +165,9 @@ public:
     }
 
     bool Next() override {
-        if (!result_) {
+        if (adopted_) {
+            adopted_ = false;
+        } else if (!result_) {
             Execute();
             row_ = 0;
         } else if (row_ < rows_) {
@@ -235,6 +237,7 @@ public:
     }
 
     void Release() noexcept override {
+        if (database_.pending_ == this) database_.pending_ = nullptr;
         if (owned_) {
             delete this;
             return;
@@ -260,12 +263,32 @@ private:
         bound_[index - 1] = true;
     }
 
-    void Execute() {
+public:
+    // The bound values as libpq sends them (lengths and formats beside them).
+    std::vector<const char*> Values() {
         std::vector<const char*> pointers(values_.size());
         for (size_t i = 0; i < values_.size(); ++i) {
             pointers[i] = bound_[i] ? values_[i].data() : nullptr;
             lengths_[i] = static_cast<int>(values_[i].size());
         }
+        return pointers;
+    }
+    const int* Lengths() const { return lengths_.data(); }
+    const int* Formats() const { return formats_.data(); }
+    // Takes the rows that came in the round trip of another statement.
+    void Adopt(PGresult* result) {
+        PQclear(result_);
+        result_ = result;
+        rows_ = PQntuples(result_);
+        row_ = 0;
+        adopted_ = true;
+    }
+
+private:
+    void Execute() {
+        // Asked for before the next statement came: it runs now, on its own.
+        if (database_.pending_ == this) database_.pending_ = nullptr;
+        const std::vector<const char*> pointers = Values();
         result_ = database_.RunPrepared(name_, ParamCount(), pointers.data(), lengths_.data(), formats_.data());
         rows_ = PQntuples(result_);
         const char* changed = PQcmdTuples(result_);
@@ -276,6 +299,7 @@ private:
     std::string name_;
     bool owned_;
     bool inUse_ = false;
+    bool adopted_ = false;
     std::vector<std::string> values_;
     std::vector<int> lengths_;
     std::vector<int> formats_;
@@ -452,15 +476,25 @@ void PostgresDatabase::ApplyScope() {
 PGresult* PostgresDatabase::RunPrepared(const std::string& name, int count, const char* const* values,
                                         const int* lengths, const int* formats) {
     Sending();
-    if (applied_ == Scope())
+    ServerStatement* const pending = std::exchange(pending_, nullptr);
+    const bool newScope = applied_ != Scope();
+    if (!pending && !newScope)
         return Check(PQexecPrepared(connection_, name.c_str(), count, values, lengths, formats, kBinary));
-    // A new scope goes in the same round trip as the statement that needs it: one pipeline, one sync.
+    // A new scope, and a query sent ahead, go in the same round trip as the statement: one pipeline, one sync.
     const StoreScope scope = Scope();
     const char* scopeValues[] = {ScopeKind(scope), scope.companyNum.c_str()};
-    if (!PQenterPipelineMode(connection_) ||
-        !PQsendQueryPrepared(connection_, kScopeStatement, 2, scopeValues, nullptr, nullptr, 0) ||
-        !PQsendQueryPrepared(connection_, name.c_str(), count, values, lengths, formats, kBinary) ||
-        !PQpipelineSync(connection_)) {
+    std::vector<const char*> pendingValues;
+    if (pending) pendingValues = pending->Values();
+    bool sent = PQenterPipelineMode(connection_) != 0;
+    if (sent && newScope)
+        sent = PQsendQueryPrepared(connection_, kScopeStatement, 2, scopeValues, nullptr, nullptr, 0) != 0;
+    if (sent && pending)
+        sent = PQsendQueryPrepared(connection_, pending->Name().c_str(), pending->ParamCount(), pendingValues.data(),
+                                   pending->Lengths(), pending->Formats(), kBinary) != 0;
+    if (sent)
+        sent = PQsendQueryPrepared(connection_, name.c_str(), count, values, lengths, formats, kBinary) != 0 &&
+               PQpipelineSync(connection_) != 0;
+    if (!sent) {
         PQexitPipelineMode(connection_);
         FailConnection();
     }
@@ -483,21 +517,45 @@ PGresult* PostgresDatabase::RunPrepared(const std::string& name, int count, cons
         results.push_back(result);
     }
     PQexitPipelineMode(connection_);
-    if (results.size() != 2) {
-        for (PGresult* result : results) PQclear(result);
+    const size_t expected = (newScope ? 1 : 0) + (pending ? 1 : 0) + 1;
+    const auto clearFrom = [&](size_t first) {
+        for (size_t i = first; i < results.size(); ++i) PQclear(results[i]);
+    };
+    if (results.size() != expected) {
+        clearFrom(0);
         FailConnection();
     }
-    if (PQresultStatus(results[0]) != PGRES_TUPLES_OK) {
-        PQclear(results[1]);
-        Check(results[0]);
-    }
-    PQclear(results[0]);
+    const auto ok = [](PGresult* result) {
+        const ExecStatusType status = PQresultStatus(result);
+        return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
+    };
     // Outside a transaction of our own the pipeline is one implicit transaction: a statement that fails
     // takes the new scope back with it, and the server holds the one before.
-    const ExecStatusType status = PQresultStatus(results[1]);
-    if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) applied_ = scope;
-    else applied_.reset();
-    return Check(results[1]);
+    size_t at = 0;
+    if (newScope) {
+        if (!ok(results[0])) {
+            clearFrom(1);
+            Check(results[0]);
+        }
+        PQclear(results[at++]);
+    }
+    if (pending) {
+        if (!ok(results[at])) {
+            applied_.reset();
+            clearFrom(at + 1);
+            Check(results[at]);
+        }
+        pending->Adopt(results[at++]);
+    }
+    if (newScope) {
+        if (ok(results[at])) applied_ = scope;
+        else applied_.reset();
+    }
+    return Check(results[at]);
+}
+
+void PostgresDatabase::SendWithNextStatement(Query& query) {
+    pending_ = dynamic_cast<ServerStatement*>(&query.Underlying());
 }
 
 void PostgresDatabase::ApplyBusyTimeout() {

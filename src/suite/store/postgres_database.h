@@ -35,6 +35,7 @@ public:
     int Changes() const override { return changes_; }
     bool Healthy() const override;
     std::optional<std::string> PersonRole() override;
+    void SendWithNextStatement(Query& query) override;
     LoginRole ProvideLoginRole(const std::string& userName, const std::string& password) override;
 
     // The statement's result, or the store's error for a failed one (the result is freed then).
@@ -73,7 +74,8 @@ private:
     PGconn* connection_;
     std::filesystem::path folder_;
     std::unordered_map<std::string, std::unique_ptr<ServerStatement>, SqlTextHash, std::equal_to<>> cache_;
-    std::optional<std::optional<std::string>> personRole_;  // read once: a connection keeps its role
+    std::optional<std::optional<std::string>> personRole_;
+    ServerStatement* pending_ = nullptr;  // goes in the round trip of the next statement  // read once: a connection keeps its role
     mutable std::optional<StoreScope> applied_;  // the scope the server holds; unknown after a rollback
     int changes_ = 0;
 };

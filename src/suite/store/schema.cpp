@@ -557,18 +557,33 @@ constexpr Migration kMigrations[] = {
     -- Bodies name the store's schema and SECURITY DEFINER ones fix their search path, so that no search path
     -- of a caller's (or pg_dump's empty one) changes what they read.
     DO $do$ BEGIN EXECUTE format($f$
+    -- The functions that the policies call are PL/pgSQL, whose plans a connection keeps: an SQL function
+    -- that is not inlined is planned again at every statement that calls it.
     -- Whether the connection administers: its role is the owner of the store's tables or may act as it.
-    CREATE FUNCTION %1$I.torvane_administers() RETURNS boolean LANGUAGE sql STABLE AS $$
-        SELECT pg_catalog.pg_has_role(current_user,
-            (SELECT relowner FROM pg_catalog.pg_class WHERE oid = '%1$I.torvane_logins'::regclass), 'USAGE') $$;
+    CREATE FUNCTION %1$I.torvane_administers() RETURNS boolean LANGUAGE plpgsql STABLE AS $$
+    BEGIN
+        RETURN pg_catalog.pg_has_role(current_user,
+            (SELECT relowner FROM pg_catalog.pg_class WHERE oid = '%1$I.torvane_logins'::regclass), 'USAGE');
+    END $$;
     -- The user and company of the role that the connection logged in as (session_user: SET ROLE changes
     -- nothing of it).
-    CREATE FUNCTION %1$I.torvane_login_company() RETURNS text LANGUAGE sql STABLE SECURITY DEFINER
-        SET search_path = %1$I, pg_catalog, pg_temp
-        AS $$ SELECT FCompanyNum FROM torvane_logins WHERE FRoleName = session_user $$;
-    CREATE FUNCTION %1$I.torvane_login_user() RETURNS bigint LANGUAGE sql STABLE SECURITY DEFINER
-        SET search_path = %1$I, pg_catalog, pg_temp
-        AS $$ SELECT FUserID FROM torvane_logins WHERE FRoleName = session_user $$;
+    CREATE FUNCTION %1$I.torvane_login_company() RETURNS text LANGUAGE plpgsql STABLE SECURITY DEFINER
+        SET search_path = %1$I, pg_catalog, pg_temp AS $$
+    BEGIN
+        RETURN (SELECT FCompanyNum FROM torvane_logins WHERE FRoleName = session_user);
+    END $$;
+    CREATE FUNCTION %1$I.torvane_login_user() RETURNS bigint LANGUAGE plpgsql STABLE SECURITY DEFINER
+        SET search_path = %1$I, pg_catalog, pg_temp AS $$
+    BEGIN
+        RETURN (SELECT FUserID FROM torvane_logins WHERE FRoleName = session_user);
+    END $$;
+    CREATE OR REPLACE FUNCTION %1$I.torvane_readable_companies() RETURNS text[] LANGUAGE plpgsql STABLE AS $$
+    BEGIN
+        RETURN (WITH RECURSIVE below(FNumber) AS (
+                    SELECT FNumber FROM %1$I.companies WHERE FNumber = %1$I.torvane_company()
+                    UNION SELECT c.FNumber FROM %1$I.companies c JOIN below b ON c.FParentNum = b.FNumber)
+                SELECT coalesce(array_agg(FNumber), '{}') FROM below);
+    END $$;
     -- Whether any user of the company logs in to the store.
     CREATE FUNCTION %1$I.torvane_has_logins(company text) RETURNS boolean LANGUAGE sql STABLE SECURITY DEFINER
         SET search_path = %1$I, pg_catalog, pg_temp
@@ -623,16 +638,48 @@ constexpr Migration kMigrations[] = {
     -- the sender of its packages.
     DROP POLICY actor_appends ON submission_events;
     CREATE POLICY actor_appends ON submission_events FOR INSERT WITH CHECK
-        (torvane_whole_suite()
-         OR (factornum = torvane_company() AND fcompanynum = ANY ((SELECT torvane_readable_companies())::text[]))
-         OR (fcompanynum = torvane_company() AND fstate IN ('accepted', 'returned', 'reopened')
-             AND factornum = (SELECT FParentNum FROM companies WHERE FNumber = torvane_company())
-             AND (torvane_administers() OR NOT torvane_has_logins(factornum))));
+        ((SELECT torvane_whole_suite())
+         OR (factornum = (SELECT torvane_company())
+             AND fcompanynum = ANY ((SELECT torvane_readable_companies())::text[]))
+         OR (fcompanynum = (SELECT torvane_company()) AND fstate IN ('accepted', 'returned', 'reopened')
+             AND factornum = (SELECT FParentNum FROM companies WHERE FNumber = (SELECT torvane_company()))
+             AND ((SELECT torvane_administers()) OR NOT torvane_has_logins(factornum))));
     -- A member reads and ends the sessions of its own user only, and opens them for it alone.
     CREATE POLICY own_sessions ON sessions TO torvane_member
-        USING (FUserID = torvane_login_user()) WITH CHECK (FUserID = torvane_login_user());
+        USING (FUserID = (SELECT torvane_login_user())) WITH CHECK (FUserID = (SELECT torvane_login_user()));
     CREATE POLICY only_own_sessions ON sessions AS RESTRICTIVE TO torvane_member
-        USING (FUserID = torvane_login_user()) WITH CHECK (FUserID = torvane_login_user());
+        USING (FUserID = (SELECT torvane_login_user())) WITH CHECK (FUserID = (SELECT torvane_login_user()));
+
+    -- Who the connection is, and its scope, are the same for every row of a statement: as subqueries the
+    -- policies ask once a statement instead of once a row (and the company is then a key to the indexes).
+    DO $do$
+    DECLARE
+        t record;
+    BEGIN
+        FOR t IN SELECT * FROM (VALUES ('users', 'fcompanynum'), ('report_data', 'fcompanynum'),
+                                       ('profile', 'fcompanynum'), ('item_data', 'fcompanynum'),
+                                       ('catalogue', 'fcompanynum'), ('deleted_templates', 'fcompanynum'),
+                                       ('received_packages', 'freceiver'), ('report_revisions', 'fcompanynum'),
+                                       ('submission_events', 'fcompanynum')) AS guarded(tab, col) LOOP
+            EXECUTE format('ALTER POLICY company_reads ON %I USING ((SELECT torvane_whole_suite()) '
+                           'OR %I = ANY ((SELECT torvane_readable_companies())::text[]))', t.tab, t.col);
+            IF t.tab <> 'submission_events' THEN
+                EXECUTE format('ALTER POLICY company_writes ON %I USING ((SELECT torvane_whole_suite()) '
+                               'OR %I = (SELECT torvane_company())) WITH CHECK ((SELECT torvane_whole_suite()) '
+                               'OR %I = (SELECT torvane_company()))', t.tab, t.col, t.col);
+            END IF;
+        END LOOP;
+        FOR t IN SELECT * FROM (VALUES ('sessions'), ('user_rights')) AS guarded(tab) LOOP
+            EXECUTE format('ALTER POLICY user_reads ON %1$I USING ((SELECT torvane_whole_suite()) '
+                           'OR EXISTS (SELECT 1 FROM users u WHERE u.FUserID = %1$I.FUserID))', t.tab);
+            EXECUTE format('ALTER POLICY suite_writes ON %I USING ((SELECT torvane_whole_suite())) '
+                           'WITH CHECK ((SELECT torvane_whole_suite()))', t.tab);
+        END LOOP;
+    END $do$;
+    ALTER POLICY chart_writes ON companies USING ((SELECT torvane_whole_suite()))
+        WITH CHECK ((SELECT torvane_whole_suite()));
+    ALTER POLICY keys_write ON company_keys USING ((SELECT torvane_whole_suite()))
+        WITH CHECK ((SELECT torvane_whole_suite()));
     )sql"},
 };
 

@@ -8,9 +8,14 @@
 
 #include "platform/automation/date_functions.h"
 #include "suite/admin/suite_admin.h"
+#include "platform/automation/component_registry.h"
+#include "platform/suite/prog_ids.h"
+#include "platform/suite/rpt_content_info.h"
+#include "suite/objects/cs_retrieve_object.h"
 #include "suite/objects/property_store.h"
 #include "suite/objects/session_string.h"
 #include "suite/store/store_error.h"
+#include "suite/store/store_pool.h"
 #include "suite/suite_fixture.h"
 #include "support/pg_cluster.h"
 
@@ -100,6 +105,40 @@ TEST_P(SessionsTest, MalformedSessionStringsOpenNoSession) {
                                      std::string("Store=relative.db;Session=x;"), "Store=" + store + "x;Session=x;",
                                      "Session=" + ParseSessionString(keeperProps)->token + ";"})
         EXPECT_NE(ErrorOf([&] { (void)Session::Open(props); }), 0) << props;
+}
+
+// A lookup on a server takes the session as the call before found it and checks it in the lookup's own
+// round trip: what changed in the meantime counts all the same.
+TEST_P(SessionsTest, ALookupSeesALogoutARevokedRightAndAChangedCatalogueAtOnce) {
+    testing::SaveThroughSession(keeperProps, 2024, 5, testing::StoredContent("stored"));
+    const std::string filter = " FRptGroupID=1 and FCompanyNum='01' and FCurrencyID=1 and FYear=2024 and FPeriod=5";
+    auto info = CreateObject<RptContentInfo>(progid::kRptContentInfo);
+    CsRetrieveObject retrieve;
+    const auto content = [&] {
+        int32_t year = 2024, period = 5, id = testing::kMonthlyId, currency = testing::kRmb;
+        Date day = Date::FromCivil(1900, 1, 1);
+        std::string company = "01";
+        return retrieve.GetCsData(keeperProps, year, period, day, id, currency, company);
+    };
+    for (int call = 0; call < 2; ++call) {
+        EXPECT_TRUE(info->IsExists(keeperProps, filter));
+        EXPECT_FALSE(content().IsNull());
+    }
+
+    for (const auto& right : admin::kRights) admin::Revoke(store, "keeper", right.code);
+    EXPECT_EQ(ErrorOf([&] { (void)info->IsExists(keeperProps, filter); }), suite_errc::kRightRefused);
+    EXPECT_EQ(ErrorOf([&] { (void)content(); }), suite_errc::kRightRefused);
+    admin::Grant(store, "keeper", admin::RightCode("view"));
+    EXPECT_TRUE(info->IsExists(keeperProps, filter));
+
+    // The template leaves the company's catalogue: its data is no longer there for the company.
+    EXPECT_FALSE(content().IsNull());
+    OpenStore(store)->Execute("DELETE FROM catalogue WHERE FCompanyNum = '01' AND FRptGroupID = 1");
+    EXPECT_TRUE(content().IsNull());
+
+    EndSession(keeperProps);
+    EXPECT_EQ(ErrorOf([&] { (void)info->IsExists(keeperProps, filter); }), suite_errc::kSessionInvalid);
+    EXPECT_EQ(ErrorOf([&] { (void)content(); }), suite_errc::kSessionInvalid);
 }
 
 TEST_P(SessionsTest, RightsAreTheGrantedCodes) {
