@@ -355,11 +355,13 @@ bool PostgresDatabase::Healthy() const {
 
 std::optional<std::string> PostgresDatabase::PersonRole() {
     if (!personRole_) {
-        // The owner of the store's tables administers, and so does whoever may act as it (a superuser too).
+        // A person's role is a member of the store's group role; any other (the owner, a superuser)
+        // administers.
         PGresult* result = Check(PQexec(
-            connection_, "SELECT session_user, coalesce(pg_catalog.pg_has_role(current_user, c.relowner, 'USAGE'), true) "
-                         "FROM (SELECT 1) one LEFT JOIN pg_catalog.pg_class c ON c.oid = to_regclass('users')"));
-        const bool administers = PQntuples(result) == 1 && std::string_view(PQgetvalue(result, 0, 1)) == "t";
+            connection_, "SELECT session_user, NOT r.rolsuper AND coalesce((SELECT pg_catalog.pg_has_role(current_user, "
+                         "g.oid, 'MEMBER') FROM pg_catalog.pg_roles g WHERE g.rolname = 'torvane_member'), false) "
+                         "FROM pg_catalog.pg_roles r WHERE r.rolname = current_user"));
+        const bool administers = PQntuples(result) != 1 || std::string_view(PQgetvalue(result, 0, 1)) != "t";
         personRole_ = administers ? std::nullopt : std::optional<std::string>(PQgetvalue(result, 0, 0));
         PQclear(result);
     }

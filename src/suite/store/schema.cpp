@@ -559,12 +559,11 @@ constexpr Migration kMigrations[] = {
     DO $do$ BEGIN EXECUTE format($f$
     -- The functions that the policies call are PL/pgSQL, whose plans a connection keeps: an SQL function
     -- that is not inlined is planned again at every statement that calls it.
-    -- Whether the connection administers: its role is the owner of the store's tables or may act as it.
-    CREATE FUNCTION %1$I.torvane_administers() RETURNS boolean LANGUAGE plpgsql STABLE AS $$
-    BEGIN
-        RETURN pg_catalog.pg_has_role(current_user,
-            (SELECT relowner FROM pg_catalog.pg_class WHERE oid = '%1$I.torvane_logins'::regclass), 'USAGE');
-    END $$;
+    -- Whether the connection administers: its role is none of the people's (the owner of the tables; any
+    -- other role has no privilege on them, and a superuser passes the policies anyway). An expression that
+    -- the policies take in, asked once a statement.
+    CREATE FUNCTION %1$I.torvane_administers() RETURNS boolean LANGUAGE sql STABLE
+        AS $$ SELECT NOT pg_catalog.pg_has_role(current_user, 'torvane_member', 'MEMBER') $$;
     -- The user and company of the role that the connection logged in as (session_user: SET ROLE changes
     -- nothing of it).
     CREATE FUNCTION %1$I.torvane_login_company() RETURNS text LANGUAGE plpgsql STABLE SECURITY DEFINER
