@@ -42,6 +42,8 @@ protected:
                 "INSERT INTO companies VALUES('00', 'HQ', NULL), ('01', 'East', '00'), ('02', 'South', '00');"
                 "INSERT INTO currencies VALUES(1, 'RMB', 'RMB');"
                 "INSERT INTO templates(FRptGroupID, FRptGroupNum) VALUES(1, 'M01');"
+                "INSERT INTO catalogue(FCompanyNum, FRptGroupID, FRptGroupNum, FRptGroupName, FCycleID, FUptDate) "
+                "VALUES('01', 1, 'M01', 'M01', 1, '2008-01-01');"
                 "INSERT INTO report_data(FRptGroupID, FRptType, FCompanyNum, FCurrencyID, FYear, FPeriod, FDay, FSaved, "
                 "FRptContent) VALUES(1, 1, '01', 1, 2024, 1, '', 'x', '\\x00'), (1, 1, '02', 1, 2024, 1, '', 'x', '\\x00');"
                 "INSERT INTO profile VALUES('02', 'Secret', 'south only');");
@@ -151,6 +153,9 @@ TEST_F(MemberRolesTest, AMembersRoleChangesNothingOfTheStoresGuardsOrAdministrat
 TEST_F(MemberRolesTest, TheDesktopLogsInAsItsRolesOwnUserOnly) {
     const std::string props = Login(AsRole(east), east, "east-password", "EN");
     EXPECT_EQ(Session::Open(props).CompanyNum(), "01");
+    // The desktop's work goes through as the role: a save, and the lookup of what it saved.
+    testing::SaveThroughSession(props, 2024, 5, testing::StoredContent("saved by the member"));
+    EXPECT_EQ(Run("postgres", "SELECT count(*) FROM report_data WHERE FCompanyNum = '01' AND FPeriod = 5").value, "1");
     ResetStorePool();
     try {
         (void)Login(AsRole(east), chief, "chief-password", "EN");
