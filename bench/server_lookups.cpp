@@ -29,6 +29,7 @@
 #include "suite/objects/sessions.h"
 #include "suite/register_suite_components.h"
 #include "suite/store/postgres_database.h"
+#include "suite/store/settings.h"
 #include "suite/store/store_pool.h"
 #include "support/pg_cluster.h"
 
@@ -41,9 +42,11 @@ constexpr int kTemplates = 20, kYears = 10;
 
 // A store with one company, its catalogue of kTemplates templates, and a report of each for every month of
 // kYears years.
-std::string Seed(const std::string& location) {
+std::string Seed(const std::string& location, const fs::path& keyFile) {
     using namespace suite::admin;
     CreateSuiteStore(location);
+    // A server store's key file is the working directory's unless set.
+    SetSetting(location, suite::setting::kKeyFile, keyFile.string());
     AddCompany(location, "01", "华东分公司");
     AddCurrency(location, "RMB", "人民币", 1);
     AddUser(location, "bench", "01", "bench-password");
@@ -140,12 +143,12 @@ int Main(int argc, char** argv) {
         std::printf("%s\n", testing::PgCluster::Notice().c_str());
         return 0;
     }
-    const std::string database = cluster->CreateDatabase();
-    const std::string serverProps = Seed(cluster->Location(database));
     const fs::path folder = fs::temp_directory_path() / fmt::format("torvane-bench-lookups-{}", ::getpid());
     fs::remove_all(folder);
     fs::create_directories(folder);
-    const std::string fileProps = Seed((folder / "suite.db").string());
+    const std::string database = cluster->CreateDatabase();
+    const std::string serverProps = Seed(cluster->Location(database), folder / "server.keys");
+    const std::string fileProps = Seed((folder / "suite.db").string(), folder / "suite.db.keys");
 
     const std::string conninfo = fmt::format("host={} user=torvane_suite dbname={}", cluster->Folder(), database);
     const char* kWhere = " FROM report_data WHERE FRptGroupID = $1 AND FCompanyNum = $2 AND FCurrencyID = $3 AND "
