@@ -32,6 +32,7 @@ protected:
         // Roles belong to the whole cluster, which other test programs share.
         east = fmt::format("east_{}", getpid());
         chief = fmt::format("chief_{}", getpid());
+        colleague = fmt::format("colleague_{}", getpid());
         database = cluster->CreateDatabase();
         store = cluster->Location(database);
         {
@@ -54,6 +55,7 @@ protected:
         // The user from before gets its role when an administrator sets its password.
         admin::SetPassword(store, east, "east-password");
         admin::AddUser(store, chief, "00", "chief-password");
+        admin::AddUser(store, colleague, "01", "colleague-password");
         for (const auto& right : admin::kRights) admin::Grant(store, east, right.code);
         ResetStorePool();
     }
@@ -61,7 +63,7 @@ protected:
         testing::ResetSuiteProcess();
         if (!cluster) return;
         cluster->DropDatabase(database);
-        for (const auto& role : {east, chief}) cluster->Superuser("postgres", fmt::format("DROP ROLE IF EXISTS {}", role));
+        for (const auto& role : {east, chief, colleague}) cluster->Superuser("postgres", fmt::format("DROP ROLE IF EXISTS {}", role));
     }
 
     std::string AsRole(const std::string& role) const {
@@ -84,7 +86,7 @@ protected:
     }
 
     testing::PgCluster* cluster = nullptr;
-    std::string east, chief, database, store;
+    std::string east, chief, colleague, database, store;
 };
 
 TEST_F(MemberRolesTest, AMembersRoleReachesItsOwnCompanyOnlyWhateverItSets) {
@@ -164,6 +166,11 @@ TEST_F(MemberRolesTest, TheDesktopLogsInAsItsRolesOwnUserOnly) {
         EXPECT_EQ(error.Number(), suite_errc::kSessionInvalid);
         EXPECT_NE(error.Description().find(east), std::string::npos) << error.Description();
     }
+    // Of the sessions of its company it sees its own user's only.
+    (void)Login(store, colleague, "colleague-password", "EN");
+    EXPECT_EQ(Run("postgres", "SELECT count(*) FROM sessions").value, "2");
+    EXPECT_EQ(Run(east, "SELECT count(*) FROM sessions").value, "1");
+    EXPECT_EQ(Run(east, "SELECT count(*) FROM users").value, "2");
     // The server keeps the password as SCRAM, and the role is a member of the group that owns nothing.
     EXPECT_EQ(Run("postgres", fmt::format("SELECT left(rolpassword, 14) FROM pg_authid WHERE rolname = '{}'", chief)).value,
               "SCRAM-SHA-256$");
