@@ -406,10 +406,24 @@ Database::LoginRole PostgresDatabase::ProvideLoginRole(const std::string& userNa
     const LibpqText role(PQescapeIdentifier(connection_, userName.data(), userName.size()));
     const LibpqText secret(PQescapeLiteral(connection_, verifier.text, std::strlen(verifier.text)));
     if (!role.text || !secret.text) FailConnection();
-    const std::string sql = exists ? fmt::format("ALTER ROLE {} LOGIN PASSWORD {}", role.text, secret.text)
-                                   : fmt::format("CREATE ROLE {} LOGIN PASSWORD {} IN ROLE torvane_member", role.text,
-                                                 secret.text);
-    PQclear(Check(PQexec(connection_, sql.c_str())));
+    const std::string alter = fmt::format("ALTER ROLE {} LOGIN PASSWORD {}", role.text, secret.text);
+    if (exists) {
+        PQclear(Check(PQexec(connection_, alter.c_str())));
+        return LoginRole::kProvided;
+    }
+    // Roles belong to the whole cluster: another store's administration may make the same person's role at
+    // the same moment, and the one that comes second finds it made when the first commits.
+    PQclear(Check(PQexec(connection_, "SAVEPOINT torvane_login_role")));
+    PGresult* created = PQexec(
+        connection_, fmt::format("CREATE ROLE {} LOGIN PASSWORD {} IN ROLE torvane_member", role.text, secret.text).c_str());
+    const char* state = created ? PQresultErrorField(created, PG_DIAG_SQLSTATE) : nullptr;
+    if (state && (std::string_view(state) == "23505" || std::string_view(state) == "42710")) {
+        PQclear(created);
+        PQclear(Check(PQexec(connection_, "ROLLBACK TO SAVEPOINT torvane_login_role")));
+        return ProvideLoginRole(userName, password);
+    }
+    PQclear(Check(created));
+    PQclear(Check(PQexec(connection_, "RELEASE SAVEPOINT torvane_login_role")));
     return LoginRole::kProvided;
 }
 

@@ -5,6 +5,9 @@
 #include <libpq-fe.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <thread>
+
 #include <fmt/format.h>
 
 #include "suite/admin/suite_admin.h"
@@ -33,6 +36,7 @@ protected:
         east = fmt::format("east_{}", getpid());
         chief = fmt::format("chief_{}", getpid());
         colleague = fmt::format("colleague_{}", getpid());
+        twin = fmt::format("twin_{}", getpid());
         database = cluster->CreateDatabase();
         store = cluster->Location(database);
         {
@@ -63,7 +67,7 @@ protected:
         testing::ResetSuiteProcess();
         if (!cluster) return;
         cluster->DropDatabase(database);
-        for (const auto& role : {east, chief, colleague}) cluster->Superuser("postgres", fmt::format("DROP ROLE IF EXISTS {}", role));
+        for (const auto& role : {east, chief, colleague, twin}) cluster->Superuser("postgres", fmt::format("DROP ROLE IF EXISTS {}", role));
     }
 
     std::string AsRole(const std::string& role) const {
@@ -86,7 +90,7 @@ protected:
     }
 
     testing::PgCluster* cluster = nullptr;
-    std::string east, chief, colleague, database, store;
+    std::string east, chief, colleague, twin, database, store;
 };
 
 TEST_F(MemberRolesTest, AMembersRoleReachesItsOwnCompanyOnlyWhateverItSets) {
@@ -185,6 +189,19 @@ TEST_F(MemberRolesTest, AUserOfTheNameOfARoleThatIsNoMembersIsRefused) {
     } catch (const ComError& error) {
         EXPECT_EQ(error.Number(), suite_errc::kAlreadyExists);
     }
+}
+
+TEST_F(MemberRolesTest, ARoleThatAnotherStoreMakesAtTheSameMomentIsTakenAsThePersons) {
+    // Another store of the cluster makes the same person's role and commits while add-user waits for it.
+    PGconn* other = PQconnectdb(fmt::format("host={} user=postgres dbname=postgres", cluster->Folder()).c_str());
+    ASSERT_EQ(PQstatus(other), CONNECTION_OK);
+    PQclear(PQexec(other, fmt::format("BEGIN; CREATE ROLE {} LOGIN IN ROLE torvane_member", twin).c_str()));
+    std::thread adding([&] { EXPECT_NO_THROW(admin::AddUser(store, twin, "01", "twin-password")); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    PQclear(PQexec(other, "COMMIT"));
+    adding.join();
+    PQfinish(other);
+    EXPECT_NO_THROW((void)Login(AsRole(twin), twin, "twin-password", "EN"));
 }
 
 }  // namespace
