@@ -54,6 +54,14 @@ void zip_error_init(zip_error_t* error) {
     TORVANE_LIBZIP(zip_error_init);
     real(error);
 }
+int zip_error_code_zip(const zip_error_t* error) {
+    TORVANE_LIBZIP(zip_error_code_zip);
+    return real(error);
+}
+zip_error_t* zip_get_error(zip_t* archive) {
+    TORVANE_LIBZIP(zip_get_error);
+    return real(archive);
+}
 const char* zip_error_strerror(zip_error_t* error) {
     TORVANE_LIBZIP(zip_error_strerror);
     return real(error);

@@ -7,6 +7,7 @@
 #include "suite/sheet/model/sheet_error.h"
 #include "suite/sheet/xlsx/ooxml_names.h"
 #include "suite/sheet/xlsx/record_xml.h"
+#include "suite/sheet/xlsx/strict_names.h"
 #include "suite/sheet/xlsx/xml_writer.h"
 
 namespace torvane::suite::ooxml {
@@ -34,6 +35,13 @@ std::string FolderOf(const std::string& part) {
 }
 
 constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_ws_pcdata_single;
+
+// Whether the part is markup, whose strict names are mapped; the bytes of a picture stay as they are.
+bool IsMarkup(std::string_view name, std::string_view contentType) {
+    const std::string extension = ExtensionOf(name);
+    return extension == "xml" || extension == "rels" || extension == "vml" || contentType.ends_with("+xml") ||
+           contentType.ends_with("/xml") || contentType.find("vmlDrawing") != std::string_view::npos;
+}
 
 }  // namespace
 
@@ -94,6 +102,13 @@ pugi::xml_document PackageReader::Load(const std::string& part, bool embedText) 
     size_t size = 0;
     char* bytes = zip_.ReadInto(part, pugi::get_memory_allocation_function(), pugi::get_memory_deallocation_function(), size);
     if (!bytes) RefuseContent("missing part " + part);
+    if (auto mapped = TransitionalNames(std::string_view(bytes, size))) {
+        pugi::get_memory_deallocation_function()(bytes);
+        size = mapped->size();
+        bytes = static_cast<char*>(pugi::get_memory_allocation_function()(size == 0 ? 1 : size));
+        if (!bytes) RefuseContent(part + ": out of memory");
+        std::copy(mapped->begin(), mapped->end(), bytes);
+    }
     pugi::xml_document doc;
     // The document takes the buffer and parses it where it lies, so that a large sheet is held once.
     const auto result =
@@ -102,8 +117,15 @@ pugi::xml_document PackageReader::Load(const std::string& part, bool embedText) 
     return doc;
 }
 
-std::optional<pugi::xml_document> PackageReader::TryLoad(const std::string& part) const {
+std::optional<std::string> PackageReader::Read(const std::string& part) const {
     auto bytes = zip_.Read(part);
+    if (bytes && IsMarkup(part, ContentTypeOf(part)))
+        if (auto mapped = TransitionalNames(*bytes)) bytes = std::move(mapped);
+    return bytes;
+}
+
+std::optional<pugi::xml_document> PackageReader::TryLoad(const std::string& part) const {
+    auto bytes = Read(part);
     if (!bytes) return std::nullopt;
     pugi::xml_document doc;
     if (!doc.load_buffer(bytes->data(), bytes->size(), kParseOptions)) return std::nullopt;

@@ -28,17 +28,37 @@ bool IsManifest(std::string_view name) {
 
 std::string Megabytes(size_t bytes) { return std::to_string(bytes >> 20) + " MB"; }
 
+// What the archive layer's error means for the content, in our own words: its own texts ("Not a zip
+// archive", "File already exists") are no message for a person.
+std::string ReadingFailure(int code) {
+    switch (code) {
+        case ZIP_ER_NOZIP: return "not a zip archive";
+        case ZIP_ER_MEMORY: return "out of memory";
+        case ZIP_ER_ENCRNOTSUPP:
+        case ZIP_ER_NOPASSWD:
+        case ZIP_ER_WRONGPASSWD: return "encrypted";
+        case ZIP_ER_COMPNOTSUPP: return "compressed in a way not supported";
+        default: return "damaged zip archive";
+    }
+}
+
+std::string WritingFailure(int code, std::string_view part) {
+    if (code == ZIP_ER_EXISTS) return "two parts named " + std::string(part);
+    if (code == ZIP_ER_MEMORY) return "out of memory";
+    return "zip archive not written";
+}
+
 }  // namespace
 
 ZipReader::ZipReader(std::span<const uint8_t> bytes) {
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
-    if (!source) NotAnArchive(zip_error_strerror(&error));
+    if (!source) NotAnArchive(ReadingFailure(zip_error_code_zip(&error)));
     archive_ = zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error);
     if (!archive_) {
         zip_source_free(source);
-        const std::string detail = zip_error_strerror(&error);
+        const std::string detail = ReadingFailure(zip_error_code_zip(&error));
         zip_error_fini(&error);
         NotAnArchive(detail);
     }
@@ -92,7 +112,7 @@ std::optional<size_t> ZipReader::StatedSize(std::string_view name, int64_t& inde
 
 void ZipReader::Inflate(std::string_view name, int64_t index, char* into, size_t size) const {
     zip_file_t* file = zip_fopen_index(archive_, static_cast<zip_uint64_t>(index), 0);
-    if (!file) NotAnArchive(std::string(name) + ": " + zip_strerror(archive_));
+    if (!file) NotAnArchive(std::string(name) + ": " + ReadingFailure(zip_error_code_zip(zip_get_error(archive_))));
     const zip_int64_t read = size == 0 ? 0 : zip_fread(file, into, size);
     // A part that inflates to other than its stated size is damaged; libzip also checks its CRC at the end.
     char extra;
@@ -133,16 +153,16 @@ Bytes ZipWriter::Finish() const {
     zip_error_t error;
     zip_error_init(&error);
     std::unique_ptr<zip_source_t, SourceCloser> target(zip_source_buffer_create(nullptr, 0, 0, &error));
-    if (!target) WriteFailed(zip_error_strerror(&error));
+    if (!target) WriteFailed(WritingFailure(zip_error_code_zip(&error), {}));
     zip_t* archive = zip_open_from_source(target.get(), ZIP_TRUNCATE, &error);
-    if (!archive) WriteFailed(zip_error_strerror(&error));
+    if (!archive) WriteFailed(WritingFailure(zip_error_code_zip(&error), {}));
     zip_source_keep(target.get());  // the archive's close would free it; we read the bytes from it after
     for (const auto& [name, content] : parts_) {
         zip_source_t* part = zip_source_buffer(archive, content.data(), content.size(), 0);
         const zip_int64_t index = part ? zip_file_add(archive, name.c_str(), part, ZIP_FL_ENC_UTF_8) : -1;
         if (index < 0) {
             if (part) zip_source_free(part);
-            const std::string detail = zip_strerror(archive);
+            const std::string detail = WritingFailure(zip_error_code_zip(zip_get_error(archive)), name);
             zip_discard(archive);
             WriteFailed(detail);
         }
@@ -150,7 +170,7 @@ Bytes ZipWriter::Finish() const {
         zip_file_set_dostime(archive, static_cast<zip_uint64_t>(index), 0, kDosDate1980, 0);
     }
     if (zip_close(archive) != 0) {
-        const std::string detail = zip_strerror(archive);
+        const std::string detail = WritingFailure(zip_error_code_zip(zip_get_error(archive)), {});
         zip_discard(archive);
         WriteFailed(detail);
     }
