@@ -59,7 +59,9 @@ CellFormat ReadXf(pugi::xml_node xf, const Tables& tables, bool cellFormat) {
 std::vector<CellFormat> ReadXfs(pugi::xml_node styleSheet, const char* table, const Tables& tables, bool cellFormats) {
     std::vector<CellFormat> formats;
     ForEachChild(Child(styleSheet, table), "xf", [&](pugi::xml_node xf) { formats.push_back(ReadXf(xf, tables, cellFormats)); });
-    if (formats.empty()) formats.push_back(DefaultCellFormat());
+    // Without a table the workbook's own default stands: the first font, fill and border of its tables,
+    // which spreadsheet programs take for the look of every cell that says nothing else.
+    if (formats.empty()) formats.push_back(ReadXf(pugi::xml_node(), tables, cellFormats));
     return formats;
 }
 
@@ -215,5 +217,18 @@ CellFormats ReadStyles(const pugi::xml_document& styles, KeptXml& kept) {
 }
 
 std::string StylesXml(const CellFormats& formats, const KeptXml& kept) { return StylesWriter(formats).Xml(kept); }
+
+bool NeedsStylesPart(const CellFormats& formats, const KeptXml& kept) {
+    static const CellFormat kDefault = DefaultCellFormat();
+    return !formats.namedStyles.empty() || formats.Count() != 1 || !(formats.At(0) == kDefault) ||
+           formats.namedStyleFormats.size() != 1 || !(formats.namedStyleFormats.front() == kDefault) ||
+           !formats.differentialFormats.empty() || !kept.elements.empty();
+}
+
+CellFormats FormatsWithoutStylesPart() {
+    CellFormats formats;
+    formats.namedStyles.clear();
+    return formats;
+}
 
 }  // namespace torvane::suite::ooxml

@@ -19,4 +19,9 @@ namespace torvane::suite::ooxml {
 // Fails with error 5 for a format that refers to a named style the table does not have.
 [[nodiscard]] std::string StylesXml(const CellFormats& formats, const KeptXml& kept);
 
+// A workbook that came without a styles part leaves its looks to the program that shows it; it is written
+// without one for as long as nothing was given a format of its own, so that nothing is added to it.
+[[nodiscard]] CellFormats FormatsWithoutStylesPart();
+[[nodiscard]] bool NeedsStylesPart(const CellFormats& formats, const KeptXml& kept);
+
 }  // namespace torvane::suite::ooxml

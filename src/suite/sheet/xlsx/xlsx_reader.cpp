@@ -206,6 +206,7 @@ private:
     }
 
     void ReadFormats(const std::vector<Relationship>& relationships) {
+        book_.Formats() = FormatsWithoutStylesPart();
         for (const Relationship& relationship : relationships) {
             if (!IsRelationship(relationship.type, kStylesRel) || relationship.external || !package_.Has(relationship.target))
                 continue;

@@ -273,8 +273,10 @@ Bytes WriteXlsx(const Workbook& book) {
 
     package.AddPart(workbookPart, std::string(content_type::kWorkbook), WorkbookXml(book, sheetIds));
     for (WrittenPart& part : sheetParts) package.AddPart(std::move(part.name), std::move(part.type), std::move(part.xml));
-    package.AddPart("xl/styles.xml", std::string(content_type::kStyles), StylesXml(book.Formats(), design.kept.stylesXml));
-    package.Relate(workbookPart, {workbookIds.Next(), RelType(kStylesRel), "xl/styles.xml", false});
+    if (NeedsStylesPart(book.Formats(), design.kept.stylesXml)) {
+        package.AddPart("xl/styles.xml", std::string(content_type::kStyles), StylesXml(book.Formats(), design.kept.stylesXml));
+        package.Relate(workbookPart, {workbookIds.Next(), RelType(kStylesRel), "xl/styles.xml", false});
+    }
     package.AddPart("xl/sharedStrings.xml", std::string(content_type::kSharedStrings), strings.Xml());
     package.Relate(workbookPart, {workbookIds.Next(), RelType(kSharedStringsRel), "xl/sharedStrings.xml", false});
     for (const KeptRelationship& relationship : design.kept.workbookRelationships) package.Relate(workbookPart, relationship);
