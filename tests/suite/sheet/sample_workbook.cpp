@@ -131,8 +131,8 @@ Workbook DesignedWorkbook() {
     design.protection->password = "CC1A";
     design.protection->formatColumns = false;
     design.comments[CellRef{1, 2}] = Comment{"财务部", {{"请填写", {}}, {"月末余额", Font{true, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}}}},
-                                             true, "2, 15, 0, 2, 4, 15, 4, 16"};
-    design.comments[CellRef{3, 1}] = Comment{"张会计", {{"自动合计", {}}}, false, ""};
+                                             true, "2, 15, 0, 2, 4, 15, 4, 16", {}, {}, {}};
+    design.comments[CellRef{3, 1}] = Comment{"张会计", {{"自动合计", {}}}, false, "", {}, {}, {}};
     design.hyperlinks = {Hyperlink{"A3", "https://www.example.com/报表?期=5&币=RMB", {}, "集团网站", {}},
                          Hyperlink{"A4", {}, "'Sheet 2'!A1", {}, "转到第二页"}};
     DataValidation currencies;
@@ -162,7 +162,8 @@ Workbook DesignedWorkbook() {
     icons.type = "iconSet";
     icons.priority = 4;
     icons.iconSet = IconSet{"3TrafficLights1", {}, {}, {}, {{"percent", "0", {}}, {"percent", "33", {}}, {"percent", "67", true}}};
-    design.conditionalFormats = {ConditionalFormat{{}, "B1:B5", {below, scale}}, ConditionalFormat{{}, "C1:C5", {bar, icons}}};
+    design.conditionalFormats = {ConditionalFormat{{}, "B1:B5", {below, scale}, {}},
+                                 ConditionalFormat{{}, "C1:C5", {bar, icons}, {}}};
     design.printOptions.gridLines = true;
     design.margins = PageMargins{0.5, 0.5, 0.75, 0.75, 0.3, 0.3};
     design.pageSetup.paperSize = 9;

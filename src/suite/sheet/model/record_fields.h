@@ -395,6 +395,7 @@ void Fields(Io& io, ConditionalRule& r) {
     io.Record("colorScale", r.colorScale);
     io.Record("dataBar", r.dataBar);
     io.Record("iconSet", r.iconSet);
+    if (io.Since(3)) io.KeptElement("extLst", r.extensions);
 }
 
 template <class Io>
@@ -402,6 +403,7 @@ void Fields(Io& io, ConditionalFormat& f) {
     io.Attribute("pivot", f.pivot);
     io.Attribute("sqref", f.sqref);
     io.Records("cfRule", f.rules);
+    if (io.Since(3)) io.KeptElement("extLst", f.extensions);
 }
 
 template <class Io>

@@ -100,9 +100,12 @@ void Sheet::SetValue(CellRef ref, const Variant& value) {
     Variant cellValue = CellValueOf(value);
     if (cellValue.IsEmpty()) return Clear(ref);
     Cell& cell = Place(ref);
+    // The same text typed again keeps its runs: nothing about it changed.
+    const bool sameText = cell.formula.empty() && cellValue.IsString() && cell.value == cellValue;
+    if (!cell.formula.empty() && !design_.calculateAlways.empty()) design_.calculateAlways.erase(ref);
     cell.value = std::move(cellValue);
     cell.formula.clear();
-    richTexts_.erase(ref);
+    if (!sameText) richTexts_.erase(ref);
     arrayFormulas_.erase(ref);
 }
 
@@ -139,6 +142,7 @@ void Sheet::SetRichText(CellRef ref, RichText text) {
     const bool rich = !plain.empty() && !(text.size() == 1 && text.front().font == Font{});
     SetValue(ref, Variant(std::move(plain)));
     if (rich) richTexts_.insert_or_assign(ref, std::move(text));
+    else richTexts_.erase(ref);
 }
 
 const RichText* Sheet::RichTextAt(CellRef ref) const {
@@ -179,6 +183,7 @@ void Sheet::AppendRow(int32_t row, std::vector<Cell> cells) {
 
 void Sheet::Clear(CellRef ref) {
     richTexts_.erase(ref);
+    if (!design_.calculateAlways.empty()) design_.calculateAlways.erase(ref);
     arrayFormulas_.erase(ref);
     Cell* cell = FindMutable(ref);
     if (!cell) return;

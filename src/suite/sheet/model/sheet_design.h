@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -125,6 +126,10 @@ struct Comment {
     // Where the note's box lies: "column, x offset, row, y offset" of its upper left and its lower right
     // corner, as the notes' drawing gives them; empty beside the cell.
     std::string anchor;
+    // The look of the note's box as its drawing gives it: the shape's style (margins, size, layer) without
+    // its visibility, which visible says, its fill colour, and its fill, line and shadow as VML; empty for
+    // the look of a new note.
+    std::string shapeStyle, fillColor, shapeLook;
     friend bool operator==(const Comment&, const Comment&) = default;
 };
 
@@ -196,6 +201,9 @@ struct ConditionalRule {
     std::optional<ColorScale> colorScale;
     std::optional<DataBar> dataBar;
     std::optional<IconSet> iconSet;
+    // The rule's extensions as they stand (a data bar's negative values, axis and solid fill), which link
+    // it to the newer rule that the sheet's own extensions hold.
+    std::string extensions;
     friend bool operator==(const ConditionalRule&, const ConditionalRule&) = default;
 };
 
@@ -203,6 +211,7 @@ struct ConditionalFormat {
     std::optional<bool> pivot;
     std::string sqref;
     std::vector<ConditionalRule> rules;
+    std::string extensions;  // as they stand
     friend bool operator==(const ConditionalFormat&, const ConditionalFormat&) = default;
 };
 
@@ -256,6 +265,8 @@ struct SheetDesign {
     HeaderFooter headerFooter;
     KeptXml keptXml;
     std::vector<KeptRelationship> keptRelationships;
+    // The formula cells to calculate whenever anything is, whose formulas call what no dependency shows.
+    std::set<CellRef> calculateAlways;
 
     friend bool operator==(const SheetDesign&, const SheetDesign&) = default;
 };

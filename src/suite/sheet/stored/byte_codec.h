@@ -48,7 +48,10 @@ private:
 
 class ByteReader {
 public:
-    explicit ByteReader(std::span<const uint8_t> bytes) : bytes_(bytes) {}
+    explicit ByteReader(std::span<const uint8_t> bytes, uint16_t version = 0) : bytes_(bytes), version_(version) {}
+
+    // The stored version that the bytes were written in, which says which fields they hold.
+    uint16_t Version() const { return version_; }
 
     bool AtEnd() const { return at_ == bytes_.size(); }
     uint8_t Byte() {
@@ -102,6 +105,7 @@ public:
 private:
     std::span<const uint8_t> bytes_;
     size_t at_ = 0;
+    uint16_t version_ = 0;
 };
 
 // The walkers over the field lists. Strings are texts; an optional has a byte before it (0 when it is
@@ -111,6 +115,10 @@ class RecordWriter {
 public:
     static constexpr bool kReading = false;
     explicit RecordWriter(ByteWriter& out) : out_(out) {}
+
+    // Whether the fields that follow are in the content; what is written is always of the latest version.
+    static bool Since(uint16_t) { return true; }
+    void KeptElement(const char*, const std::string& field) { out_.Text(field); }
 
     void Attribute(const char*, const std::string& field) { out_.Text(field); }
     void Attribute(const char*, const std::optional<bool>& field) { out_.Byte(field ? (*field ? 2 : 1) : 0); }
@@ -174,6 +182,9 @@ class RecordReader {
 public:
     static constexpr bool kReading = true;
     explicit RecordReader(ByteReader& in) : in_(in) {}
+
+    bool Since(uint16_t version) const { return in_.Version() >= version; }
+    void KeptElement(const char*, std::string& field) { field = in_.Text(); }
 
     void Attribute(const char*, std::string& field) { field = in_.Text(); }
     void Attribute(const char*, std::optional<bool>& field) {

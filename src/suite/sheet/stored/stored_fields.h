@@ -30,6 +30,11 @@ void Fields(Io& io, Comment& c) {
     io.Records("run", c.text);
     io.Attribute("visible", c.visible);
     io.Attribute("anchor", c.anchor);
+    if (io.Since(3)) {
+        io.Attribute("shapeStyle", c.shapeStyle);
+        io.Attribute("fillColor", c.fillColor);
+        io.Attribute("shapeLook", c.shapeLook);
+    }
 }
 
 template <class Io>

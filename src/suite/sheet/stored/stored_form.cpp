@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "suite/sheet/model/error_values.h"
+#include "suite/sheet/model/merge_index.h"
 #include "suite/sheet/model/sheet_error.h"
 #include "suite/sheet/model/utf8.h"
 #include "suite/sheet/stored/byte_codec.h"
@@ -394,6 +395,8 @@ void WriteSheetDesign(ByteWriter& out, const Sheet& sheet) {
     }
     records.Record("", design.keptXml);
     records.Records("", design.keptRelationships);
+    out.Varint(design.calculateAlways.size());
+    for (const CellRef& ref : design.calculateAlways) WriteRef(out, ref);
 }
 
 // A sheet whose cells were skipped has design that its cells bear out (rich text, array formulas): it is
@@ -424,10 +427,10 @@ void ReadSheetDesign(ByteReader& in, Sheet& sheet, const Workbook& book, bool ce
         if (!IsFormatIndex(format.style, formatCount)) Damaged("a row of no format");
         design.rows.emplace_hint(design.rows.end(), row, format);
     }
+    MergeIndex merges;
     for (size_t count = in.Count(); count > 0; --count) {
         const CellRange merge = ReadRange(in);
-        for (const CellRange& earlier : design.merges)
-            if (earlier.Overlaps(merge)) Damaged("merged ranges that overlap");
+        if (!merges.AddIfFree(merge)) Damaged("merged ranges that overlap");
         design.merges.push_back(merge);
     }
     records.Records("", design.views);
@@ -469,6 +472,9 @@ void ReadSheetDesign(ByteReader& in, Sheet& sheet, const Workbook& book, bool ce
     records.Records("", design.keptRelationships);
     RequireKeptXml(design.keptXml);
     RequireKeptRelationships(design.keptRelationships, RequireKeptParts(book.Design().kept.parts));
+    if (in.Version() >= 3)
+        for (size_t count = in.Count(); count > 0; --count)
+            if (!design.calculateAlways.insert(ReadRef(in)).second) Damaged("a cell to calculate always twice");
 }
 
 // The workbook; with a sheet given, only that one's cells are made (CellsNeeded when another sheet's design
@@ -551,10 +557,10 @@ CheckedContent Checked(std::span<const uint8_t> content) {
 Workbook Read(std::span<const uint8_t> content, std::optional<size_t> only) {
     const CheckedContent checked = Checked(content);
     try {
-        ByteReader payload(checked.payload);
+        ByteReader payload(checked.payload, checked.version);
         return ReadPayload(payload, checked.version, only);
     } catch (const CellsNeeded&) {
-        ByteReader payload(checked.payload);
+        ByteReader payload(checked.payload, checked.version);
         return ReadPayload(payload, checked.version, std::nullopt);
     } catch (const ComError& err) {
         if (err.Number() == sheet_errc::kContentRefused) throw;

@@ -38,7 +38,7 @@
 
 namespace torvane::suite {
 
-inline constexpr uint16_t kStoredFormVersion = 2;
+inline constexpr uint16_t kStoredFormVersion = 3;
 
 [[nodiscard]] Bytes WriteStoredForm(const Workbook& book);
 // Fails with sheet_errc::kContentRefused for anything but a whole, undamaged stored workbook.

@@ -4,6 +4,7 @@
 
 #include "suite/sheet/model/number_text.h"
 #include "suite/sheet/model/utf8.h"
+#include "suite/sheet/xlsx/kept_xml.h"
 #include "suite/sheet/xlsx/ooxml_text.h"
 
 namespace torvane::suite::ooxml {
@@ -102,6 +103,10 @@ void XmlIn::Value(const char* name, std::string& field, const char* whenBare) {
 
 void XmlIn::TextElement(const char* name, std::string& field) {
     if (auto child = Child(node_, name)) field = TextOf(child.text().get());
+}
+
+void XmlIn::KeptElement(const char* name, std::string& field) {
+    if (auto child = Child(node_, name)) field = ElementXml(child);
 }
 
 void XmlIn::Texts(const char* name, std::vector<std::string>& list) {

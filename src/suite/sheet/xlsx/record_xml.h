@@ -43,6 +43,10 @@ class XmlIn {
 public:
     XmlIn(pugi::xml_node node, const RelationshipTargets* targets = nullptr) : node_(node), targets_(targets) {}
 
+    static bool Since(uint16_t) { return true; }
+    // A child element kept as its XML, as it stands.
+    void KeptElement(const char* name, std::string& field);
+
     void Attribute(const char* name, std::string& field);
     void Attribute(const char* name, std::optional<bool>& field);
     void Attribute(const char* name, std::optional<int32_t>& field);
@@ -95,6 +99,11 @@ using AddExternalRelationship = std::function<std::string(const std::string& tar
 class XmlOut {
 public:
     explicit XmlOut(XmlWriter& xml, AddExternalRelationship* external = nullptr) : xml_(xml), external_(external) {}
+
+    static bool Since(uint16_t) { return true; }
+    void KeptElement(const char*, const std::string& field) {
+        if (!field.empty()) xml_.Raw(field);
+    }
 
     void Attribute(const char* name, const std::string& field);
     void Attribute(const char* name, const std::optional<bool>& field);

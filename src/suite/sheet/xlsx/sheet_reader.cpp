@@ -6,6 +6,7 @@
 
 #include "suite/sheet/formula/formula_file_form.h"
 #include "suite/sheet/model/error_values.h"
+#include "suite/sheet/model/merge_index.h"
 #include "suite/sheet/model/number_format.h"
 #include "suite/sheet/model/number_text.h"
 #include "suite/sheet/model/utf8.h"
@@ -127,7 +128,10 @@ private:
             if (read.date) style = DateStyle(style, read.value.DoubleValue(), reading_.formats);
             std::string formula;
             std::optional<CellRange> array;
-            if (const auto f = Child(c, "f")) formula = Formula(f, *ref, array);
+            if (const auto f = Child(c, "f")) {
+                formula = Formula(f, *ref, array);
+                if (!formula.empty() && IsTrue(f.attribute("ca").value())) sheet_.Design().calculateAlways.insert(*ref);
+            }
             if (formula.empty() && read.value.IsEmpty() && style == 0) return;
             if (!read.runs.empty() || array) extras_.push_back({*ref, std::move(read.runs), array});
             cells_.push_back(Cell{ref->column, style, std::move(read.value), std::move(formula)});
@@ -214,12 +218,10 @@ void ReadWorksheet(const pugi::xml_document& part, Sheet& sheet, SheetReading& r
     SheetDataReader(sheet, reading).Read(Child(root, "sheetData"));
     if (auto protection = Child(root, "sheetProtection")) ReadRecord(protection, design.protection.emplace());
     // Merged ranges that overlap would make the written sheet one to repair; the first of them stands.
+    MergeIndex merges;
     ForEachChild(Child(root, "mergeCells"), "mergeCell", [&](pugi::xml_node merge) {
         const auto range = CellRange::Parse(merge.attribute("ref").value());
-        if (!range) return;
-        for (const CellRange& earlier : design.merges)
-            if (earlier.Overlaps(*range)) return;
-        design.merges.push_back(*range);
+        if (range && merges.AddIfFree(*range)) design.merges.push_back(*range);
     });
     ForEachChild(root, "conditionalFormatting",
                  [&](pugi::xml_node format) { ReadRecord(format, design.conditionalFormats.emplace_back()); });

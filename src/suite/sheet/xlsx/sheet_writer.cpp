@@ -93,6 +93,8 @@ private:
         // The schema puts the formula before the value.
         if (isFormula) {
             xml_.Open("f");
+            if (!sheet_.Design().calculateAlways.empty() && sheet_.Design().calculateAlways.contains(ref))
+                xml_.Attribute("ca", "1");
             if (auto array = sheet_.ArrayFormulas().find(ref); array != sheet_.ArrayFormulas().end()) {
                 xml_.Attribute("t", "array");
                 xml_.Attribute("ref", array->second.Text());
@@ -112,6 +114,7 @@ private:
             case VarType::String:
                 if (isFormula) {
                     xml_.Open("v");
+                    if (HasOuterBlank(value.StringValue())) xml_.Attribute("xml:space", "preserve");
                     WriteText(xml_, value.StringValue());
                     xml_.Close();
                 } else {

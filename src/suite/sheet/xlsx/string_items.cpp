@@ -5,12 +5,12 @@
 #include "suite/sheet/xlsx/record_xml.h"
 
 namespace torvane::suite::ooxml {
-namespace {
-
 bool HasOuterBlank(std::string_view text) {
     const auto isBlank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
     return !text.empty() && (isBlank(text.front()) || isBlank(text.back()));
 }
+
+namespace {
 
 void WriteT(XmlWriter& xml, std::string_view text) {
     xml.Open("t");

@@ -21,6 +21,8 @@ struct StringItem {
 // The text of an <si>, <is> or comment <text>: its own <t> and its runs in order. Empty when a text is no
 // UTF-8, which the model does not take.
 [[nodiscard]] std::optional<StringItem> ReadStringItem(pugi::xml_node item);
+// Whether the text begins or ends with a blank, which an element keeps only when it says xml:space="preserve".
+[[nodiscard]] bool HasOuterBlank(std::string_view text);
 // Writes the text, or its runs when it has them, into the element opened last.
 void WriteStringItem(XmlWriter& xml, std::string_view text, const RichText* runs);
 
