@@ -29,8 +29,13 @@ struct SheetReading {
     bool hasComments = false;
 };
 
-// Reads the part into the sheet; fails only for a sheet that the model cannot hold at all.
-void ReadWorksheet(const pugi::xml_document& part, Sheet& sheet, SheetReading& reading);
+// Reads the cells of the part (named name) into the sheet as the part goes, and gives the rest of the part,
+// without them, as a tree; fails for a part that is no well-formed XML.
+[[nodiscard]] pugi::xml_document ReadSheetCells(std::string_view part, const std::string& name, Sheet& sheet,
+                                                SheetReading& reading);
+// Reads the rest of the part into the sheet; formatCount is the number of the workbook's formats before its
+// cells were read, which the columns' formats must be among.
+void ReadWorksheet(const pugi::xml_document& rest, Sheet& sheet, SheetReading& reading, size_t formatCount);
 
 class SharedStringTable {
 public:

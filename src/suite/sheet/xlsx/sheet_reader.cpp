@@ -2,6 +2,8 @@
 // how a sheet of many thousand cells loads quickly; a row that is out of order (some writers do that)
 // takes its cells one by one.
 #include <array>
+#include <charconv>
+#include <iterator>
 #include <map>
 
 #include "suite/sheet/formula/formula_file_form.h"
@@ -12,6 +14,8 @@
 #include "suite/sheet/model/utf8.h"
 #include "suite/sheet/xlsx/date_cells.h"
 #include "suite/sheet/xlsx/kept_xml.h"
+#include "suite/sheet/xlsx/package.h"
+#include "suite/sheet/xlsx/xml_scanner.h"
 #include "suite/sheet/xlsx/ooxml_text.h"
 #include "suite/sheet/xlsx/sheet_part.h"
 #include "suite/sheet/xlsx/shared_formula.h"
@@ -28,19 +32,25 @@ struct CellValueRead {
     bool date = false;  // given as a date text, so that the cell must show a date
 };
 
-CellValueRead ReadValue(std::string_view type, pugi::xml_node c, SheetReading& reading) {
-    const auto v = Child(c, "v");
-    const std::string_view text = v.text().get();
+// What a cell's children say: its value's text (<v>), its inline text (<is>) and its formula (<f>).
+struct CellChildren {
+    bool hasValue = false;
+    std::string value;
+    std::optional<StringItem> inlineText;
+    bool hasFormula = false;
+    std::string formula;
+    std::string_view formulaKind, formulaBlock, formulaRange;
+    bool calculateAlways = false;
+};
+
+CellValueRead ReadValue(std::string_view type, CellChildren& c, SheetReading& reading) {
+    const std::string_view text = c.value;
     if (type == "inlineStr") {
         // The text in <is>; a few writers put it in <v> instead.
-        if (auto is = Child(c, "is")) {
-            auto item = ReadStringItem(is);
-            if (!item) return {};
-            return {std::move(item->text), std::move(item->runs), false};
-        }
-        return v ? CellValueRead{TextOf(text), {}, false} : CellValueRead{};
+        if (c.inlineText) return {std::move(c.inlineText->text), std::move(c.inlineText->runs), false};
+        return c.hasValue ? CellValueRead{TextOf(text), {}, false} : CellValueRead{};
     }
-    if (!v) return {};
+    if (!c.hasValue) return {};
     if (type == "s") {
         const auto index = ParseNumberText(text);
         if (!index || *index < 0 || *index >= static_cast<double>(reading.strings.size())) return {};
@@ -62,6 +72,13 @@ CellValueRead ReadValue(std::string_view type, pugi::xml_node c, SheetReading& r
     return number ? CellValueRead{*number, {}, false} : CellValueRead{};
 }
 
+// The attribute as the model reads it: its escapes undone only where it has any, which few have.
+std::string AttributeText(std::string_view raw) {
+    return raw.find('&') == std::string_view::npos && raw.find_first_of("\t\r\n") == std::string_view::npos
+               ? std::string(raw)
+               : Decoded(raw, true);
+}
+
 // A format that shows the date, built on the cell's own.
 uint32_t DateStyle(uint32_t style, double serial, CellFormats& formats) {
     if (IsDateFormat(formats.At(style).numberFormat)) return style;
@@ -73,23 +90,32 @@ uint32_t DateStyle(uint32_t style, double serial, CellFormats& formats) {
 
 class SheetDataReader {
 public:
-    SheetDataReader(Sheet& sheet, SheetReading& reading) : sheet_(sheet), reading_(reading) {}
+    SheetDataReader(Sheet& sheet, SheetReading& reading, XmlScanner& scanner)
+        : sheet_(sheet), reading_(reading), scanner_(scanner) {}
 
-    void Read(pugi::xml_node data) {
+    // Reads the rows of <sheetData>, whose start tag the scanner is at, up to its end tag.
+    void Read() {
+        if (scanner_.SelfClosing()) return;
         int32_t rowNumber = 0;
-        ForEachChild(data, "row", [&](pugi::xml_node row) {
-            const auto number = ParseNumberText(row.attribute("r").value());
+        for (;;) {
+            const XmlScanner::Token token = scanner_.Next();
+            if (token == XmlScanner::Token::EndTag) return;
+            if (token != XmlScanner::Token::StartTag) continue;
+            if (LocalName(scanner_.Name()) != "row") {
+                scanner_.SkipElement();
+                continue;
+            }
+            const auto number = ParseNumberText(scanner_.Attribute("r"));
             rowNumber = number && *number >= 1 && *number <= kMaxRows && *number == static_cast<int32_t>(*number)
                             ? static_cast<int32_t>(*number)
                             : rowNumber + 1;
-            if (rowNumber > kMaxRows) return;
-            RowFormat format;
-            ReadRecord(row, format);
-            if (format.style && (*format.style < 0 || static_cast<size_t>(*format.style) >= reading_.formats.Count()))
-                format.style.reset();
-            if (!(format == RowFormat{})) sheet_.Design().rows.insert_or_assign(rowNumber, format);
-            ReadRow(row, rowNumber);
-        });
+            if (rowNumber > kMaxRows) {
+                scanner_.SkipElement();
+                continue;
+            }
+            ReadRowFormat(rowNumber);
+            ReadRow(rowNumber);
+        }
     }
 
 private:
@@ -99,46 +125,72 @@ private:
         std::optional<CellRange> array;
     };
 
-    void ReadRow(pugi::xml_node row, int32_t rowNumber) {
-        // The row keeps the vector it is given: one of its exact size holds a sheet in the least memory.
-        size_t count = 0;
-        ForEachChild(row, "c", [&](pugi::xml_node) { ++count; });
-        cells_ = std::vector<Cell>();
-        cells_.reserve(count);
-        extras_.clear();
-        bool inOrder = rowNumber > lastRow_;
-        int32_t column = 0;
-        ForEachChild(row, "c", [&](pugi::xml_node c) {
-            std::string_view address, type;
-            uint32_t style = 0;
-            for (pugi::xml_attribute attribute : c.attributes()) {
-                const std::string_view name = attribute.name();
-                if (name == "r") address = attribute.value();
-                else if (name == "t") type = attribute.value();
-                else if (name == "s") style = static_cast<uint32_t>(attribute.as_uint(0));
-            }
-            auto ref = CellRef::Parse(address);
-            if (!ref) ref = CellRef{rowNumber, column + 1};
-            if (ref->column > kMaxColumns) return;
-            inOrder = inOrder && ref->row == rowNumber && ref->column > column;
-            column = ref->column;
-            if (style >= reading_.formats.Count()) style = 0;
+    static std::string_view LocalName(std::string_view name) {
+        const size_t colon = name.find(':');
+        return colon == std::string_view::npos ? name : name.substr(colon + 1);
+    }
 
-            CellValueRead read = ReadValue(type, c, reading_);
-            if (read.date) style = DateStyle(style, read.value.DoubleValue(), reading_.formats);
-            std::string formula;
-            std::optional<CellRange> array;
-            if (const auto f = Child(c, "f")) {
-                formula = Formula(f, *ref, array);
-                if (!formula.empty() && IsTrue(f.attribute("ca").value())) sheet_.Design().calculateAlways.insert(*ref);
+    // The row's own format, read by the field list from an element made of the row's attributes; most rows
+    // have none but their number and span.
+    void ReadRowFormat(int32_t rowNumber) {
+        bool any = false;
+        for (const auto& [name, value] : scanner_.Attributes())
+            any = any || (name != "r" && name != "spans" && LocalName(name) != "dyDescent");
+        if (!any) return;
+        rowElement_.reset();
+        pugi::xml_node row = rowElement_.append_child("row");
+        for (const auto& [name, value] : scanner_.Attributes())
+            row.append_attribute(std::string(name).c_str()).set_value(AttributeText(value).c_str());
+        RowFormat format;
+        ReadRecord(row, format);
+        if (format.style && (*format.style < 0 || static_cast<size_t>(*format.style) >= reading_.formats.Count()))
+            format.style.reset();
+        if (!(format == RowFormat{})) sheet_.Design().rows.insert_or_assign(rowNumber, format);
+    }
+
+    // The children of the cell whose start tag the scanner is at.
+    void ReadCellChildren(CellChildren& children) {
+        if (scanner_.SelfClosing()) return;
+        for (;;) {
+            const XmlScanner::Token token = scanner_.Next();
+            if (token == XmlScanner::Token::EndTag) return;
+            if (token != XmlScanner::Token::StartTag) continue;
+            const std::string_view name = LocalName(scanner_.Name());
+            if (name == "v" && !children.hasValue) {
+                children.hasValue = true;
+                children.value = scanner_.ElementText();
+            } else if (name == "f" && !children.hasFormula) {
+                children.hasFormula = true;
+                children.formulaKind = scanner_.Attribute("t");
+                children.formulaBlock = scanner_.Attribute("si");
+                children.formulaRange = scanner_.Attribute("ref");
+                children.calculateAlways = IsTrue(scanner_.Attribute("ca"));
+                children.formula = scanner_.ElementText();
+            } else if (name == "is" && !children.inlineText) {
+                // Inline texts are rare and may hold runs: the element alone is read as a tree.
+                const size_t begin = scanner_.TokenBegin();
+                scanner_.SkipElement();
+                inlineElement_.reset();
+                const std::string_view xml = scanner_.Source().substr(begin, scanner_.Position() - begin);
+                if (!inlineElement_.load_buffer(xml.data(), xml.size(), pugi::parse_default | pugi::parse_ws_pcdata_single))
+                    scanner_.Refuse("an inline text that is no well-formed XML");
+                children.inlineText = ReadStringItem(inlineElement_.first_child());
+                if (!children.inlineText) children.inlineText = StringItem{};
+            } else {
+                scanner_.SkipElement();
             }
-            if (formula.empty() && read.value.IsEmpty() && style == 0) return;
-            if (!read.runs.empty() || array) extras_.push_back({*ref, std::move(read.runs), array});
-            cells_.push_back(Cell{ref->column, style, std::move(read.value), std::move(formula)});
-            refs_.push_back(*ref);
-        });
+        }
+    }
+
+    void ReadRow(int32_t rowNumber) {
+        cells_.clear();
+        extras_.clear();
+        if (!scanner_.SelfClosing()) ReadCells(rowNumber);
+        const bool inOrder = inOrder_ && rowNumber > lastRow_;
         if (inOrder && !cells_.empty()) {
-            sheet_.AppendRow(rowNumber, std::move(cells_));
+            // The row keeps the vector it is given: one of its exact size holds a sheet in the least memory.
+            sheet_.AppendRow(rowNumber, std::vector<Cell>(std::make_move_iterator(cells_.begin()),
+                                                          std::make_move_iterator(cells_.end())));
             lastRow_ = rowNumber;
         } else {
             for (size_t i = 0; i < cells_.size(); ++i) Place(refs_[i], cells_[i]);
@@ -148,6 +200,59 @@ private:
             if (!extra.runs.empty()) sheet_.SetRichText(extra.ref, extra.runs);
             if (extra.array) sheet_.SetArrayFormula(*extra.array, sheet_.Formula(extra.ref), sheet_.Value(extra.ref));
         }
+        for (const CellRef& ref : calculateAlways_) sheet_.Design().calculateAlways.insert(ref);
+        calculateAlways_.clear();
+    }
+
+    void ReadCells(int32_t rowNumber) {
+        inOrder_ = true;
+        int32_t column = 0;
+        for (;;) {
+            const XmlScanner::Token token = scanner_.Next();
+            if (token == XmlScanner::Token::EndTag) return;
+            if (token != XmlScanner::Token::StartTag) continue;
+            if (LocalName(scanner_.Name()) != "c") {
+                scanner_.SkipElement();
+                continue;
+            }
+            std::string_view address, type;
+            uint32_t style = 0;
+            for (const auto& [name, value] : scanner_.Attributes()) {
+                if (name == "r") address = value;
+                else if (name == "t") type = value;
+                else if (name == "s") style = ParseStyle(value);
+            }
+            auto ref = CellRef::Parse(address);
+            if (!ref) ref = CellRef{rowNumber, column + 1};
+            children_ = CellChildren{};
+            ReadCellChildren(children_);
+            if (ref->column > kMaxColumns) continue;
+            inOrder_ = inOrder_ && ref->row == rowNumber && ref->column > column;
+            column = ref->column;
+            if (style >= reading_.formats.Count()) style = 0;
+
+            CellValueRead read = ReadValue(type, children_, reading_);
+            if (read.date) style = DateStyle(style, read.value.DoubleValue(), reading_.formats);
+            std::string formula;
+            std::optional<CellRange> array;
+            if (children_.hasFormula) {
+                formula = Formula(children_, *ref, array);
+                if (!formula.empty() && children_.calculateAlways) calculateAlways_.push_back(*ref);
+            }
+            if (formula.empty() && read.value.IsEmpty() && style == 0) continue;
+            if (!read.runs.empty() || array) extras_.push_back({*ref, std::move(read.runs), array});
+            cells_.push_back(Cell{ref->column, style, std::move(read.value), std::move(formula)});
+            refs_.push_back(*ref);
+        }
+    }
+
+    // A style index as pugixml's as_uint read it: its leading digits, 0 for none.
+    static uint32_t ParseStyle(std::string_view text) {
+        uint32_t style = 0;
+        const char* begin = text.data();
+        while (begin < text.data() + text.size() && (*begin == ' ' || *begin == '\t' || *begin == '\n' || *begin == '\r')) ++begin;
+        if (std::from_chars(begin, text.data() + text.size(), style).ec != std::errc()) return 0;
+        return style;
     }
 
     // A cell of a row out of order.
@@ -160,20 +265,19 @@ private:
 
     // The cell's formula with its equals sign; the shared formulas of Excel get their own, moved from the
     // first cell of their block.
-    std::string Formula(pugi::xml_node f, CellRef ref, std::optional<CellRange>& array) {
-        std::string formula = UnescapeOoxmlText(f.text().get());
-        const std::string_view kind = f.attribute("t").value();
-        if (kind == "shared") {
-            const std::string_view block = f.attribute("si").value();
+    std::string Formula(const CellChildren& c, CellRef ref, std::optional<CellRange>& array) {
+        std::string formula = UnescapeOoxmlText(c.formula);
+        if (c.formulaKind == "shared") {
+            const std::string block = AttributeText(c.formulaBlock);
             auto first = sharedFormulas_.find(block);
             if (!formula.empty())
-                sharedFormulas_.insert_or_assign(std::string(block), std::pair{ref, formula});
+                sharedFormulas_.insert_or_assign(block, std::pair{ref, formula});
             else if (first != sharedFormulas_.end())
                 formula = ShiftFormula(first->second.second, ref.row - first->second.first.row,
                                        ref.column - first->second.first.column)
                               .value_or("");
-        } else if (kind == "array") {
-            array = CellRange::Parse(f.attribute("ref").value());
+        } else if (c.formulaKind == "array") {
+            array = CellRange::Parse(AttributeText(c.formulaRange));
             if (array && array->first != ref) array.reset();
         }
         if (formula.empty() || !IsValidUtf8(formula)) return {};
@@ -184,10 +288,15 @@ private:
 
     Sheet& sheet_;
     SheetReading& reading_;
+    XmlScanner& scanner_;
     int32_t lastRow_ = 0;
+    bool inOrder_ = true;
     std::vector<Cell> cells_;
     std::vector<CellRef> refs_;
     std::vector<Extra> extras_;
+    std::vector<CellRef> calculateAlways_;
+    CellChildren children_;
+    pugi::xml_document rowElement_, inlineElement_;
     // The first cell of each block of shared formulas, by the block's number.
     std::map<std::string, std::pair<CellRef, std::string>, std::less<>> sharedFormulas_;
 };
@@ -207,15 +316,45 @@ void ReadColumns(pugi::xml_node cols, SheetDesign& design, size_t formatCount) {
 
 }  // namespace
 
-void ReadWorksheet(const pugi::xml_document& part, Sheet& sheet, SheetReading& reading) {
+pugi::xml_document ReadSheetCells(std::string_view part, const std::string& name, Sheet& sheet, SheetReading& reading) {
+    XmlScanner scanner(part, name);
+    // The cells are the children of <sheetData>, a child of the root.
+    size_t cellsBegin = part.size(), cellsEnd = part.size();
+    int depth = 0;
+    for (XmlScanner::Token token = scanner.Next(); token != XmlScanner::Token::End; token = scanner.Next()) {
+        if (token == XmlScanner::Token::EndTag) {
+            --depth;
+        } else if (token == XmlScanner::Token::StartTag) {
+            const std::string_view element = scanner.Name();
+            const size_t colon = element.find(':');
+            const bool isSheetData = (colon == std::string_view::npos ? element : element.substr(colon + 1)) == "sheetData";
+            if (depth == 1 && isSheetData && cellsBegin == part.size()) {
+                cellsBegin = scanner.Position();
+                SheetDataReader(sheet, reading, scanner).Read();
+                cellsEnd = scanner.SelfClosing() ? cellsBegin : scanner.TokenBegin();
+                continue;
+            }
+            if (!scanner.SelfClosing()) ++depth;
+        }
+    }
+    // The rest of the part, small beside its cells, as a tree.
+    std::string rest;
+    rest.reserve(part.size() - (cellsEnd - cellsBegin));
+    rest.append(part.substr(0, cellsBegin)).append(part.substr(cellsEnd));
+    pugi::xml_document doc;
+    const auto result = doc.load_buffer(rest.data(), rest.size(), pugi::parse_default | pugi::parse_ws_pcdata_single);
+    if (!result) RefuseContent(name + ": " + result.description());
+    return doc;
+}
+
+void ReadWorksheet(const pugi::xml_document& part, Sheet& sheet, SheetReading& reading, size_t formatCount) {
     const auto root = Child(part, "worksheet");
     SheetDesign& design = sheet.Design();
     ReadRecord(Child(root, "sheetPr"), design.properties);
     ForEachChild(Child(root, "sheetViews"), "sheetView",
                  [&](pugi::xml_node view) { ReadRecord(view, design.views.emplace_back()); });
     ReadRecord(Child(root, "sheetFormatPr"), design.format);
-    ReadColumns(Child(root, "cols"), design, reading.formats.Count());
-    SheetDataReader(sheet, reading).Read(Child(root, "sheetData"));
+    ReadColumns(Child(root, "cols"), design, formatCount);
     if (auto protection = Child(root, "sheetProtection")) ReadRecord(protection, design.protection.emplace());
     // Merged ranges that overlap would make the written sheet one to repair; the first of them stands.
     MergeIndex merges;

@@ -254,8 +254,15 @@ private:
                 entry.ourIds.insert(relationship.id);
             }
         }
-        const auto doc = package_.Load(part, true);
         const bool hasComments = !commentsPart.empty() && package_.Has(commentsPart);
+        SheetReading reading{strings_, book_.Formats(), book_.Date1904(), externalTargets, hasComments};
+        const size_t formatCount = book_.Formats().Count();
+        pugi::xml_document doc;
+        {
+            const std::optional<std::string> xml = package_.Read(part);
+            if (!xml) RefuseContent("missing part " + part);
+            doc = ReadSheetCells(*xml, part, sheet, reading);
+        }
         // With comments, the sheet's legacy drawing holds their notes, which the writer makes anew.
         const Relationship* notes = nullptr;
         if (hasComments) {
@@ -266,8 +273,7 @@ private:
                 ours_.insert(Lower(notes->target));
             }
         }
-        SheetReading reading{strings_, book_.Formats(), book_.Date1904(), externalTargets, hasComments};
-        ReadWorksheet(doc, sheet, reading);
+        ReadWorksheet(doc, sheet, reading, formatCount);
         if (hasComments) {
             ours_.insert(Lower(commentsPart));
             std::optional<pugi::xml_document> drawing;

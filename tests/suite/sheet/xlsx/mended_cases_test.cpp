@@ -11,6 +11,7 @@
 #include "suite/sheet/xlsx/xlsx_reader.h"
 #include "suite/sheet/xlsx/xlsx_writer.h"
 #include "suite/sheet/xlsx/zip_archive.h"
+#include "support/content_refusal.h"
 
 namespace torvane::suite {
 namespace {
@@ -82,6 +83,14 @@ const Mended kMended[] = {
     {"an inline string with blanks at either end", false, "",
      R"(<row r="1"><c r="A1" t="inlineStr"><is><t xml:space="preserve">  两 端  </t></is></c></row>)", "A1", "  两 端  ", "", ""},
     {"an inline string in a value", false, "", R"(<row r="1"><c r="A1" t="inlineStr"><v>直接</v></c></row>)", "A1", "直接", "", ""},
+    {"escapes in a formula and its value", false, "",
+     R"(<row r="1"><c r="A1" t="str"><f>"a&amp;b"&amp;"&#x4E2D;"</f><v>a&amp;b&#20013;&lt;&gt;</v></c></row>)", "A1",
+     "a&b中<>", "=\"a&b\"&\"中\"", ""},
+    {"a comment and a CDATA section among the cells", false, "",
+     R"(<row r="1"><!-- <c r="A1"><v>1</v></c> --><c r="B1"><v><![CDATA[5]]></v></c></row>)", "B1", 5.0, "", ""},
+    {"prefixed cells, and elements the reader does not know", false, "",
+     R"(<x:row r="1" xmlns:x="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><x:c r="C1"><x:extLst><x:v>9</x:v></x:extLst><x:v>7</x:v></x:c></x:row>)",
+     "C1", 7.0, "", ""},
 };
 
 void ExpectMended(const Workbook& book, const Mended& mended) {
@@ -105,6 +114,15 @@ TEST(MendedCasesTest, ReadRightAndReadTheSameOnceWritten) {
         const Workbook again = ReadXlsx(WriteXlsx(book));
         ExpectMended(again, mended);
         EXPECT_TRUE(again == book);
+    }
+}
+
+TEST(MendedCasesTest, CellsThatAreNoWellFormedXmlAreRefused) {
+    for (const char* rows : {R"(<row r="1"><c r="A1"><v>1</v></row>)", R"(<row r="1"><c r="A1><v>1</v></c></row>)",
+                             R"(<row r="1"><c r="A1"><v>1</v></c>)"}) {
+        SCOPED_TRACE(rows);
+        const std::string refusal = RefusalOf([](const Bytes& xlsx) { return ReadXlsx(xlsx); }, Package(rows, "", false));
+        EXPECT_NE(refusal.find("xl/worksheets/sheet1.xml"), std::string::npos) << refusal;
     }
 }
 
