@@ -8,7 +8,9 @@ against their targets:
 The benchmark program writes and reads the styled report workbook (bench/report_workbooks.h: 20 sheets of
 1,000 cells, each cell in one of 20 formats, 50 merged ranges a sheet, column widths) and writes the same
 cells with libxlsxwriter; this script then reads the very file that Torvane wrote with openpyxl in its
-read-only mode, taking every value, as a program that reads workbooks with it does. --baseline names the
+read-only mode, taking every value, as a program that reads workbooks with it does. The same goes for one
+styled sheet of 1,000,000 cells with 50,000 merged ranges, whose reading is also held against that of
+100,000 cells, and whose peak heap against what openpyxl allocates at its peak (tracemalloc). --baseline names the
 bench_workbook_engine of an earlier build (a checkout of an earlier commit, built in release mode), whose
 conversions of the bare workbook are the figures the styled ones are held against; without it, the styled
 figures are held against the bare ones of this build. The machine is shared and noisy: only ratios of
@@ -63,6 +65,28 @@ def openpyxl_read_only(path, rounds):
     return statistics.median(times)
 
 
+def openpyxl_read_only_peak(path):
+    """What openpyxl's read-only mode takes at its peak while it reads every value, in a process of its own:
+    the peak of what it allocates as tracemalloc counts it, and the process's peak resident size (the
+    interpreter included). tracemalloc slows the reading down, so the time is taken without it."""
+    script = (
+        "import resource, sys, tracemalloc, warnings, openpyxl\n"
+        "warnings.simplefilter('ignore')\n"
+        "tracemalloc.start()\n"
+        "book = openpyxl.load_workbook(sys.argv[1], read_only=True)\n"
+        "for sheet in book.worksheets:\n"
+        "    for row in sheet.iter_rows(values_only=True):\n"
+        "        for value in row:\n"
+        "            pass\n"
+        "book.close()\n"
+        "heap = tracemalloc.get_traced_memory()[1]\n"
+        "tracemalloc.stop()\n"
+        "print(heap, resource.getrusage(resource.RUSAGE_SELF).ru_maxrss * 1024)\n")
+    out = subprocess.run([sys.executable, "-c", script, path], check=True, capture_output=True, text=True).stdout
+    heap, resident = out.strip().splitlines()[-1].split()
+    return int(heap), int(resident)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--bench", default=os.path.join(ROOT, "build-release", "bench", "bench_workbook_formats"))
@@ -77,6 +101,9 @@ def main():
     with tempfile.TemporaryDirectory(prefix="torvane-bench-") as folder:
         ours = run_benchmark(args.bench, folder)
         openpyxl_ms = openpyxl_read_only(os.path.join(folder, "torvane-bench-torvane_styled.xlsx"), args.rounds)
+        large = os.path.join(folder, "torvane-bench-torvane_large_1000000.xlsx")
+        openpyxl_large_ms = openpyxl_read_only(large, max(1, args.rounds // 2))
+        openpyxl_large_peak = openpyxl_read_only_peak(large)
         baseline = {}
         if args.baseline:
             baseline = run_benchmark(args.baseline, folder, ["--benchmark_filter=Convert"])
@@ -85,10 +112,17 @@ def main():
         return milliseconds(ours[name])
 
     read_styled, read_bare = ms("BM_ReadXlsx/styled:1"), ms("BM_ReadXlsx/styled:0")
+    large_small = ours["BM_ReadLargeSheet/cells:100000/iterations:3"]
+    large_big = ours["BM_ReadLargeSheet/cells:1000000/iterations:3"]
     write_styled, write_bare = ms("BM_WriteXlsx/styled:1"), ms("BM_WriteXlsx/styled:0")
     rows = [
         ("read the styled .xlsx, against openpyxl read-only", read_styled, openpyxl_ms, 0.2),
         ("write the styled .xlsx, against libxlsxwriter", write_styled, ms("BM_LibxlsxwriterWrite"), 0.6),
+        ("build and write the styled .xlsx, against libxlsxwriter", ms("BM_BuildAndWriteXlsx"),
+         ms("BM_LibxlsxwriterWrite"), 0.4),
+        ("read 1,000,000 styled cells, 50,000 merges, against openpyxl read-only", milliseconds(large_big),
+         openpyxl_large_ms, 0.2),
+        ("read 1,000,000 cells against 100,000 (10x the cells)", milliseconds(large_big), milliseconds(large_small), 11),
     ]
     if baseline:
         rows += [
@@ -117,6 +151,17 @@ def main():
                         ("peak heap writing the styled .xlsx / its unpacked size", "BM_WriteXlsx/styled:1")):
         ratio = ours[name]["peak_heap_per_unpacked"]
         print(f"{label:58} {'':>9} {'':>9} {ratio:7.2f} {'<= 3':>8} {'ok' if ratio <= 3 else 'MISSED'}")
+    # Ours is the peak heap of reading, the model that reading makes included; openpyxl's read-only mode makes
+    # no model (it hands each row over and forgets it). Its process's peak resident size, the interpreter
+    # included, is the figure the target was set against; what it allocates itself is shown beside it.
+    openpyxl_heap, openpyxl_resident = openpyxl_large_peak
+    for label, peer, target in (("peak heap reading 1,000,000 cells, against openpyxl's peak RSS", openpyxl_resident, 1.5),
+                                ("  the same against what openpyxl allocates (tracemalloc)", openpyxl_heap, None)):
+        ratio = large_big["peak_heap_bytes"] / peer
+        verdict = "" if target is None else "ok" if ratio <= target else "MISSED"
+        shown = "" if target is None else "<= " + str(target)
+        print(f"{label:58} {large_big['peak_heap_bytes'] / 2**20:7.1f}MB {peer / 2**20:7.1f}MB {ratio:7.2f} "
+              f"{shown:>8} {verdict}")
     bomb = ours["BM_RefuseZipBomb/iterations:3"]
     print(f"{'zip bomb of 5 x 250 MB refused; peak heap, in MB':58} {'':>9} {'':>9} "
           f"{bomb['peak_heap_bytes'] / 2**20:7.2f} {'':>8} file of {bomb['bomb_bytes'] / 2**20:.2f} MB")

@@ -92,4 +92,30 @@ inline Workbook ReportWorkbook(bool styled) {
     return book;
 }
 
+// One styled sheet of that many cells in rows of 20, built as AppendRow takes them, with a merged range in
+// every row: 1,000,000 cells make 50,000 rows and 50,000 merges.
+inline Workbook LargeSheetWorkbook(int cells) {
+    Workbook book;
+    uint32_t styles[kFormats] = {};
+    for (int index = 0; index < kFormats; ++index) styles[index] = book.Formats().Add(ModelFormat(book, index));
+    Sheet& sheet = book.AddSheet(SheetName(1));
+    const int rows = cells / kColumns;
+    for (int row = 1; row <= rows; ++row) {
+        std::vector<Cell> line;
+        line.reserve(kColumns);
+        for (int column = 1; column <= kColumns; ++column) {
+            const BenchCell cell = CellAt(row, column);
+            const uint32_t style = styles[FormatOf(row, column)];
+            if (cell.kind == BenchCell::Kind::Formula) line.push_back(Cell{column, style, cell.number, cell.text});
+            else if (cell.kind == BenchCell::Kind::Text) line.push_back(Cell{column, style, cell.text, {}});
+            else line.push_back(Cell{column, style, cell.number, {}});
+        }
+        sheet.AppendRow(row, std::move(line));
+        sheet.Design().merges.push_back(MergeOf(row));
+    }
+    for (int column = 1; column <= kColumns; ++column)
+        sheet.Design().columns.push_back(ColumnRange{column, column, WidthOf(column), {}, {}, {}, true, {}, {}, {}});
+    return book;
+}
+
 }  // namespace torvane::suite::bench

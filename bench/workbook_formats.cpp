@@ -1,7 +1,7 @@
 // The current workbook form (.xlsx) on the report workbook (report_workbooks.h), bare and styled: writing
 // it to a file and reading it from one, the same styled cells written by libxlsxwriter beside it, the
 // stored form's conversions of the styled report, and the peak heap of reading, writing, and refusing a zip
-// bomb. bench/compare_workbook_peers.py runs this program with openpyxl's read-only mode on the same file
+// bomb, and one large sheet of 100,000 and of 1,000,000 cells read. bench/compare_workbook_peers.py runs this program with openpyxl's read-only mode on the same file
 // and prints the ratios against their targets.
 #include <benchmark/benchmark.h>
 
@@ -83,6 +83,30 @@ void BM_ReadXlsx(benchmark::State& state) {
     state.counters["model_per_unpacked"] = static_cast<double>(held) / UnpackedSize(xlsx);
 }
 BENCHMARK(BM_ReadXlsx)->ArgName("styled")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// Building the styled report and writing it, as a program that makes a workbook from its data does: the
+// figure that libxlsxwriter's, which builds nothing, is held against.
+void BM_BuildAndWriteXlsx(benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(WriteXlsx(ReportWorkbook(true)));
+}
+BENCHMARK(BM_BuildAndWriteXlsx)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// Reading one styled sheet of 100,000 and of 1,000,000 cells with a merged range in every row, from the
+// file that openpyxl reads beside it: how reading grows with the cells, and what it holds at its peak.
+void BM_ReadLargeSheet(benchmark::State& state) {
+    const int cells = static_cast<int>(state.range(0));
+    const fs::path path = OutputFile("torvane_large_" + std::to_string(cells) + ".xlsx");
+    WriteFile(path, WriteXlsx(LargeSheetWorkbook(cells)));
+    for (auto _ : state) benchmark::DoNotOptimize(ReadXlsx(ReadFile(path)));
+    const Bytes xlsx = ReadFile(path);
+    state.counters["peak_heap_bytes"] = static_cast<double>(PeakHeapOf([&] { benchmark::DoNotOptimize(ReadXlsx(xlsx)); }));
+    state.counters["file_bytes"] = static_cast<double>(xlsx.size());
+    state.counters["unpacked_bytes"] = UnpackedSize(xlsx);
+    const long long before = torvane::bench::gHeapInUse.load();
+    const Workbook book = ReadXlsx(xlsx);
+    state.counters["model_bytes"] = static_cast<double>(torvane::bench::gHeapInUse.load() - before);
+}
+BENCHMARK(BM_ReadLargeSheet)->ArgName("cells")->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The same cells in the same 20 formats, merges and widths, written by libxlsxwriter from its own calls,
 // as a program that writes workbooks with it does.

@@ -33,6 +33,8 @@ public:
     [[nodiscard]] bool Has(const std::string& part) const { return zip_.Contains(part); }
     // The part's bytes; a markup part of a strict package comes with the transitional names.
     [[nodiscard]] std::optional<std::string> Read(const std::string& part) const;
+    // The part as a stream of its bytes as they stand; null when it is missing.
+    [[nodiscard]] std::unique_ptr<ZipReader::PartStream> Open(const std::string& part) const { return zip_.Open(part); }
     // The part as XML; fails when it is missing or no well-formed XML. embedText keeps the texts of
     // elements in the elements themselves, which spares a node for each value of a sheet.
     [[nodiscard]] pugi::xml_document Load(const std::string& part, bool embedText = false) const;

@@ -14,6 +14,7 @@
 #include "suite/sheet/model/workbook.h"
 #include "suite/sheet/xlsx/record_xml.h"
 #include "suite/sheet/xlsx/string_items.h"
+#include "suite/sheet/xlsx/xml_scanner.h"
 
 namespace torvane::suite::ooxml {
 
@@ -27,11 +28,13 @@ struct SheetReading {
     const RelationshipTargets& externalTargets;
     // With comments, the sheet's legacy drawing is the drawing of their notes.
     bool hasComments = false;
+    // The merged ranges as the part lists them, which may be tens of thousands and are read with the cells.
+    std::vector<CellRange> mergedRanges;
 };
 
 // Reads the cells of the part (named name) into the sheet as the part goes, and gives the rest of the part,
 // without them, as a tree; fails for a part that is no well-formed XML.
-[[nodiscard]] pugi::xml_document ReadSheetCells(std::string_view part, const std::string& name, Sheet& sheet,
+[[nodiscard]] pugi::xml_document ReadSheetCells(const XmlScanner::Source& part, const std::string& name, Sheet& sheet,
                                                 SheetReading& reading);
 // Reads the rest of the part into the sheet; formatCount is the number of the workbook's formats before its
 // cells were read, which the columns' formats must be among.

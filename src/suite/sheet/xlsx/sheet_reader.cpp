@@ -15,6 +15,7 @@
 #include "suite/sheet/xlsx/date_cells.h"
 #include "suite/sheet/xlsx/kept_xml.h"
 #include "suite/sheet/xlsx/package.h"
+#include "suite/sheet/xlsx/strict_names.h"
 #include "suite/sheet/xlsx/xml_scanner.h"
 #include "suite/sheet/xlsx/ooxml_text.h"
 #include "suite/sheet/xlsx/sheet_part.h"
@@ -39,7 +40,7 @@ struct CellChildren {
     std::optional<StringItem> inlineText;
     bool hasFormula = false;
     std::string formula;
-    std::string_view formulaKind, formulaBlock, formulaRange;
+    std::string formulaKind, formulaBlock, formulaRange;
     bool calculateAlways = false;
 };
 
@@ -168,10 +169,8 @@ private:
                 children.formula = scanner_.ElementText();
             } else if (name == "is" && !children.inlineText) {
                 // Inline texts are rare and may hold runs: the element alone is read as a tree.
-                const size_t begin = scanner_.TokenBegin();
-                scanner_.SkipElement();
+                const std::string xml = scanner_.ElementXml();
                 inlineElement_.reset();
-                const std::string_view xml = scanner_.Source().substr(begin, scanner_.Position() - begin);
                 if (!inlineElement_.load_buffer(xml.data(), xml.size(), pugi::parse_default | pugi::parse_ws_pcdata_single))
                     scanner_.Refuse("an inline text that is no well-formed XML");
                 children.inlineText = ReadStringItem(inlineElement_.first_child());
@@ -215,14 +214,14 @@ private:
                 scanner_.SkipElement();
                 continue;
             }
-            std::string_view address, type;
+            type_.clear();
+            std::optional<CellRef> ref;
             uint32_t style = 0;
             for (const auto& [name, value] : scanner_.Attributes()) {
-                if (name == "r") address = value;
-                else if (name == "t") type = value;
+                if (name == "r") ref = CellRef::Parse(value);
+                else if (name == "t") type_.assign(value);
                 else if (name == "s") style = ParseStyle(value);
             }
-            auto ref = CellRef::Parse(address);
             if (!ref) ref = CellRef{rowNumber, column + 1};
             children_ = CellChildren{};
             ReadCellChildren(children_);
@@ -231,7 +230,7 @@ private:
             column = ref->column;
             if (style >= reading_.formats.Count()) style = 0;
 
-            CellValueRead read = ReadValue(type, children_, reading_);
+            CellValueRead read = ReadValue(type_, children_, reading_);
             if (read.date) style = DateStyle(style, read.value.DoubleValue(), reading_.formats);
             std::string formula;
             std::optional<CellRange> array;
@@ -296,6 +295,7 @@ private:
     std::vector<Extra> extras_;
     std::vector<CellRef> calculateAlways_;
     CellChildren children_;
+    std::string type_;
     pugi::xml_document rowElement_, inlineElement_;
     // The first cell of each block of shared formulas, by the block's number.
     std::map<std::string, std::pair<CellRef, std::string>, std::less<>> sharedFormulas_;
@@ -314,33 +314,55 @@ void ReadColumns(pugi::xml_node cols, SheetDesign& design, size_t formatCount) {
     });
 }
 
+std::string_view LocalNameOf(std::string_view name) {
+    const size_t colon = name.find(':');
+    return colon == std::string_view::npos ? name : name.substr(colon + 1);
+}
+
+// The ranges of <mergeCells>, whose start tag the scanner is at, up to its end tag.
+void ReadMergedRanges(XmlScanner& scanner, std::vector<CellRange>& ranges) {
+    for (;;) {
+        const XmlScanner::Token token = scanner.Next();
+        if (token == XmlScanner::Token::EndTag) return;
+        if (token != XmlScanner::Token::StartTag) continue;
+        if (LocalNameOf(scanner.Name()) == "mergeCell")
+            if (const auto range = CellRange::Parse(AttributeText(scanner.Attribute("ref")))) ranges.push_back(*range);
+        scanner.SkipElement();
+    }
+}
+
 }  // namespace
 
-pugi::xml_document ReadSheetCells(std::string_view part, const std::string& name, Sheet& sheet, SheetReading& reading) {
+pugi::xml_document ReadSheetCells(const XmlScanner::Source& part, const std::string& name, Sheet& sheet, SheetReading& reading) {
     XmlScanner scanner(part, name);
-    // The cells are the children of <sheetData>, a child of the root.
-    size_t cellsBegin = part.size(), cellsEnd = part.size();
+    // The cells are the children of <sheetData>, a child of the root; what lies outside them is gathered
+    // as it stands.
+    std::string rest;
+    bool cellsRead = false;
     int depth = 0;
     for (XmlScanner::Token token = scanner.Next(); token != XmlScanner::Token::End; token = scanner.Next()) {
+        rest.append(scanner.Raw());
         if (token == XmlScanner::Token::EndTag) {
             --depth;
         } else if (token == XmlScanner::Token::StartTag) {
             const std::string_view element = scanner.Name();
-            const size_t colon = element.find(':');
-            const bool isSheetData = (colon == std::string_view::npos ? element : element.substr(colon + 1)) == "sheetData";
-            if (depth == 1 && isSheetData && cellsBegin == part.size()) {
-                cellsBegin = scanner.Position();
+            const bool isSheetData = LocalNameOf(element) == "sheetData";
+            if (depth == 1 && isSheetData && !cellsRead && !scanner.SelfClosing()) {
+                cellsRead = true;
                 SheetDataReader(sheet, reading, scanner).Read();
-                cellsEnd = scanner.SelfClosing() ? cellsBegin : scanner.TokenBegin();
+                rest.append(scanner.Raw());  // the end tag
+                continue;
+            }
+            if (depth == 1 && LocalNameOf(element) == "mergeCells" && !scanner.SelfClosing()) {
+                ReadMergedRanges(scanner, reading.mergedRanges);
+                rest.append(scanner.Raw());
                 continue;
             }
             if (!scanner.SelfClosing()) ++depth;
         }
     }
     // The rest of the part, small beside its cells, as a tree.
-    std::string rest;
-    rest.reserve(part.size() - (cellsEnd - cellsBegin));
-    rest.append(part.substr(0, cellsBegin)).append(part.substr(cellsEnd));
+    if (auto transitional = TransitionalNames(rest)) rest = std::move(*transitional);
     pugi::xml_document doc;
     const auto result = doc.load_buffer(rest.data(), rest.size(), pugi::parse_default | pugi::parse_ws_pcdata_single);
     if (!result) RefuseContent(name + ": " + result.description());
@@ -358,10 +380,9 @@ void ReadWorksheet(const pugi::xml_document& part, Sheet& sheet, SheetReading& r
     if (auto protection = Child(root, "sheetProtection")) ReadRecord(protection, design.protection.emplace());
     // Merged ranges that overlap would make the written sheet one to repair; the first of them stands.
     MergeIndex merges;
-    ForEachChild(Child(root, "mergeCells"), "mergeCell", [&](pugi::xml_node merge) {
-        const auto range = CellRange::Parse(merge.attribute("ref").value());
-        if (range && merges.AddIfFree(*range)) design.merges.push_back(*range);
-    });
+    for (const CellRange& range : reading.mergedRanges)
+        if (merges.AddIfFree(range)) design.merges.push_back(range);
+    reading.mergedRanges = {};
     ForEachChild(root, "conditionalFormatting",
                  [&](pugi::xml_node format) { ReadRecord(format, design.conditionalFormats.emplace_back()); });
     const size_t differentialCount = reading.formats.differentialFormats.size();

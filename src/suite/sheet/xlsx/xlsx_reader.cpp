@@ -255,13 +255,13 @@ private:
             }
         }
         const bool hasComments = !commentsPart.empty() && package_.Has(commentsPart);
-        SheetReading reading{strings_, book_.Formats(), book_.Date1904(), externalTargets, hasComments};
+        SheetReading reading{strings_, book_.Formats(), book_.Date1904(), externalTargets, hasComments, {}};
         const size_t formatCount = book_.Formats().Count();
         pugi::xml_document doc;
         {
-            const std::optional<std::string> xml = package_.Read(part);
-            if (!xml) RefuseContent("missing part " + part);
-            doc = ReadSheetCells(*xml, part, sheet, reading);
+            const auto stream = package_.Open(part);
+            if (!stream) RefuseContent("missing part " + part);
+            doc = ReadSheetCells([&](char* into, size_t room) { return stream->Read(into, room); }, part, sheet, reading);
         }
         // With comments, the sheet's legacy drawing holds their notes, which the writer makes anew.
         const Relationship* notes = nullptr;

@@ -78,8 +78,51 @@ std::string Decoded(std::string_view raw, bool attribute) {
     return out;
 }
 
+XmlScanner::XmlScanner(Source source, std::string part) : source_(std::move(source)), part_(std::move(part)) {}
+
 void XmlScanner::Refuse(std::string_view what) const {
-    RefuseContent(part_ + ": " + std::string(what) + " at byte " + std::to_string(begin_));
+    RefuseContent(part_ + ": " + std::string(what) + " at byte " + std::to_string(consumed_ + begin_));
+}
+
+bool XmlScanner::More() {
+    if (ended_) return false;
+    // What the token at hand and a kept element need stays; the rest goes, so that the buffer holds
+    // little more than the largest token.
+    const size_t keep = std::min(begin_, kept_);
+    if (keep > 0) {
+        buffer_.erase(0, keep);
+        size_ -= keep;
+        at_ -= keep;
+        begin_ -= keep;
+        if (kept_ != std::string::npos) kept_ -= keep;
+        consumed_ += keep;
+    }
+    constexpr size_t kPiece = 256u << 10;
+    if (buffer_.size() < size_ + kPiece) buffer_.resize(size_ + kPiece);
+    const size_t read = source_(buffer_.data() + size_, buffer_.size() - size_);
+    if (read == 0) {
+        ended_ = true;
+        return false;
+    }
+    size_ += read;
+    return true;
+}
+
+char XmlScanner::At(size_t offset) {
+    while (begin_ + offset >= size_)
+        if (!More()) return '\0';
+    return buffer_[begin_ + offset];
+}
+
+size_t XmlScanner::Find(size_t offset, std::string_view what) {
+    for (;;) {
+        const std::string_view data = std::string_view(buffer_).substr(0, size_);
+        const size_t found = data.find(what, begin_ + offset);
+        if (found != std::string_view::npos) return found - begin_;
+        // The next search starts where a match cut by the end of the buffer could begin.
+        offset = std::max(offset, size_ - begin_ >= what.size() ? size_ - begin_ - what.size() + 1 : offset);
+        if (!More()) return std::string_view::npos;
+    }
 }
 
 std::string_view XmlScanner::Attribute(std::string_view name) const {
@@ -91,16 +134,28 @@ std::string_view XmlScanner::Attribute(std::string_view name) const {
 XmlScanner::Token XmlScanner::Next() {
     for (;;) {
         begin_ = at_;
-        if (at_ >= xml_.size()) {
-            if (!open_.empty()) Refuse("the part ends within an element");
+        const char first = At(0);
+        if (consumed_ + begin_ == 0) {
+            // A byte order mark may begin the part; one of UTF-16 says that the part is not in UTF-8.
+            if (first == '\xEF' && At(1) == '\xBB' && At(2) == '\xBF') {
+                at_ = 3;
+                continue;
+            }
+            if ((first == '\xFF' && At(1) == '\xFE') || (first == '\xFE' && At(1) == '\xFF'))
+                Refuse("a part in UTF-16, which the reader does not take");
+        }
+        if (first == '\0') {
+            if (begin_ < size_) Refuse("a NUL character");
+            if (depth_ > 0) Refuse("the part ends within an element");
             return Token::End;
         }
-        if (xml_[at_] != '<') {
-            const size_t end = xml_.find('<', at_);
-            text_ = xml_.substr(at_, (end == std::string_view::npos ? xml_.size() : end) - at_);
-            at_ += text_.size();
+        if (first != '<') {
+            size_t end = Find(0, "<");
+            if (end == std::string_view::npos) end = size_ - begin_;
+            at_ = begin_ + end;
+            text_ = std::string_view(buffer_).substr(begin_, end);
             cdata_ = false;
-            if (open_.empty()) {
+            if (depth_ == 0) {
                 // Between the declaration and the root there may be nothing but blanks.
                 for (char c : text_)
                     if (!IsSpace(c)) Refuse("text outside the root element");
@@ -108,97 +163,122 @@ XmlScanner::Token XmlScanner::Next() {
             }
             return Token::Text;
         }
-        const std::string_view rest = xml_.substr(at_);
-        if (rest.starts_with("<!--")) {
-            const size_t end = rest.find("-->");
+        const char second = At(1);
+        if (second == '!' && At(2) == '-' && At(3) == '-') {
+            const size_t end = Find(4, "-->");
             if (end == std::string_view::npos) Refuse("an unterminated comment");
-            at_ += end + 3;
+            at_ = begin_ + end + 3;
             continue;
         }
-        if (rest.starts_with("<![CDATA[")) {
-            const size_t end = rest.find("]]>");
+        if (second == '!' && At(2) == '[' && At(3) == 'C' && At(4) == 'D' && At(5) == 'A' && At(6) == 'T' &&
+            At(7) == 'A' && At(8) == '[') {
+            const size_t end = Find(9, "]]>");
             if (end == std::string_view::npos) Refuse("an unterminated CDATA section");
-            text_ = rest.substr(9, end - 9);
-            at_ += end + 3;
+            text_ = std::string_view(buffer_).substr(begin_ + 9, end - 9);
+            at_ = begin_ + end + 3;
             cdata_ = true;
-            if (open_.empty()) Refuse("text outside the root element");
+            if (depth_ == 0) Refuse("text outside the root element");
             return Token::Text;
         }
-        if (rest.starts_with("<?") || rest.starts_with("<!")) {
+        if (second == '?' || second == '!') {
             // The declaration, processing instructions and a document type, which the parts of a package have no use for.
-            const size_t end = rest.find('>');
+            const size_t end = Find(2, ">");
             if (end == std::string_view::npos) Refuse("an unterminated declaration");
-            at_ += end + 1;
+            at_ = begin_ + end + 1;
             continue;
         }
-        if (rest.starts_with("</")) {
+        if (second == '/') {
             size_t at = 2;
-            while (at < rest.size() && !IsNameEnd(rest[at])) ++at;
-            name_ = rest.substr(2, at - 2);
-            while (at < rest.size() && IsSpace(rest[at])) ++at;
-            if (at >= rest.size() || rest[at] != '>') Refuse("an unterminated end tag");
-            if (open_.empty() || open_.back() != name_) Refuse("an end tag that closes no open element");
-            open_.pop_back();
-            at_ += at + 1;
+            while (At(at) != '\0' && !IsNameEnd(At(at))) ++at;
+            const size_t nameEnd = at;
+            while (IsSpace(At(at))) ++at;
+            if (At(at) != '>') Refuse("an unterminated end tag");
+            name_ = std::string_view(buffer_).substr(begin_ + 2, nameEnd - 2);
+            if (depth_ == 0 || open_[depth_ - 1] != name_) Refuse("an end tag that closes no open element");
+            --depth_;
+            at_ = begin_ + at + 1;
             return Token::EndTag;
         }
         size_t at = 1;
-        while (at < rest.size() && !IsNameEnd(rest[at])) ++at;
-        name_ = rest.substr(1, at - 1);
-        if (name_.empty()) Refuse("a tag without a name");
-        attributes_.clear();
+        while (At(at) != '\0' && !IsNameEnd(At(at))) ++at;
+        const size_t nameEnd = at;
+        if (nameEnd == 1) Refuse("a tag without a name");
+        attributeSpans_.clear();
         for (;;) {
-            while (at < rest.size() && IsSpace(rest[at])) ++at;
-            if (at >= rest.size()) Refuse("an unterminated start tag");
-            if (rest[at] == '>') {
+            while (IsSpace(At(at))) ++at;
+            const char c = At(at);
+            if (c == '\0') Refuse("an unterminated start tag");
+            if (c == '>') {
                 selfClosing_ = false;
                 ++at;
                 break;
             }
-            if (rest[at] == '/') {
-                if (at + 1 >= rest.size() || rest[at + 1] != '>') Refuse("a malformed start tag");
+            if (c == '/') {
+                if (At(at + 1) != '>') Refuse("a malformed start tag");
                 selfClosing_ = true;
                 at += 2;
                 break;
             }
             const size_t nameBegin = at;
-            while (at < rest.size() && !IsNameEnd(rest[at])) ++at;
-            const std::string_view attribute = rest.substr(nameBegin, at - nameBegin);
-            while (at < rest.size() && IsSpace(rest[at])) ++at;
-            if (attribute.empty() || at >= rest.size() || rest[at] != '=') Refuse("an attribute without a value");
+            while (At(at) != '\0' && !IsNameEnd(At(at))) ++at;
+            const size_t attributeEnd = at;
+            while (IsSpace(At(at))) ++at;
+            if (attributeEnd == nameBegin || At(at) != '=') Refuse("an attribute without a value");
             ++at;
-            while (at < rest.size() && IsSpace(rest[at])) ++at;
-            if (at >= rest.size() || (rest[at] != '"' && rest[at] != '\'')) Refuse("an attribute value without quotes");
-            const char quote = rest[at];
-            const size_t end = rest.find(quote, at + 1);
+            while (IsSpace(At(at))) ++at;
+            const char quote = At(at);
+            if (quote != '"' && quote != '\'') Refuse("an attribute value without quotes");
+            const size_t valueBegin = at + 1;
+            const size_t end = Find(valueBegin, std::string_view(&quote, 1));
             if (end == std::string_view::npos) Refuse("an unterminated attribute value");
-            const std::string_view value = rest.substr(at + 1, end - at - 1);
-            if (value.find('<') != std::string_view::npos) Refuse("a < in an attribute value");
-            attributes_.emplace_back(attribute, value);
+            attributeSpans_.emplace_back(nameBegin, attributeEnd);
+            attributeSpans_.emplace_back(valueBegin, end);
             at = end + 1;
         }
-        at_ += at;
-        if (!selfClosing_) open_.push_back(name_);
+        // The tag is whole in the buffer now, which no more reading moves until the next token.
+        const std::string_view tag = std::string_view(buffer_).substr(begin_, at);
+        name_ = tag.substr(1, nameEnd - 1);
+        attributes_.clear();
+        for (size_t i = 0; i < attributeSpans_.size(); i += 2) {
+            const std::string_view value =
+                tag.substr(attributeSpans_[i + 1].first, attributeSpans_[i + 1].second - attributeSpans_[i + 1].first);
+            if (value.find('<') != std::string_view::npos) Refuse("a < in an attribute value");
+            attributes_.emplace_back(tag.substr(attributeSpans_[i].first, attributeSpans_[i].second - attributeSpans_[i].first),
+                                     value);
+        }
+        at_ = begin_ + at;
+        if (!selfClosing_) {
+            if (open_.size() == depth_) open_.emplace_back();
+            open_[depth_++].assign(name_);
+        }
         return Token::StartTag;
     }
 }
 
 void XmlScanner::SkipElement() {
     if (selfClosing_) return;
-    const size_t depth = open_.size();
-    while (open_.size() >= depth) {
+    const size_t depth = depth_;
+    while (depth_ >= depth) {
         if (Next() == Token::End) Refuse("the part ends within an element");
     }
+}
+
+std::string XmlScanner::ElementXml() {
+    kept_ = begin_;
+    SkipElement();
+    std::string xml = buffer_.substr(kept_, at_ - kept_);
+    kept_ = std::string::npos;
+    return xml;
 }
 
 std::string XmlScanner::ElementText() {
     std::string text;
     if (selfClosing_) return text;
-    const size_t depth = open_.size();
-    while (open_.size() >= depth) {
+    const size_t depth = depth_;
+    while (depth_ >= depth) {
         const Token token = Next();
         if (token == Token::End) Refuse("the part ends within an element");
-        if (token == Token::Text && open_.size() == depth) text += cdata_ ? std::string(text_) : Decoded(text_);
+        if (token == Token::Text && depth_ == depth) text += cdata_ ? std::string(text_) : Decoded(text_);
         else if (token == Token::StartTag) SkipElement();
     }
     return text;

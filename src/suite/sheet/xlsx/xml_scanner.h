@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -15,12 +16,16 @@ namespace torvane::suite::ooxml {
 class XmlScanner {
 public:
     enum class Token { StartTag, EndTag, Text, End };
+    // Gives up to room bytes of the XML into into; 0 at its end.
+    using Source = std::function<size_t(char* into, size_t room)>;
 
-    // Refusals name the part.
-    XmlScanner(std::string_view xml, std::string part) : xml_(xml), part_(std::move(part)) {}
+    // Over XML that the source gives piece by piece, of which the scanner holds little more than the
+    // token at hand; refusals name the part.
+    XmlScanner(Source source, std::string part);
 
     // The next tag or text; comments, processing instructions and the declaration are passed over. Fails
-    // for XML that is not well formed as far as the scanner sees it.
+    // for XML that is not well formed as far as the scanner sees it. The names, values and texts of a
+    // token hold until the next call.
     Token Next();
 
     [[nodiscard]] std::string_view Name() const { return name_; }
@@ -33,14 +38,13 @@ public:
     // The text at hand as it stands; a CDATA section's text.
     [[nodiscard]] std::string_view Text() const { return text_; }
     [[nodiscard]] bool TextIsCdata() const { return cdata_; }
-
-    // Where the token at hand begins in the text, and where the scanner stands after it.
-    [[nodiscard]] size_t TokenBegin() const { return begin_; }
-    [[nodiscard]] size_t Position() const { return at_; }
-    [[nodiscard]] std::string_view Source() const { return xml_; }
+    // The token at hand as it stands in the XML.
+    [[nodiscard]] std::string_view Raw() const { return std::string_view(buffer_).substr(begin_, at_ - begin_); }
 
     // Passes over the rest of the element whose start tag is at hand, its end tag included.
     void SkipElement();
+    // The same, giving the element as it stands in the XML, its start tag included.
+    std::string ElementXml();
     // The text of the element whose start tag is at hand, decoded, its end tag included; the texts of
     // elements within are passed over.
     std::string ElementText();
@@ -48,15 +52,30 @@ public:
     [[noreturn]] void Refuse(std::string_view what) const;
 
 private:
-    std::string_view xml_;
+    // The byte at offset from the token's beginning, reading on as needed; 0 past the end of the XML.
+    char At(size_t offset);
+    // Where what begins, from offset on from the token's beginning, reading on as needed; npos when the
+    // XML ends before.
+    size_t Find(size_t offset, std::string_view what);
+    // Reads on; false at the end of the XML.
+    bool More();
+
+    Source source_;
     std::string part_;
+    std::string buffer_;
+    size_t size_ = 0;     // of the XML in the buffer
+    bool ended_ = false;  // the source has given everything
+    size_t consumed_ = 0; // bytes dropped from the buffer's front, for the positions in refusals
     size_t at_ = 0;
     size_t begin_ = 0;
+    size_t kept_ = std::string::npos;  // where ElementXml began, which the buffer keeps until it ends
     std::string_view name_, text_;
     bool selfClosing_ = false;
     bool cdata_ = false;
     std::vector<std::pair<std::string_view, std::string_view>> attributes_;
-    std::vector<std::string_view> open_;  // the names of the elements open, outermost first
+    std::vector<std::pair<size_t, size_t>> attributeSpans_;  // offsets of the attributes, until the tag is whole
+    std::vector<std::string> open_;  // the names of the elements open, outermost first
+    size_t depth_ = 0;               // of open_, whose strings stay for their room
 };
 
 // The text with the XML escapes undone (&amp; &lt; &gt; &quot; &apos; and character references), line ends

@@ -2,6 +2,8 @@
 
 #include <zip.h>
 
+#include <algorithm>
+
 #include "suite/sheet/model/sheet_error.h"
 
 namespace torvane::suite {
@@ -119,6 +121,30 @@ void ZipReader::Inflate(std::string_view name, int64_t index, char* into, size_t
     const bool whole = read == static_cast<zip_int64_t>(size) && zip_fread(file, &extra, 1) == 0;
     zip_fclose(file);
     if (!whole) NotAnArchive(std::string(name) + ": damaged");
+}
+
+std::unique_ptr<ZipReader::PartStream> ZipReader::Open(std::string_view name) const {
+    int64_t index = 0;
+    const auto size = StatedSize(name, index);
+    if (!size) return nullptr;
+    zip_file_t* file = zip_fopen_index(archive_, static_cast<zip_uint64_t>(index), 0);
+    if (!file) NotAnArchive(std::string(name) + ": " + ReadingFailure(zip_error_code_zip(zip_get_error(archive_))));
+    return std::make_unique<PartStream>(file, std::string(name), *size);
+}
+
+ZipReader::PartStream::~PartStream() { zip_fclose(file_); }
+
+size_t ZipReader::PartStream::Read(char* into, size_t room) {
+    if (left_ == 0) {
+        // At its stated end the part must end too; libzip checks its CRC as it reaches the end.
+        char extra;
+        if (zip_fread(file_, &extra, 1) != 0) NotAnArchive(name_ + ": damaged");
+        return 0;
+    }
+    const zip_int64_t read = room == 0 ? 0 : zip_fread(file_, into, std::min(room, left_));
+    if (read <= 0) NotAnArchive(name_ + ": damaged");
+    left_ -= static_cast<size_t>(read);
+    return static_cast<size_t>(read);
 }
 
 std::optional<std::string> ZipReader::Read(std::string_view name) const {

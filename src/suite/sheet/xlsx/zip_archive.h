@@ -18,6 +18,7 @@
 #include "platform/automation/variant.h"
 
 struct zip;
+struct zip_file;
 struct zip_source;
 
 namespace torvane::suite {
@@ -45,6 +46,24 @@ public:
     // on without a copy; null when there is no such part.
     [[nodiscard]] char* ReadInto(std::string_view name, void* (*allocate)(size_t), void (*deallocate)(void*),
                                  size_t& size) const;
+    // A part inflated piece by piece, for a reader that goes through a large part once and need not hold
+    // it whole.
+    class PartStream {
+    public:
+        PartStream(zip_file* file, std::string name, size_t size) : file_(file), name_(std::move(name)), left_(size) {}
+        ~PartStream();
+        PartStream(const PartStream&) = delete;
+        PartStream& operator=(const PartStream&) = delete;
+        // Up to room bytes of the part into into; 0 at its end. Fails for a damaged part.
+        size_t Read(char* into, size_t room);
+
+    private:
+        zip_file* file_;
+        std::string name_;
+        size_t left_;  // of its stated size
+    };
+    // The part as a stream, its name matched without regard to case; null when there is no such part.
+    [[nodiscard]] std::unique_ptr<PartStream> Open(std::string_view name) const;
     // The names of the parts, in the archive's order; folders are left out.
     [[nodiscard]] const std::vector<std::string>& Names() const { return names_; }
 

@@ -126,6 +126,21 @@ TEST(MendedCasesTest, CellsThatAreNoWellFormedXmlAreRefused) {
     }
 }
 
+// A sheet part many times larger than what the reader holds of it at a time, so that tags, escapes and texts
+// are cut wherever its pieces end.
+TEST(MendedCasesTest, ALargeSheetReadsBackWhole) {
+    Workbook book;
+    Sheet& sheet = book.AddSheet("大");
+    for (int32_t row = 1; row <= 4000; ++row) {
+        sheet.SetValue(CellRef{row, 1}, row * 1.25);
+        sheet.SetValue(CellRef{row, 2}, fmt::format("行 {} & <{}>", row, std::string(static_cast<size_t>(row % 37), 'x')));
+        sheet.SetFormula(CellRef{row, 3}, fmt::format("=A{}&\" \"&B{}", row, row), fmt::format("  {} 行", row));
+        if (row % 3 == 0) sheet.SetValue(CellRef{row, 5}, row % 2 == 0);
+    }
+    sheet.Design().merges.push_back(CellRange{{1, 6}, {2, 7}});
+    EXPECT_TRUE(ReadXlsx(WriteXlsx(book)) == book);
+}
+
 TEST(MendedCasesTest, RunsKeepTheirFonts) {
     const Workbook rich = ReadXlsx(Package(
         R"(<row r="1"><c r="A1" t="inlineStr"><is><r><t>净</t></r><r><rPr><b/><color rgb="FFC00000"/></rPr><t>利润</t></r></is></c></row>)",
