@@ -66,25 +66,27 @@ def openpyxl_read_only(path, rounds):
 
 
 def openpyxl_read_only_peak(path):
-    """What openpyxl's read-only mode takes at its peak while it reads every value, in a process of its own:
-    the peak of what it allocates as tracemalloc counts it, and the process's peak resident size (the
-    interpreter included). tracemalloc slows the reading down, so the time is taken without it."""
-    script = (
-        "import resource, sys, tracemalloc, warnings, openpyxl\n"
+    """What openpyxl's read-only mode takes at its peak while it reads every value, each in a process of its
+    own: the peak of what it allocates as tracemalloc counts it, and, without tracemalloc (which holds much
+    of its own), the process's peak resident size, the interpreter included."""
+    reading = (
+        "import resource, sys, warnings, openpyxl\n"
         "warnings.simplefilter('ignore')\n"
-        "tracemalloc.start()\n"
+        "{start}"
         "book = openpyxl.load_workbook(sys.argv[1], read_only=True)\n"
         "for sheet in book.worksheets:\n"
         "    for row in sheet.iter_rows(values_only=True):\n"
         "        for value in row:\n"
         "            pass\n"
         "book.close()\n"
-        "heap = tracemalloc.get_traced_memory()[1]\n"
-        "tracemalloc.stop()\n"
-        "print(heap, resource.getrusage(resource.RUSAGE_SELF).ru_maxrss * 1024)\n")
-    out = subprocess.run([sys.executable, "-c", script, path], check=True, capture_output=True, text=True).stdout
-    heap, resident = out.strip().splitlines()[-1].split()
-    return int(heap), int(resident)
+        "print({figure})\n")
+    figures = []
+    for start, figure in (("import tracemalloc\ntracemalloc.start()\n", "tracemalloc.get_traced_memory()[1]"),
+                          ("", "resource.getrusage(resource.RUSAGE_SELF).ru_maxrss * 1024")):
+        script = reading.format(start=start, figure=figure)
+        out = subprocess.run([sys.executable, "-c", script, path], check=True, capture_output=True, text=True).stdout
+        figures.append(int(out.strip().splitlines()[-1]))
+    return tuple(figures)
 
 
 def main():
@@ -120,7 +122,7 @@ def main():
         ("write the styled .xlsx, against libxlsxwriter", write_styled, ms("BM_LibxlsxwriterWrite"), 0.6),
         ("build and write the styled .xlsx, against libxlsxwriter", ms("BM_BuildAndWriteXlsx"),
          ms("BM_LibxlsxwriterWrite"), 0.4),
-        ("read 1,000,000 styled cells, 50,000 merges, against openpyxl read-only", milliseconds(large_big),
+        ("read 1,000,000 styled cells, against openpyxl read-only", milliseconds(large_big),
          openpyxl_large_ms, 0.2),
         ("read 1,000,000 cells against 100,000 (10x the cells)", milliseconds(large_big), milliseconds(large_small), 11),
     ]
@@ -155,8 +157,8 @@ def main():
     # no model (it hands each row over and forgets it). Its process's peak resident size, the interpreter
     # included, is the figure the target was set against; what it allocates itself is shown beside it.
     openpyxl_heap, openpyxl_resident = openpyxl_large_peak
-    for label, peer, target in (("peak heap reading 1,000,000 cells, against openpyxl's peak RSS", openpyxl_resident, 1.5),
-                                ("  the same against what openpyxl allocates (tracemalloc)", openpyxl_heap, None)):
+    for label, peer, target in (("peak heap reading 1,000,000 cells, against openpyxl's RSS", openpyxl_resident, 1.5),
+                                ("  the same against openpyxl's own heap (tracemalloc)", openpyxl_heap, None)):
         ratio = large_big["peak_heap_bytes"] / peer
         verdict = "" if target is None else "ok" if ratio <= target else "MISSED"
         shown = "" if target is None else "<= " + str(target)

@@ -199,7 +199,8 @@ private:
             if (!extra.runs.empty()) sheet_.SetRichText(extra.ref, extra.runs);
             if (extra.array) sheet_.SetArrayFormula(*extra.array, sheet_.Formula(extra.ref), sheet_.Value(extra.ref));
         }
-        for (const CellRef& ref : calculateAlways_) sheet_.Design().calculateAlways.insert(ref);
+        for (const CellRef& ref : calculateAlways_)
+            if (!sheet_.Formula(ref).empty()) sheet_.Design().calculateAlways.insert(ref);
         calculateAlways_.clear();
     }
 

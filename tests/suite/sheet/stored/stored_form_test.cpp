@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/automation/com_error.h"
+#include "suite/admin/demo_suite.h"
 #include "suite/sheet/sample_workbook.h"
 #include "suite/sheet/stored/checksum.h"
 #include "suite/sheet/model/sheet_error.h"
@@ -54,6 +55,15 @@ TEST(StoredFormTest, ReadsWhatTheFirstVersionStored) {
     const Workbook read = ReadStoredForm(stored);
     EXPECT_TRUE(read == SampleWorkbook());
     EXPECT_EQ(read.Formats().Count(), 1u) << "the first version knew no formats; the default one stands";
+}
+
+TEST(StoredFormTest, ReadsWhatTheSecondVersionStored) {
+    const auto fixture = std::filesystem::path(TORVANE_SOURCE_DIR) / "tests/suite/sheet/stored/fixtures/demo_m01_v2.tvwb";
+    std::ifstream in(fixture, std::ios::binary);
+    const Bytes stored(std::istreambuf_iterator<char>(in), {});
+    ASSERT_EQ(stored.at(4), 2) << "the fixture is of version 2";
+    const Workbook read = ReadStoredForm(stored);
+    EXPECT_TRUE(read == admin::DemoTemplate("M01"));
 }
 
 // A workbook whose design points where nothing is stores as it stands, and is refused when it is read:
