@@ -12,6 +12,7 @@
 #include "suite/objects/template_catalogue.h"
 #include "suite/sheet/stored/stored_form.h"
 #include "suite/sheet/xlsx/xlsx_writer.h"
+#include "suite/sheet/xlsx/zip_archive.h"
 #include "suite/store/store_pool.h"
 #include "suite/suite_fixture.h"
 
@@ -103,6 +104,31 @@ TEST_F(DemoSuiteTest, TemplatesAreImportedFromXlsxAndABrokenFileIsRefused) {
         EXPECT_NE(error.Description().find("broken.xlsx"), std::string::npos) << error.Description();
     }
     EXPECT_EQ(StoreTemplateId(*database, "X02"), 0);
+
+    // A workbook that reads but could not be written again (a part it keeps has the name of one that the
+    // writer makes) is refused with the reason, as fill would fail on it.
+    ZipWriter clash;
+    const std::string rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+    const std::string rels = R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)";
+    clash.Add("_rels/.rels", rels + R"(<Relationship Id="r1" Type=")" + rel + R"(/officeDocument" Target="xl/workbook.xml"/></Relationships>)");
+    clash.Add("xl/_rels/workbook.xml.rels",
+              rels + R"(<Relationship Id="s1" Type=")" + rel + R"(/worksheet" Target="worksheets/sheet1.xml"/></Relationships>)");
+    clash.Add("xl/workbook.xml", R"(<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r=")" + rel +
+                                     R"("><sheets><sheet name="S" sheetId="1" r:id="s1"/></sheets></workbook>)");
+    clash.Add("xl/worksheets/sheet1.xml", R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData/></worksheet>)");
+    clash.Add("xl/worksheets/_rels/sheet1.xml.rels",
+              rels + R"(<Relationship Id="x1" Type="urn:example:notes" Target="../sharedStrings.xml"/></Relationships>)");
+    clash.Add("xl/sharedStrings.xml", "<notes/>");
+    const fs::path clashing = dir.Path() / "clash.xlsx";
+    const Bytes clashBytes = clash.Finish();
+    std::ofstream(clashing, std::ios::binary).write(reinterpret_cast<const char*>(clashBytes.data()), clashBytes.size());
+    try {
+        (void)ImportTemplateXlsx(store, {0, "X03", "同名部件", 1, 0, false, {}}, clashing);
+        ADD_FAILURE() << "a workbook that cannot be written was imported";
+    } catch (const ComError& error) {
+        EXPECT_EQ(error.Description(), "clash.xlsx: 工作簿内容无法生成（two parts named xl/sharedStrings.xml）。");
+    }
+    EXPECT_EQ(StoreTemplateId(*database, "X03"), 0);
 }
 
 }  // namespace
