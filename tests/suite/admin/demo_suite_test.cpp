@@ -105,8 +105,8 @@ TEST_F(DemoSuiteTest, TemplatesAreImportedFromXlsxAndABrokenFileIsRefused) {
     }
     EXPECT_EQ(StoreTemplateId(*database, "X02"), 0);
 
-    // A workbook that reads but could not be written again (a part it keeps has the name of one that the
-    // writer makes) is refused with the reason, as fill would fail on it.
+    // A part that the workbook keeps has the name of one that the writer makes: the kept part keeps its
+    // name, and the workbook can be opened as fill opens it.
     ZipWriter clash;
     const std::string rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
     const std::string rels = R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)";
@@ -122,13 +122,13 @@ TEST_F(DemoSuiteTest, TemplatesAreImportedFromXlsxAndABrokenFileIsRefused) {
     const fs::path clashing = dir.Path() / "clash.xlsx";
     const Bytes clashBytes = clash.Finish();
     std::ofstream(clashing, std::ios::binary).write(reinterpret_cast<const char*>(clashBytes.data()), clashBytes.size());
-    try {
-        (void)ImportTemplateXlsx(store, {0, "X03", "同名部件", 1, 0, false, {}}, clashing);
-        ADD_FAILURE() << "a workbook that cannot be written was imported";
-    } catch (const ComError& error) {
-        EXPECT_EQ(error.Description(), "clash.xlsx: 工作簿内容无法生成（two parts named xl/sharedStrings.xml）。");
-    }
-    EXPECT_EQ(StoreTemplateId(*database, "X03"), 0);
+    const int32_t clashId = ImportTemplateXlsx(store, {0, "X03", "同名部件", 1, 0, false, {}}, clashing).id;
+    const auto clashContent =
+        FindTemplateContent(*database, "01", ParseFilter("FRptGroupID=" + std::to_string(clashId), TemplateContentFilterTable()));
+    ASSERT_TRUE(clashContent);
+    const Bytes opened = WriteXlsx(ReadStoredForm(clashContent->content));
+    EXPECT_EQ(ZipReader(opened).Read("xl/sharedStrings.xml").value_or(""), "<notes/>");
+    EXPECT_NE(ZipReader(opened).Read("xl/sharedStrings2.xml").value_or("").find("<sst"), std::string::npos);
 }
 
 }  // namespace

@@ -67,6 +67,16 @@ public:
         taken_.insert(Lower(name));
         return name;
     }
+    // The name, or, when a kept part has it, the first free one with a number before its extension
+    // ("xl/styles2.xml"): a kept part keeps its name, which its own relationships and others' reach it by.
+    std::string Free(std::string_view name) {
+        const size_t dot = name.rfind('.');
+        std::string candidate(name);
+        for (int number = 2; taken_.contains(Lower(candidate)); ++number)
+            candidate = fmt::format("{}{}{}", name.substr(0, dot), number, name.substr(dot));
+        taken_.insert(Lower(candidate));
+        return candidate;
+    }
 
 private:
     std::set<std::string> taken_;
@@ -227,9 +237,9 @@ Bytes WriteXlsx(const Workbook& book) {
     if (book.SheetCount() == 0)
         RaiseSheetError(sheet_errc::kContentRefused, "工作簿没有工作表，无法生成其内容。");
     const WorkbookDesign& design = book.Design();
-    const std::string workbookPart = "xl/workbook.xml";
     PackageWriter package;
     PartNames names(design.kept);
+    const std::string workbookPart = names.Free("xl/workbook.xml");
     RelationshipIds packageIds(design.kept.packageRelationships);
     RelationshipIds workbookIds(design.kept.workbookRelationships);
 
@@ -274,19 +284,22 @@ Bytes WriteXlsx(const Workbook& book) {
     package.AddPart(workbookPart, std::string(content_type::kWorkbook), WorkbookXml(book, sheetIds));
     for (WrittenPart& part : sheetParts) package.AddPart(std::move(part.name), std::move(part.type), std::move(part.xml));
     if (NeedsStylesPart(book.Formats(), design.kept.stylesXml)) {
-        package.AddPart("xl/styles.xml", std::string(content_type::kStyles), StylesXml(book.Formats(), design.kept.stylesXml));
-        package.Relate(workbookPart, {workbookIds.Next(), RelType(kStylesRel), "xl/styles.xml", false});
+        const std::string styles = names.Free("xl/styles.xml");
+        package.AddPart(styles, std::string(content_type::kStyles), StylesXml(book.Formats(), design.kept.stylesXml));
+        package.Relate(workbookPart, {workbookIds.Next(), RelType(kStylesRel), styles, false});
     }
-    package.AddPart("xl/sharedStrings.xml", std::string(content_type::kSharedStrings), strings.Xml());
-    package.Relate(workbookPart, {workbookIds.Next(), RelType(kSharedStringsRel), "xl/sharedStrings.xml", false});
+    const std::string sharedStrings = names.Free("xl/sharedStrings.xml");
+    package.AddPart(sharedStrings, std::string(content_type::kSharedStrings), strings.Xml());
+    package.Relate(workbookPart, {workbookIds.Next(), RelType(kSharedStringsRel), sharedStrings, false});
     for (const KeptRelationship& relationship : design.kept.workbookRelationships) package.Relate(workbookPart, relationship);
     AddKeptParts(package, design.kept);
 
-    package.AddPart("docProps/core.xml", std::string(content_type::kCoreProperties), CoreXml(design.properties));
-    package.AddPart("docProps/app.xml", std::string(content_type::kExtendedProperties), AppXml(design.properties));
+    const std::string core = names.Free("docProps/core.xml"), app = names.Free("docProps/app.xml");
+    package.AddPart(core, std::string(content_type::kCoreProperties), CoreXml(design.properties));
+    package.AddPart(app, std::string(content_type::kExtendedProperties), AppXml(design.properties));
     package.Relate("", {packageIds.Next(), RelType(kOfficeDocumentRel), workbookPart, false});
-    package.Relate("", {packageIds.Next(), std::string(kCorePropertiesRelType), "docProps/core.xml", false});
-    package.Relate("", {packageIds.Next(), RelType(kExtendedPropertiesRel), "docProps/app.xml", false});
+    package.Relate("", {packageIds.Next(), std::string(kCorePropertiesRelType), core, false});
+    package.Relate("", {packageIds.Next(), RelType(kExtendedPropertiesRel), app, false});
     for (const KeptRelationship& relationship : design.kept.packageRelationships) package.Relate("", relationship);
     return package.Finish();
 }
