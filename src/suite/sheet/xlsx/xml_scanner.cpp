@@ -248,6 +248,7 @@ XmlScanner::Token XmlScanner::Next() {
         }
         at_ = begin_ + at;
         if (!selfClosing_) {
+            if (depth_ == kMaxDepth) Refuse("elements nested deeper than " + std::to_string(kMaxDepth));
             if (open_.size() == depth_) open_.emplace_back();
             open_[depth_++].assign(name_);
         }

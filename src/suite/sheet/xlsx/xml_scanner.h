@@ -15,6 +15,10 @@ namespace torvane::suite::ooxml {
 
 class XmlScanner {
 public:
+    // The scanner's one limit: elements nested deeper than this are refused. Parts of a workbook nest a
+    // dozen levels at most; a part that nests millions would take the memory of the open elements' names.
+    static constexpr size_t kMaxDepth = 256;
+
     enum class Token { StartTag, EndTag, Text, End };
     // Gives up to room bytes of the XML into into; 0 at its end.
     using Source = std::function<size_t(char* into, size_t room)>;

@@ -118,9 +118,12 @@ TEST(MendedCasesTest, ReadRightAndReadTheSameOnceWritten) {
 }
 
 TEST(MendedCasesTest, CellsThatAreNoWellFormedXmlAreRefused) {
-    for (const char* rows : {R"(<row r="1"><c r="A1"><v>1</v></row>)", R"(<row r="1"><c r="A1><v>1</v></c></row>)",
-                             R"(<row r="1"><c r="A1"><v>1</v></c>)"}) {
-        SCOPED_TRACE(rows);
+    std::string deep;
+    for (int level = 0; level < 300; ++level) deep += "<x>";
+    for (const std::string& rows : {std::string(R"(<row r="1"><c r="A1"><v>1</v></row>)"),
+                                    std::string(R"(<row r="1"><c r="A1><v>1</v></c></row>)"),
+                                    std::string(R"(<row r="1"><c r="A1"><v>1</v></c>)"), R"(<row r="1"><c r="A1">)" + deep}) {
+        SCOPED_TRACE(rows.substr(0, 60));
         const std::string refusal = RefusalOf([](const Bytes& xlsx) { return ReadXlsx(xlsx); }, Package(rows, "", false));
         EXPECT_NE(refusal.find("xl/worksheets/sheet1.xml"), std::string::npos) << refusal;
     }
