@@ -56,6 +56,8 @@ size_t DecodeEscape(std::string_view raw, std::string& out) {
 }  // namespace
 
 std::string Decoded(std::string_view raw, bool attribute) {
+    // Most texts hold nothing to undo.
+    if (raw.find_first_of(attribute ? "&\r\t\n" : "&\r") == std::string_view::npos) return std::string(raw);
     std::string out;
     out.reserve(raw.size());
     for (size_t at = 0; at < raw.size(); ++at) {
@@ -108,7 +110,7 @@ bool XmlScanner::More() {
     return true;
 }
 
-char XmlScanner::At(size_t offset) {
+char XmlScanner::AtAfterMore(size_t offset) {
     while (begin_ + offset >= size_)
         if (!More()) return '\0';
     return buffer_[begin_ + offset];

@@ -57,7 +57,8 @@ public:
 
 private:
     // The byte at offset from the token's beginning, reading on as needed; 0 past the end of the XML.
-    char At(size_t offset);
+    char At(size_t offset) { return begin_ + offset < size_ ? buffer_[begin_ + offset] : AtAfterMore(offset); }
+    char AtAfterMore(size_t offset);
     // Where what begins, from offset on from the token's beginning, reading on as needed; npos when the
     // XML ends before.
     size_t Find(size_t offset, std::string_view what);
