@@ -1,6 +1,8 @@
-// Reading a worksheet part. The cells of a row are gathered and handed to the sheet as one row, which is
-// how a sheet of many thousand cells loads quickly; a row that is out of order (some writers do that)
-// takes its cells one by one.
+// Reading a worksheet part. The part is inflated and scanned piece by piece: its cells and merged ranges,
+// which may be a million and fifty thousand, are read as they come; the rest of the part, small beside
+// them, is gathered and read as a tree. The cells of a row are gathered and handed to the sheet as one row,
+// which is how a sheet of many thousand cells loads quickly; a row that is out of order (some writers do
+// that) takes its cells one by one.
 #include <array>
 #include <charconv>
 #include <iterator>
@@ -14,18 +16,23 @@
 #include "suite/sheet/model/utf8.h"
 #include "suite/sheet/xlsx/date_cells.h"
 #include "suite/sheet/xlsx/kept_xml.h"
-#include "suite/sheet/xlsx/package.h"
-#include "suite/sheet/xlsx/strict_names.h"
-#include "suite/sheet/xlsx/xml_scanner.h"
 #include "suite/sheet/xlsx/ooxml_text.h"
-#include "suite/sheet/xlsx/sheet_part.h"
+#include "suite/sheet/xlsx/package.h"
 #include "suite/sheet/xlsx/shared_formula.h"
+#include "suite/sheet/xlsx/sheet_part.h"
+#include "suite/sheet/xlsx/strict_names.h"
 #include "suite/sheet/xlsx/worksheet_order.h"
+#include "suite/sheet/xlsx/xml_scanner.h"
 
 namespace torvane::suite::ooxml {
 namespace {
 
 bool IsTrue(std::string_view text) { return text == "1" || text == "true"; }
+
+std::string_view LocalNameOf(std::string_view name) {
+    const size_t colon = name.find(':');
+    return colon == std::string_view::npos ? name : name.substr(colon + 1);
+}
 
 struct CellValueRead {
     Variant value;
@@ -102,7 +109,7 @@ public:
             const XmlScanner::Token token = scanner_.Next();
             if (token == XmlScanner::Token::EndTag) return;
             if (token != XmlScanner::Token::StartTag) continue;
-            if (LocalName(scanner_.Name()) != "row") {
+            if (LocalNameOf(scanner_.Name()) != "row") {
                 scanner_.SkipElement();
                 continue;
             }
@@ -126,17 +133,12 @@ private:
         std::optional<CellRange> array;
     };
 
-    static std::string_view LocalName(std::string_view name) {
-        const size_t colon = name.find(':');
-        return colon == std::string_view::npos ? name : name.substr(colon + 1);
-    }
-
     // The row's own format, read by the field list from an element made of the row's attributes; most rows
     // have none but their number and span.
     void ReadRowFormat(int32_t rowNumber) {
         bool any = false;
         for (const auto& [name, value] : scanner_.Attributes())
-            any = any || (name != "r" && name != "spans" && LocalName(name) != "dyDescent");
+            any = any || (name != "r" && name != "spans" && LocalNameOf(name) != "dyDescent");
         if (!any) return;
         rowElement_.reset();
         pugi::xml_node row = rowElement_.append_child("row");
@@ -156,7 +158,7 @@ private:
             const XmlScanner::Token token = scanner_.Next();
             if (token == XmlScanner::Token::EndTag) return;
             if (token != XmlScanner::Token::StartTag) continue;
-            const std::string_view name = LocalName(scanner_.Name());
+            const std::string_view name = LocalNameOf(scanner_.Name());
             if (name == "v" && !children.hasValue) {
                 children.hasValue = true;
                 children.value = scanner_.ElementText();
@@ -211,7 +213,7 @@ private:
             const XmlScanner::Token token = scanner_.Next();
             if (token == XmlScanner::Token::EndTag) return;
             if (token != XmlScanner::Token::StartTag) continue;
-            if (LocalName(scanner_.Name()) != "c") {
+            if (LocalNameOf(scanner_.Name()) != "c") {
                 scanner_.SkipElement();
                 continue;
             }
@@ -313,11 +315,6 @@ void ReadColumns(pugi::xml_node cols, SheetDesign& design, size_t formatCount) {
         last = columns.last;
         design.columns.push_back(columns);
     });
-}
-
-std::string_view LocalNameOf(std::string_view name) {
-    const size_t colon = name.find(':');
-    return colon == std::string_view::npos ? name : name.substr(colon + 1);
 }
 
 // The ranges of <mergeCells>, whose start tag the scanner is at, up to its end tag.
