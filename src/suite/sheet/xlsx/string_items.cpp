@@ -46,8 +46,8 @@ std::optional<StringItem> ReadStringItem(pugi::xml_node item) {
     }
     if (!valid) return std::nullopt;
     result.text = PlainText(result.runs);
-    // One run without a font of its own is a plain text.
-    if (result.runs.size() <= 1 && (result.runs.empty() || result.runs.front().font == Font{})) result.runs.clear();
+    // One run without a font of its own is a plain text; its room goes too, as a workbook may hold many such.
+    if (result.runs.size() <= 1 && (result.runs.empty() || result.runs.front().font == Font{})) result.runs = RichText{};
     return result;
 }
 
