@@ -124,7 +124,7 @@ bool Criterion::Equals(const Variant& value) const {
     switch (kind_) {
         case Kind::Empty: return value.IsEmpty() || (value.IsString() && value.StringValue().empty());
         case Kind::Number:
-            if (value.Type() == VarType::Double) return value.DoubleValue() == number_;
+            if (value.Type() == VarType::Double) return ApproxEqual(value.DoubleValue(), number_);
             // A number written as text also matches that very text: "1" matches a cell holding the text 1.
             return textIsNumber_ && value.IsString() && FoldName(value.StringValue()) == folded_;
         case Kind::Boolean: return value.Type() == VarType::Boolean && value.BoolValue() == boolean_;
@@ -143,7 +143,7 @@ bool Criterion::Orders(const Variant& value) const {
     switch (kind_) {
         case Kind::Number:
             if (value.Type() != VarType::Double) return false;
-            order = value.DoubleValue() < number_ ? -1 : value.DoubleValue() > number_ ? 1 : 0;
+            order = CompareNumbers(value.DoubleValue(), number_);
             break;
         case Kind::Text:
         case Kind::Empty:

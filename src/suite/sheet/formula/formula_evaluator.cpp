@@ -160,6 +160,26 @@ Variant FormulaEvaluator::Evaluate(const FormulaNode& tree, const EvalContext& c
     }
 }
 
+Matrix FormulaEvaluator::EvaluateArray(const FormulaNode& tree, const EvalContext& context) {
+    const int depthBefore = nameDepth_;
+    const bool arrayModeBefore = arrayMode_;
+    struct Restore {
+        FormulaEvaluator& evaluator;
+        int depth;
+        bool arrayMode;
+        ~Restore() {
+            evaluator.nameDepth_ = depth;
+            evaluator.arrayMode_ = arrayMode;
+        }
+    } restore{*this, depthBefore, arrayModeBefore};
+    arrayMode_ = true;
+    try {
+        return ToMatrix(Eval(tree, context));
+    } catch (const FormulaEvalError&) {
+        return ToMatrix(ErrorOf(cell_error::kRef));
+    }
+}
+
 const Variant& FormulaEvaluator::FormulaCellValue(size_t, CellRef, const Cell& cell) { return cell.value; }
 
 const FormulaNode* FormulaEvaluator::NameTree(const DefinedName& name) {
@@ -385,7 +405,9 @@ Operand FormulaEvaluator::Unary(const FormulaNode& node, const EvalContext& cont
 }
 
 Operand FormulaEvaluator::BinaryValue(const FormulaNode& node, const EvalContext& context) {
-    if (node.op == BinaryOp::Range) return RangeValue(node, context);
+    if (node.op == BinaryOp::Range || node.op == BinaryOp::Intersect) return RangeValue(node, context);
+    // A union left where one value or area belongs (SUM spreads its areas as arguments).
+    if (node.op == BinaryOp::Union) return ErrorOf(cell_error::kValue);
     const Operand left = Eval(*node.children[0], context);
     const Operand right = Eval(*node.children[1], context);
     if (!arrayMode_ || (IsScalar(left) && IsScalar(right)))
@@ -410,7 +432,13 @@ Operand FormulaEvaluator::RangeValue(const FormulaNode& node, const EvalContext&
     const Area* a = std::get_if<Area>(&left);
     const Area* b = std::get_if<Area>(&right);
     if (!a || !b) return ErrorOf(cell_error::kValue);
-    if (a->sheet != b->sheet) return ErrorOf(cell_error::kRef);
+    if (a->sheet != b->sheet) return ErrorOf(node.op == BinaryOp::Intersect ? cell_error::kNull : cell_error::kRef);
+    if (node.op == BinaryOp::Intersect) {
+        const CellRef first{std::max(a->first.row, b->first.row), std::max(a->first.column, b->first.column)};
+        const CellRef last{std::min(a->last.row, b->last.row), std::min(a->last.column, b->last.column)};
+        if (first.row > last.row || first.column > last.column) return ErrorOf(cell_error::kNull);
+        return Area{a->sheet, first, last};
+    }
     return Area{a->sheet, CellRef{std::min(a->first.row, b->first.row), std::min(a->first.column, b->first.column)},
                 CellRef{std::max(a->last.row, b->last.row), std::max(a->last.column, b->last.column)}};
 }

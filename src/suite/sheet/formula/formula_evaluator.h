@@ -81,6 +81,9 @@ public:
     [[nodiscard]] Variant Evaluate(std::string_view formula, size_t sheet, CellRef cell);
     [[nodiscard]] Variant Evaluate(const FormulaNode& tree, size_t sheet);
     [[nodiscard]] Variant Evaluate(const FormulaNode& tree, const EvalContext& context);
+    // The values of an array formula, which fills an area: operators and functions take areas and arrays
+    // element by element throughout, as inside SUMPRODUCT. A single value is an array of one.
+    [[nodiscard]] Matrix EvaluateArray(const FormulaNode& tree, const EvalContext& context);
 
     // What the functions of the library use.
     [[nodiscard]] Operand Eval(const FormulaNode& node, const EvalContext& context);

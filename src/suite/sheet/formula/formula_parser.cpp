@@ -74,9 +74,11 @@ public:
     // term       := power (("*" | "/") power)*
     // power      := percent ("^" percent)*                  left to right: 2^3^2 is 64
     // percent    := unary "%"*
-    // unary      := ("-" | "+") unary | range                so -2^2 is 4, as spreadsheets have it
+    // unary      := ("-" | "+") unary | intersect            so -2^2 is 4, as spreadsheets have it
+    // intersect  := range (space range)*                    a space before a reference, name or "("
     // range      := primary (":" primary)*                  A1:INDEX(B:B,5), the bounding area of both
-    // primary    := number | text | error | TRUE | FALSE | "(" expression ")" | array
+    // primary    := number | text | error | TRUE | FALSE | "(" expression ("," expression)* ")" | array
+    //                                                       commas in parentheses join areas (union)
     //             | word "(" [argument ("," argument)*] ")" argument may be left out: IF(A1,,2)
     //             | [sheet "!"] reference | [sheet "!"] name
     // array      := "{" constants (";" constants)* "}"      rows of equal length
@@ -198,7 +200,23 @@ private:
             return node;
         }
         if (TakeOperator("+")) return Unary();
-        return Range();
+        return Intersect();
+    }
+
+    // A space is an operator only between two references: what follows it must begin one, and what comes
+    // before it must end one (not an operator, a comma or an opening parenthesis).
+    FormulaTree Intersect() {
+        FormulaTree left = Range();
+        while (at_ > 0 && Peek().position > tokens_[at_ - 1].end && BeginsReference(Peek()) &&
+               EndsReference(tokens_[at_ - 1]))
+            left = Binary(BinaryOp::Intersect, std::move(left), Range());
+        return left;
+    }
+    bool BeginsReference(const Token& token) const {
+        return token.kind == TokenKind::Word || token.kind == TokenKind::QuotedSheet || IsOperator(token, "(");
+    }
+    static bool EndsReference(const Token& token) {
+        return token.kind == TokenKind::Word || (token.kind == TokenKind::Operator && token.text == ")");
     }
 
     // The range operator joins references only; what else it meets gives #VALUE! when evaluated.
@@ -236,6 +254,7 @@ private:
             case TokenKind::Operator:
                 if (TakeOperator("(")) {
                     FormulaTree inner = Expression();
+                    while (TakeOperator(",")) inner = Binary(BinaryOp::Union, std::move(inner), Expression());
                     Expect(")");
                     return inner;
                 }
@@ -380,9 +399,39 @@ private:
                 Adopt(*node, MakeNode(NodeKind::Missing), position);
             else
                 Adopt(*node, Expression(), position);
-            if (TakeOperator(")")) return node;
+            if (TakeOperator(")")) {
+                SpreadUnions(*node);
+                return node;
+            }
             Expect(",");
         }
+    }
+
+    // A function that gathers the values of all its arguments alike (SUM, COUNT, MAX, ...) takes the areas
+    // of a union as arguments of their own, which gives the same answer; elsewhere a union stays, and gives
+    // #VALUE! where one area belongs.
+    static void SpreadUnions(FormulaNode& call) {
+        if (call.code < 0 || FunctionAt(call.code).maxArgs != kAnyCount) return;
+        static constexpr std::string_view kPositional[] = {"CHOOSE", "SWITCH", "IFS", "LET", "SUMPRODUCT",
+                                                           "SUMIFS", "COUNTIFS", "AVERAGEIFS", "MAXIFS", "MINIFS"};
+        for (std::string_view name : kPositional)
+            if (call.text == name) return;
+        std::vector<FormulaTree> spread;
+        std::vector<FormulaTree> pending;
+        for (auto& child : call.children) {
+            pending.push_back(std::move(child));
+            while (!pending.empty()) {
+                FormulaTree part = std::move(pending.back());
+                pending.pop_back();
+                if (part->kind == NodeKind::Binary && part->op == BinaryOp::Union) {
+                    pending.push_back(std::move(part->children[1]));
+                    pending.push_back(std::move(part->children[0]));
+                } else {
+                    spread.push_back(std::move(part));
+                }
+            }
+        }
+        call.children = std::move(spread);
     }
 
     std::vector<Token> tokens_;

@@ -207,6 +207,12 @@ void Recalculator::MarkDirty(FormulaId id, std::vector<std::pair<size_t, CellRef
     cell.state = State::Dirty;
     dirty_.push_back(id);
     queue.emplace_back(cell.sheet, cell.ref);
+    // What reads the other cells of an array formula's area reads the formula.
+    const auto& arrays = book_.SheetAt(cell.sheet).ArrayFormulas();
+    if (const auto array = arrays.find(cell.ref); array != arrays.end())
+        for (int32_t row = array->second.first.row; row <= array->second.last.row; ++row)
+            for (int32_t column = array->second.first.column; column <= array->second.last.column; ++column)
+                if (CellRef{row, column} != cell.ref) queue.emplace_back(cell.sheet, CellRef{row, column});
 }
 
 void Recalculator::Invalidate(std::vector<std::pair<size_t, CellRef>> queue) {
@@ -335,12 +341,44 @@ void Recalculator::ExpandPrecedents(FormulaId id) {
             Charge(1);
             if (cells_[inside].state == State::Dirty) pending_.push_back(inside);
         });
+        // The cells of an array formula's area besides its own are filled by it.
+        for (const auto& [anchor, range] : book_.SheetAt(area.sheet).ArrayFormulas()) {
+            Charge(1);
+            if (!range.Overlaps(CellRange{area.first, area.last})) continue;
+            if (const auto inside = graph_.FormulaAt(area.sheet, anchor); inside && cells_[*inside].state == State::Dirty)
+                pending_.push_back(*inside);
+        }
     });
+}
+
+// An array formula's values fill its area: an array of one row (or column) repeats down (across) the area,
+// a single value fills it all, and beyond the array's end there is #N/A.
+void Recalculator::FillArea(const FormulaCell& cell, const CellRange& area, const ValueMatrix& values) {
+    Sheet& sheet = book_.SheetAt(cell.sheet);
+    for (int32_t row = area.first.row; row <= area.last.row; ++row)
+        for (int32_t column = area.first.column; column <= area.last.column; ++column) {
+            const CellRef at{row, column};
+            Variant value = ElementFor(values, row - area.first.row, column - area.first.column);
+            if (value.IsEmpty()) value = 0.0;
+            if (value.IsString()) Memory().Take(value.StringValue().size());
+            if (at == area.first)
+                sheet.SetCachedValue(at, value);
+            else if (const Cell* inside = sheet.Find(at); !inside || inside->formula.empty())
+                sheet.SetValue(at, value);
+        }
 }
 
 void Recalculator::Calculate(FormulaId id) {
     FormulaCell& cell = cells_[id];
     const Shared& shared = shared_[cell.shared];
+    const auto& arrays = book_.SheetAt(cell.sheet).ArrayFormulas();
+    if (const auto array = arrays.find(cell.ref); array != arrays.end() && shared.tree) {
+        const CellRange area = array->second;
+        FillArea(cell, area, *EvaluateArray(*shared.tree, ContextOf(cell)));
+        cell.state = State::Clean;
+        ++calculated_;
+        return;
+    }
     Variant value = shared.tree ? Evaluate(*shared.tree, ContextOf(cell)) : Variant::Error(cell_error::kName);
     if (value.IsString()) Memory().Take(value.StringValue().size());
     book_.SheetAt(cell.sheet).SetCachedValue(cell.ref, value);

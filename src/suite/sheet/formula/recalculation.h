@@ -2,7 +2,7 @@
 // of copied formulas share one tree), builds the graph of what each reads and keeps both up to date as
 // cells are set through it; a recalculation calculates only the formulas that are dirty (those that read,
 // directly or through others, a cell that changed) and the volatile ones (TODAY, NOW, OFFSET, INDIRECT),
-// each after what it reads. An area that many formulas read is summed, counted or read into an array once
+// each after what it reads. An array formula fills its area with the array it gives. An area that many formulas read is summed, counted or read into an array once
 // per recalculation. A cell that reads itself, directly or around a circle, gives #REF! instead of a hang;
 // a recalculation that would go beyond the calculation limits stops with sheet_errc::kCalculationTooLarge.
 //
@@ -96,6 +96,7 @@ private:
     void Compute(FormulaId start);
     void ExpandPrecedents(FormulaId id);
     void Calculate(FormulaId id);
+    void FillArea(const FormulaCell& cell, const CellRange& area, const ValueMatrix& values);
     AreaCache& CacheOf(AreaId id);
 
     const Variant& FormulaCellValue(size_t sheet, CellRef ref, const Cell& cell) override;
