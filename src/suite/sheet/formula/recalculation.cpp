@@ -15,8 +15,10 @@ namespace {
 constexpr int kMaxNesting = 32;
 constexpr int kMaxNameDepth = 8;
 
+// What a cell read around a circle gives while the workbook does not iterate: 0, as the applications that
+// write workbooks show it.
 const Variant& Circular() {
-    static const Variant circular = Variant::Error(cell_error::kRef);
+    static const Variant circular(0.0);
     return circular;
 }
 
@@ -261,6 +263,8 @@ void Recalculator::Recalculate() {
     StartAccount();
     ++pass_;
     calculated_ = 0;
+    circularCells_.clear();
+    inCircle_.clear();
     // Volatile formulas are calculated every time, and so is what reads them.
     std::vector<std::pair<size_t, CellRef>> changed;
     std::erase_if(volatile_, [&](FormulaId id) {
@@ -369,6 +373,13 @@ void Recalculator::FillArea(const FormulaCell& cell, const CellRange& area, cons
 }
 
 void Recalculator::Calculate(FormulaId id) {
+    const std::optional<FormulaId> outer = calculating_;
+    calculating_ = id;
+    struct Restore {
+        std::optional<FormulaId>& calculating;
+        std::optional<FormulaId> outer;
+        ~Restore() { calculating = outer; }
+    } restore{calculating_, outer};
     FormulaCell& cell = cells_[id];
     const Shared& shared = shared_[cell.shared];
     const auto& arrays = book_.SheetAt(cell.sheet).ArrayFormulas();
@@ -380,6 +391,7 @@ void Recalculator::Calculate(FormulaId id) {
         return;
     }
     Variant value = shared.tree ? Evaluate(*shared.tree, ContextOf(cell)) : Variant::Error(cell_error::kName);
+    if (inCircle_.count(id)) value = Circular();
     if (value.IsString()) Memory().Take(value.StringValue().size());
     book_.SheetAt(cell.sheet).SetCachedValue(cell.ref, value);
     cell.state = State::Clean;
@@ -392,10 +404,14 @@ const Variant& Recalculator::FormulaCellValue(size_t sheet, CellRef ref, const C
     switch (cells_[*id].state) {
         case State::Clean:
         case State::Free: return cell.value;
-        case State::Computing: ++circular_; return Circular();  // the cell reads itself
+        case State::Computing:  // the cell reads itself
+            ++circular_;
+            MarkCircle(*id);
+            return Circular();
         case State::Dirty:
             if (nesting_ >= kMaxNesting) {
                 ++circular_;
+                MarkCircle(*id);
                 return Circular();
             }
             ++nesting_;
@@ -404,6 +420,22 @@ const Variant& Recalculator::FormulaCellValue(size_t sheet, CellRef ref, const C
             return cell.value;
     }
     return cell.value;
+}
+
+// The circle closes at the formula read: it runs from the one being calculated back through those waiting
+// for it, up to the one read. Each of them shows 0, as the applications show the cells of a circle.
+void Recalculator::MarkCircle(FormulaId read) {
+    auto mark = [&](FormulaId id) {
+        inCircle_.insert(id);
+        circularCells_.insert({cells_[id].sheet, cells_[id].ref});
+    };
+    if (calculating_) mark(*calculating_);
+    if (calculating_ == read) return;
+    for (auto frame = stack_.rbegin(); frame != stack_.rend(); ++frame) {
+        mark(frame->id);
+        if (frame->id == read) return;
+    }
+    mark(read);
 }
 
 const AreaSummary* Recalculator::KeptSummary(const Area& area) {
@@ -438,6 +470,10 @@ Matrix Recalculator::KeptMatrix(const Area& area) {
     return cache.matrix;
 }
 
-void Recalculate(Workbook& book, const FunctionHook& hook) { Recalculator(book, hook).RecalculateAll(); }
+std::vector<std::pair<size_t, CellRef>> Recalculate(Workbook& book, const FunctionHook& hook) {
+    Recalculator recalculator(book, hook);
+    recalculator.RecalculateAll();
+    return {recalculator.CircularCells().begin(), recalculator.CircularCells().end()};
+}
 
 }  // namespace torvane::suite

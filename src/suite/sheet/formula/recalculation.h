@@ -3,7 +3,8 @@
 // cells are set through it; a recalculation calculates only the formulas that are dirty (those that read,
 // directly or through others, a cell that changed) and the volatile ones (TODAY, NOW, OFFSET, INDIRECT),
 // each after what it reads. An array formula fills its area with the array it gives. An area that many formulas read is summed, counted or read into an array once
-// per recalculation. A cell that reads itself, directly or around a circle, gives #REF! instead of a hang;
+// per recalculation. A cell that reads itself, directly or around a circle, reads 0 there instead of hanging, as
+// the applications that write workbooks show circular cells while they do not iterate, and is reported;
 // a recalculation that would go beyond the calculation limits stops with sheet_errc::kCalculationTooLarge.
 //
 // The workbook is the Recalculator's to change while it lives: cells set around it, names or sheets
@@ -13,9 +14,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <set>
+#include <utility>
 #include <string>
 #include <string_view>
+#include <optional>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "suite/sheet/formula/dependency_graph.h"
@@ -48,6 +53,8 @@ public:
     [[nodiscard]] size_t TreeCount() const { return shared_.size(); }
     // How many formulas the last recalculation calculated.
     [[nodiscard]] size_t CalculatedCount() const { return calculated_; }
+    // The cells that the last recalculation met around a circle of formulas, by sheet and cell.
+    [[nodiscard]] const std::set<std::pair<size_t, CellRef>>& CircularCells() const { return circularCells_; }
 
 private:
     // One tree for the cells of a block of like formulas, written for the anchor cell.
@@ -98,6 +105,7 @@ private:
     void Calculate(FormulaId id);
     void FillArea(const FormulaCell& cell, const CellRange& area, const ValueMatrix& values);
     AreaCache& CacheOf(AreaId id);
+    void MarkCircle(FormulaId read);
 
     const Variant& FormulaCellValue(size_t sheet, CellRef ref, const Cell& cell) override;
     const AreaSummary* KeptSummary(const Area& area) override;
@@ -119,10 +127,13 @@ private:
     std::vector<FormulaId> pending_;
     int nesting_ = 0;
     uint64_t circular_ = 0;  // circular reads met so far; a summary taken across one is not kept
+    std::set<std::pair<size_t, CellRef>> circularCells_;
+    std::unordered_set<FormulaId> inCircle_;
+    std::optional<FormulaId> calculating_;  // the formula whose value is being worked out
     size_t calculated_ = 0;
 };
 
-// A full recalculation of the workbook, as after loading it.
-void Recalculate(Workbook& book, const FunctionHook& hook = {});
+// A full recalculation of the workbook, as after loading it; the cells met around circles.
+std::vector<std::pair<size_t, CellRef>> Recalculate(Workbook& book, const FunctionHook& hook = {});
 
 }  // namespace torvane::suite

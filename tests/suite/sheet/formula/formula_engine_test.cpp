@@ -349,7 +349,9 @@ TEST(RecalculationTest, DatesCountInTheWorkbooksDateSystem) {
     EXPECT_EQ(sheet.Value("B7"), Variant(1.0));
 }
 
-TEST(RecalculationTest, CircularReferencesGiveAnErrorValue) {
+// As the applications that write workbooks show them while they do not iterate: every cell of a circle
+// shows 0, and the recalculation names them.
+TEST(RecalculationTest, CircularReferencesShowZeroAndAreNamed) {
     Workbook book;
     Sheet& sheet = book.AddSheet("S");
     sheet.SetFormula("A1", "=B1+1");
@@ -360,10 +362,13 @@ TEST(RecalculationTest, CircularReferencesGiveAnErrorValue) {
     sheet.SetFormula("E1", "=IF(TRUE,5,E1)");  // names itself, but never reads itself
     sheet.SetFormula("F1", "=A1*0");
     sheet.SetFormula("G1", "=REF(\"G\"&\"1\",1)");  // an address only known while calculating
-    Recalculate(book);
+    const auto circular = Recalculate(book);
     for (const char* address : {"A1", "B1", "C1", "D1", "D2", "F1", "G1"})
-        EXPECT_EQ(sheet.Value(address), Err(cell_error::kRef)) << address;
+        EXPECT_EQ(sheet.Value(address), Variant(0.0)) << address;
     EXPECT_EQ(sheet.Value("E1"), Variant(5.0));
+    std::vector<std::string> named;
+    for (const auto& [index, ref] : circular) named.push_back(ref.Text());
+    EXPECT_EQ(named, (std::vector<std::string>{"A1", "B1", "C1", "D1", "G1", "D2"}));  // row by row
 }
 
 TEST(RecalculationTest, ALongChainNeitherHangsNorExhaustsTheStack) {

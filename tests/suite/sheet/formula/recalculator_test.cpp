@@ -6,6 +6,8 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "platform/automation/com_error.h"
 #include "suite/sheet/formula/recalculation.h"
 #include "suite/sheet/model/error_values.h"
@@ -207,7 +209,7 @@ TEST(RecalculatorTest, DeepChainsOfWorkedOutReferencesNeitherCrashNorHang) {
     });
 }
 
-TEST(RecalculatorTest, CirclesGiveAnErrorValueAndTheirReadersToo) {
+TEST(RecalculatorTest, ACircleShowsZeroAndItsReadersReadThat) {
     Workbook book;
     Sheet& sheet = book.AddSheet("S");
     for (int32_t row = 1; row <= 40; ++row) sheet.SetValue(CellRef{row, 1}, 1.0);
@@ -216,7 +218,10 @@ TEST(RecalculatorTest, CirclesGiveAnErrorValueAndTheirReadersToo) {
     sheet.SetFormula("B2", "=B1+1");
     Recalculator engine(book);
     engine.Recalculate();
-    for (const char* address : {"A20", "B1", "B2"}) EXPECT_EQ(sheet.Value(address), Err(cell_error::kRef)) << address;
+    EXPECT_EQ(sheet.Value("A20"), Variant(0.0));
+    EXPECT_EQ(sheet.Value("B1"), Variant(39.0));
+    EXPECT_EQ(sheet.Value("B2"), Variant(40.0));
+    EXPECT_EQ(engine.CircularCells(), (std::set<std::pair<size_t, CellRef>>{{0, CellRef{20, 1}}}));
     engine.SetValue(0, CellRef{20, 1}, 2.0);
     engine.Recalculate();
     EXPECT_EQ(sheet.Value("B2"), Variant(42.0));
