@@ -109,6 +109,11 @@ private:
                 return Token{TokenKind::Error, std::string(candidate), 0, start};
             }
         }
+        // Right after a cell, # is the spill operator: A1# is the area that A1's array spilled into.
+        if (start > 0 && IsWordChar(text_[start - 1])) {
+            ++at_;
+            return Token{TokenKind::Operator, "#", 0, start};
+        }
         throw FormulaLexError("unknown error value", start);
     }
 

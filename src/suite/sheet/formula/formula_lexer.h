@@ -17,7 +17,7 @@ enum class TokenKind {
     Error,        // #DIV/0! and the other error values
     Word,         // A1, $B$2, Sheet1, SUM, TRUE, __RptType__, 收入表
     QuotedSheet,  // 'Sheet name', its value without the quotes
-    Operator,     // + - * / ^ & = <> < > <= >= % ( ) , : ! { } ;
+    Operator,     // + - * / ^ & = <> < > <= >= % ( ) , : ! { } ; and # right after a cell (A1#)
     End,
 };
 

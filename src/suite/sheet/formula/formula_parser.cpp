@@ -84,7 +84,7 @@ public:
     // array      := "{" constants (";" constants)* "}"      rows of equal length
     // constants  := constant ("," constant)*               a number (with its sign), text, TRUE, FALSE, error
     // sheet      := word | quoted sheet name
-    // reference  := cell [":" cell] | column ":" column | row ":" row
+    // reference  := cell [":" cell] | cell "#" | column ":" column | row ":" row
     FormulaTree Formula() {
         if (Peek().kind == TokenKind::End) throw FormulaParseError("empty formula", Peek().position);
         FormulaTree tree = Expression();
@@ -300,7 +300,9 @@ private:
                     last = *other;
                 }
             }
-            return Area(std::move(sheet), cell->first, last.first, cell->second | uint8_t(last.second << 2));
+            FormulaTree area = Area(std::move(sheet), cell->first, last.first, cell->second | uint8_t(last.second << 2));
+            if (IsOperator(Peek(), "#") && area->first == area->last) return SpillOf(std::move(area));
+            return area;
         }
         bool firstFixed = false;
         if (auto column = ColumnOf(token.text, &firstFixed); column && IsOperator(Peek(1), ":")) {
@@ -320,6 +322,16 @@ private:
         auto node = MakeNode(NodeKind::Name);
         node->text = Take().text;
         node->sheet = std::move(sheet);
+        return node;
+    }
+
+    // A1#: the area that A1's array spilled into, which the current form writes _xlfn.ANCHORARRAY(A1).
+    FormulaTree SpillOf(FormulaTree cell) {
+        const size_t position = Take().position;  // "#"
+        auto node = MakeNode(NodeKind::Call);
+        node->text = "ANCHORARRAY";
+        node->code = FindFunction(node->text);
+        Adopt(*node, std::move(cell), position);
         return node;
     }
 

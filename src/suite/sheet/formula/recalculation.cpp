@@ -107,6 +107,7 @@ void Recalculator::CollectReads(Shared& shared, const FormulaNode& node, int nam
             }
             if (node.text == "REF" || (node.code >= 0 && (FunctionAt(node.code).flags & function_flag::kVolatile)))
                 shared.isVolatile = true;
+            if (node.code >= 0 && (FunctionAt(node.code).flags & function_flag::kSpills)) shared.spills = true;
             break;
         default: break;
     }
@@ -238,6 +239,31 @@ void Recalculator::SetValue(size_t sheet, CellRef ref, const Variant& value) {
     RemoveFormulaAt(sheet, ref);
     book_.SheetAt(sheet).SetValue(ref, value);
     Invalidate({{sheet, ref}});
+    InvalidateSpillsOver(sheet, ref);
+}
+
+// An edit in the area that a dynamic array spills into, or would where something was in its way: what the
+// array spilled goes at once, so that the edited cell is in its way when it is calculated again.
+void Recalculator::InvalidateSpillsOver(size_t sheet, CellRef ref) {
+    std::vector<std::pair<size_t, CellRef>> queue;
+    Sheet& cells = book_.SheetAt(sheet);
+    for (const auto& [anchor, area] : wanted_) {
+        if (anchor.first != sheet || anchor.second == ref || !area.Contains(ref)) continue;
+        const auto id = graph_.FormulaAt(sheet, anchor.second);
+        if (!id) continue;
+        MarkDirty(*id, queue);
+        const auto spilled = cells.ArrayFormulas().find(anchor.second);
+        if (spilled == cells.ArrayFormulas().end() || !cells.IsDynamicArray(anchor.second)) continue;
+        const CellRange before = spilled->second;
+        for (int32_t row = before.first.row; row <= before.last.row; ++row)
+            for (int32_t column = before.first.column; column <= before.last.column; ++column)
+                if (const CellRef at{row, column}; at != anchor.second && at != ref) {
+                    if (const Cell* inside = cells.Find(at); inside && inside->formula.empty()) cells.Clear(at);
+                    queue.emplace_back(sheet, at);
+                }
+        cells.SetSpillArea(CellRange{anchor.second, anchor.second});
+    }
+    if (!queue.empty()) Invalidate(std::move(queue));
 }
 
 void Recalculator::SetFormula(size_t sheet, CellRef ref, std::string_view formula) {
@@ -246,6 +272,7 @@ void Recalculator::SetFormula(size_t sheet, CellRef ref, std::string_view formul
     const FormulaId id = Place(sheet, ref, Intern(book_.SheetAt(sheet).Formula(ref), ref), State::Dirty);
     AddReads(id);
     Invalidate({{sheet, ref}});
+    InvalidateSpillsOver(sheet, ref);
 }
 
 void Recalculator::RecalculateAll() {
@@ -282,9 +309,21 @@ void Recalculator::Recalculate() {
     Invalidate(std::move(changed));
     std::vector<FormulaId> work;
     work.swap(dirty_);
+    spilledInto_.clear();
     try {
         for (FormulaId id : work)
             if (cells_[id].state == State::Dirty) Compute(id);
+        // What reads cells that an array spilled into anew was perhaps calculated before: once more, for a
+        // few rounds of arrays that spill into what other arrays read.
+        for (int round = 0; round < 4 && !spilledInto_.empty(); ++round) {
+            std::vector<std::pair<size_t, CellRef>> spilled;
+            spilled.swap(spilledInto_);
+            Invalidate(std::move(spilled));
+            work.clear();
+            work.swap(dirty_);
+            for (FormulaId id : work)
+                if (cells_[id].state == State::Dirty) Compute(id);
+        }
     } catch (...) {
         // Stopped at a limit: what was left stays dirty for the next recalculation.
         for (FormulaId id = 0; id < cells_.size(); ++id)
@@ -372,6 +411,48 @@ void Recalculator::FillArea(const FormulaCell& cell, const CellRange& area, cons
         }
 }
 
+// A dynamic array spills from its cell into the cells beside and below as far as it reaches, where they
+// are empty or held what it spilled before; where another value, formula or array is in the way, or the
+// sheet ends, the cell gives #SPILL! and nothing spills.
+void Recalculator::Spill(const FormulaCell& cell, const ValueMatrix& values) {
+    Sheet& sheet = book_.SheetAt(cell.sheet);
+    const CellRef anchor = cell.ref;
+    std::optional<CellRange> before;
+    if (const auto array = sheet.ArrayFormulas().find(anchor); array != sheet.ArrayFormulas().end())
+        before = array->second;
+    auto clearBefore = [&] {
+        if (!before) return;
+        for (int32_t row = before->first.row; row <= before->last.row; ++row)
+            for (int32_t column = before->first.column; column <= before->last.column; ++column)
+                if (const CellRef at{row, column}; at != anchor)
+                    if (const Cell* inside = sheet.Find(at); inside && inside->formula.empty()) sheet.Clear(at);
+    };
+    const CellRange only{anchor, anchor};
+    const int64_t lastRow = int64_t(anchor.row) + values.Rows() - 1, lastColumn = int64_t(anchor.column) + values.Columns() - 1;
+    bool blocked = lastRow > kMaxRows || lastColumn > kMaxColumns;
+    const CellRange area{anchor, CellRef{int32_t(std::min<int64_t>(lastRow, kMaxRows)), int32_t(std::min<int64_t>(lastColumn, kMaxColumns))}};
+    wanted_[{cell.sheet, anchor}] = area;
+    for (const auto& [other, range] : sheet.ArrayFormulas())
+        if (other != anchor && range.Overlaps(area)) blocked = true;
+    Charge(uint64_t(values.Rows()) * uint64_t(values.Columns()));
+    sheet.ForEachCellIn(area.first, area.last, [&](CellRef at, const Cell& inside) {
+        if (at == anchor || blocked) return;
+        if (!inside.formula.empty() || (!inside.value.IsEmpty() && !(before && before->Contains(at)))) blocked = true;
+    });
+    clearBefore();
+    if (blocked) {
+        sheet.SetCachedValue(anchor, Variant::Error(cell_error::kSpill));
+        sheet.SetSpillArea(only);
+        return;
+    }
+    FillArea(cell, area, values);
+    sheet.SetSpillArea(area);
+    if (before != area)
+        for (int32_t row = area.first.row; row <= area.last.row; ++row)
+            for (int32_t column = area.first.column; column <= area.last.column; ++column)
+                if (!before || !before->Contains(CellRef{row, column})) spilledInto_.emplace_back(cell.sheet, CellRef{row, column});
+}
+
 void Recalculator::Calculate(FormulaId id) {
     const std::optional<FormulaId> outer = calculating_;
     calculating_ = id;
@@ -382,7 +463,14 @@ void Recalculator::Calculate(FormulaId id) {
     } restore{calculating_, outer};
     FormulaCell& cell = cells_[id];
     const Shared& shared = shared_[cell.shared];
-    const auto& arrays = book_.SheetAt(cell.sheet).ArrayFormulas();
+    const Sheet& sheet = book_.SheetAt(cell.sheet);
+    if (shared.tree && (shared.spills || sheet.IsDynamicArray(cell.ref))) {
+        Spill(cell, *EvaluateArray(*shared.tree, ContextOf(cell)));
+        cell.state = State::Clean;
+        ++calculated_;
+        return;
+    }
+    const auto& arrays = sheet.ArrayFormulas();
     if (const auto array = arrays.find(cell.ref); array != arrays.end() && shared.tree) {
         const CellRange area = array->second;
         FillArea(cell, area, *EvaluateArray(*shared.tree, ContextOf(cell)));

@@ -2,7 +2,9 @@
 // of copied formulas share one tree), builds the graph of what each reads and keeps both up to date as
 // cells are set through it; a recalculation calculates only the formulas that are dirty (those that read,
 // directly or through others, a cell that changed) and the volatile ones (TODAY, NOW, OFFSET, INDIRECT),
-// each after what it reads. An array formula fills its area with the array it gives. An area that many formulas read is summed, counted or read into an array once
+// each after what it reads. An array formula fills its area with the array it gives; the array of a
+// dynamic one (FILTER, SORT, ...) spills from its cell as far as it reaches, or gives #SPILL! where cells in
+// the way hold something. An area that many formulas read is summed, counted or read into an array once
 // per recalculation. A cell that reads itself, directly or around a circle, reads 0 there instead of hanging, as
 // the applications that write workbooks show circular cells while they do not iterate, and is reported;
 // a recalculation that would go beyond the calculation limits stops with sheet_errc::kCalculationTooLarge.
@@ -13,6 +15,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <set>
 #include <utility>
@@ -62,6 +65,7 @@ private:
         FormulaTree tree;  // null for a formula that cannot be read
         CellRef anchor;
         bool isVolatile = false;
+        bool spills = false;  // calls a function whose array spills (FILTER, SORT, ...)
         std::vector<const FormulaNode*> reads;  // its Reference and Name nodes
         // REF("C1",2) with a written address and sheet reads a known cell of another sheet.
         std::vector<std::pair<size_t, FormulaTree>> refTargets;
@@ -104,8 +108,10 @@ private:
     void ExpandPrecedents(FormulaId id);
     void Calculate(FormulaId id);
     void FillArea(const FormulaCell& cell, const CellRange& area, const ValueMatrix& values);
+    void Spill(const FormulaCell& cell, const ValueMatrix& values);
     AreaCache& CacheOf(AreaId id);
     void MarkCircle(FormulaId read);
+    void InvalidateSpillsOver(size_t sheet, CellRef ref);
 
     const Variant& FormulaCellValue(size_t sheet, CellRef ref, const Cell& cell) override;
     const AreaSummary* KeptSummary(const Area& area) override;
@@ -130,6 +136,9 @@ private:
     std::set<std::pair<size_t, CellRef>> circularCells_;
     std::unordered_set<FormulaId> inCircle_;
     std::optional<FormulaId> calculating_;  // the formula whose value is being worked out
+    std::vector<std::pair<size_t, CellRef>> spilledInto_;  // cells that arrays spilled into anew this pass
+    // Where each dynamic array would spill, also where it cannot: an edit there calculates it again.
+    std::map<std::pair<size_t, CellRef>, CellRange> wanted_;
     size_t calculated_ = 0;
 };
 
