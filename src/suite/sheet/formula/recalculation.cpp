@@ -235,7 +235,25 @@ void Recalculator::Invalidate(std::vector<std::pair<size_t, CellRef>> queue) {
     }
 }
 
+// A dynamic array's cell that takes a value or another formula takes back what its array spilled.
+void Recalculator::ForgetSpillAt(size_t sheet, CellRef ref) {
+    wanted_.erase({sheet, ref});
+    Sheet& cells = book_.SheetAt(sheet);
+    const auto spilled = cells.ArrayFormulas().find(ref);
+    if (spilled == cells.ArrayFormulas().end() || !cells.IsDynamicArray(ref)) return;
+    const CellRange area = spilled->second;
+    std::vector<std::pair<size_t, CellRef>> cleared;
+    for (int32_t row = area.first.row; row <= area.last.row; ++row)
+        for (int32_t column = area.first.column; column <= area.last.column; ++column)
+            if (const CellRef at{row, column}; at != ref) {
+                if (const Cell* inside = cells.Find(at); inside && inside->formula.empty()) cells.Clear(at);
+                cleared.emplace_back(sheet, at);
+            }
+    Invalidate(std::move(cleared));
+}
+
 void Recalculator::SetValue(size_t sheet, CellRef ref, const Variant& value) {
+    ForgetSpillAt(sheet, ref);
     RemoveFormulaAt(sheet, ref);
     book_.SheetAt(sheet).SetValue(ref, value);
     Invalidate({{sheet, ref}});
@@ -268,6 +286,7 @@ void Recalculator::InvalidateSpillsOver(size_t sheet, CellRef ref) {
 
 void Recalculator::SetFormula(size_t sheet, CellRef ref, std::string_view formula) {
     if (formula.empty() || formula == "=") return SetValue(sheet, ref, Variant());
+    ForgetSpillAt(sheet, ref);
     book_.SheetAt(sheet).SetFormula(ref, formula);
     const FormulaId id = Place(sheet, ref, Intern(book_.SheetAt(sheet).Formula(ref), ref), State::Dirty);
     AddReads(id);
@@ -440,6 +459,14 @@ void Recalculator::Spill(const FormulaCell& cell, const ValueMatrix& values) {
         if (!inside.formula.empty() || (!inside.value.IsEmpty() && !(before && before->Contains(at)))) blocked = true;
     });
     clearBefore();
+    // A single value spills nowhere: the cell keeps a plain formula.
+    if (values.Rows() == 1 && values.Columns() == 1 && !blocked) {
+        Variant value = values.At(0, 0);
+        if (value.IsEmpty()) value = 0.0;
+        if (before) sheet.SetFormula(anchor, std::string(sheet.Formula(anchor)), value);
+        else sheet.SetCachedValue(anchor, value);
+        return;
+    }
     if (blocked) {
         sheet.SetCachedValue(anchor, Variant::Error(cell_error::kSpill));
         sheet.SetSpillArea(only);

@@ -112,6 +112,7 @@ private:
     AreaCache& CacheOf(AreaId id);
     void MarkCircle(FormulaId read);
     void InvalidateSpillsOver(size_t sheet, CellRef ref);
+    void ForgetSpillAt(size_t sheet, CellRef ref);
 
     const Variant& FormulaCellValue(size_t sheet, CellRef ref, const Cell& cell) override;
     const AreaSummary* KeptSummary(const Area& area) override;

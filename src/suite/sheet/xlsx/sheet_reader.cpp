@@ -96,6 +96,7 @@ private:
         CellRef ref;
         RichText runs;
         std::optional<CellRange> array;
+        bool dynamic = false;  // an array formula whose array spills, marked by the cell's metadata
     };
 
     void ReadRow(pugi::xml_node row, int32_t rowNumber) {
@@ -110,9 +111,11 @@ private:
         ForEachChild(row, "c", [&](pugi::xml_node c) {
             std::string_view address, type;
             uint32_t style = 0;
+            bool metadata = false;
             for (pugi::xml_attribute attribute : c.attributes()) {
                 const std::string_view name = attribute.name();
                 if (name == "r") address = attribute.value();
+                else if (name == "cm") metadata = true;
                 else if (name == "t") type = attribute.value();
                 else if (name == "s") style = static_cast<uint32_t>(attribute.as_uint(0));
             }
@@ -129,7 +132,7 @@ private:
             std::optional<CellRange> array;
             if (const auto f = Child(c, "f")) formula = Formula(f, *ref, array);
             if (formula.empty() && read.value.IsEmpty() && style == 0) return;
-            if (!read.runs.empty() || array) extras_.push_back({*ref, std::move(read.runs), array});
+            if (!read.runs.empty() || array) extras_.push_back({*ref, std::move(read.runs), array, array && metadata});
             cells_.push_back(Cell{ref->column, style, std::move(read.value), std::move(formula)});
             refs_.push_back(*ref);
         });
@@ -142,7 +145,8 @@ private:
         refs_.clear();
         for (const Extra& extra : extras_) {
             if (!extra.runs.empty()) sheet_.SetRichText(extra.ref, extra.runs);
-            if (extra.array) sheet_.SetArrayFormula(*extra.array, sheet_.Formula(extra.ref), sheet_.Value(extra.ref));
+            if (extra.array)
+                sheet_.SetArrayFormula(*extra.array, sheet_.Formula(extra.ref), sheet_.Value(extra.ref), extra.dynamic);
         }
     }
 

@@ -122,6 +122,10 @@ TEST(DynamicArraysTest, WhatSpilledIsReadAndACellInTheWayStopsIt) {
     EXPECT_EQ(Values(sheet, "D1", 3, 1), (std::vector<Variant>{3.0, 4.0, Variant()}));
     EXPECT_EQ(sheet.Value("F1"), Variant(7.0));
     EXPECT_EQ(sheet.Value("F3"), Variant(0.0));
+    // A value in the array's own cell takes back what it spilled.
+    engine.SetValue(0, CellRef::FromText("D1"), 5.0);
+    engine.Recalculate();
+    EXPECT_EQ(Values(sheet, "D1", 2, 1), (std::vector<Variant>{5.0, Variant()}));
 }
 
 TEST(DynamicArraysTest, TheCurrentFormKeepsThemAsDynamicArrayFormulas) {
@@ -136,7 +140,7 @@ TEST(DynamicArraysTest, TheCurrentFormKeepsThemAsDynamicArrayFormulas) {
               std::string::npos)
         << sheetXml;
     EXPECT_NE(sheetXml.find("<f>SUM(_xlfn.ANCHORARRAY(D1))</f>"), std::string::npos) << sheetXml;
-    EXPECT_NE(zip.Read("xl/metadata.xml").value_or("").find("fDynamic=\"1\""), std::string::npos);
+    EXPECT_NE(zip.Read("xl/metadata1.xml").value_or("").find("fDynamic=\"1\""), std::string::npos);
 
     Workbook read = ReadXlsx(written);
     const Sheet& sheet = read.SheetAt(0);
