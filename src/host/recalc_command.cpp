@@ -34,7 +34,8 @@ void RecalculateWorkbook(const Workspace& workspace, const CommandArgs& args, Ou
         circle += (circle.empty() ? "" : ", ") + place;
         output.Item("circular", "circular", place, {{"sheet", book.SheetAt(sheet).Name()}, {"cell", ref.Text()}});
     }
-    if (!circular.empty())
+    // A workbook that iterates has its circles on purpose.
+    if (!circular.empty() && !book.Design().calculation.iterate)
         std::cerr << "torvane: " << HostText("循环引用：{0}。工作簿未启用迭代计算，这些单元格显示 0。", circle) << '\n';
     output.Field("formulas", std::to_string(formulas), formulas);
     output.Result(Variant(true));

@@ -155,6 +155,7 @@ protected:
 private:
     Variant EvaluateText(std::string_view formula, size_t sheet, std::optional<CellRef> cell);
     Operand Reference(const FormulaNode& node, const EvalContext& context);
+    Operand ExternalReference(const FormulaNode& node, const EvalContext& context);
     Operand Name(const FormulaNode& node, const EvalContext& context);
     Operand Unary(const FormulaNode& node, const EvalContext& context);
     Operand BinaryValue(const FormulaNode& node, const EvalContext& context);

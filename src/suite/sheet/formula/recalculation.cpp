@@ -1,5 +1,9 @@
 #include "suite/sheet/formula/recalculation.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 #include "suite/sheet/formula/formula_lexer.h"
 #include "suite/sheet/formula/formula_parser.h"
 #include "suite/sheet/formula/formula_shape.h"
@@ -332,6 +336,7 @@ void Recalculator::Recalculate() {
     try {
         for (FormulaId id : work)
             if (cells_[id].state == State::Dirty) Compute(id);
+        if (book_.Design().calculation.iterate && !inCircle_.empty()) Iterate();
         // What reads cells that an array spilled into anew was perhaps calculated before: once more, for a
         // few rounds of arrays that spill into what other arrays read.
         for (int round = 0; round < 4 && !spilledInto_.empty(); ++round) {
@@ -506,7 +511,7 @@ void Recalculator::Calculate(FormulaId id) {
         return;
     }
     Variant value = shared.tree ? Evaluate(*shared.tree, ContextOf(cell)) : Variant::Error(cell_error::kName);
-    if (inCircle_.count(id)) value = Circular();
+    if (inCircle_.count(id) && !book_.Design().calculation.iterate) value = Circular();
     if (value.IsString()) Memory().Take(value.StringValue().size());
     book_.SheetAt(cell.sheet).SetCachedValue(cell.ref, value);
     cell.state = State::Clean;
@@ -522,7 +527,8 @@ const Variant& Recalculator::FormulaCellValue(size_t sheet, CellRef ref, const C
         case State::Computing:  // the cell reads itself
             ++circular_;
             MarkCircle(*id);
-            return Circular();
+            // Iterating, a circle reads the values of the round before.
+            return book_.Design().calculation.iterate ? cell.value : Circular();
         case State::Dirty:
             if (nesting_ >= kMaxNesting) {
                 ++circular_;
@@ -535,6 +541,37 @@ const Variant& Recalculator::FormulaCellValue(size_t sheet, CellRef ref, const C
             return cell.value;
     }
     return cell.value;
+}
+
+// With iteration on, the cells of the circles are calculated again, each round from the values of the one
+// before, as many rounds as the workbook allows or until no value changes by as much as its delta; then
+// what reads them follows their last values.
+void Recalculator::Iterate() {
+    const CalculationSettings& settings = book_.Design().calculation;
+    std::vector<FormulaId> circle(inCircle_.begin(), inCircle_.end());
+    std::sort(circle.begin(), circle.end());
+    for (int32_t round = 1; round < settings.iterateCount; ++round) {
+        double change = 0;
+        for (FormulaId id : circle) {
+            const Variant before = book_.SheetAt(cells_[id].sheet).Value(cells_[id].ref);
+            cells_[id].state = State::Computing;
+            Calculate(id);
+            const Variant after = book_.SheetAt(cells_[id].sheet).Value(cells_[id].ref);
+            if (before.Type() == VarType::Double && after.Type() == VarType::Double)
+                change = std::max(change, std::fabs(after.DoubleValue() - before.DoubleValue()));
+            else if (before != after)
+                change = std::numeric_limits<double>::infinity();
+        }
+        if (change < settings.iterateDelta) break;
+    }
+    std::vector<std::pair<size_t, CellRef>> changed;
+    for (FormulaId id : circle) changed.emplace_back(cells_[id].sheet, cells_[id].ref);
+    Invalidate(std::move(changed));
+    for (FormulaId id : circle) cells_[id].state = State::Clean;
+    std::vector<FormulaId> readers;
+    readers.swap(dirty_);
+    for (FormulaId id : readers)
+        if (cells_[id].state == State::Dirty) Compute(id);
 }
 
 // The circle closes at the formula read: it runs from the one being calculated back through those waiting

@@ -6,7 +6,8 @@
 // dynamic one (FILTER, SORT, ...) spills from its cell as far as it reaches, or gives #SPILL! where cells in
 // the way hold something. An area that many formulas read is summed, counted or read into an array once
 // per recalculation. A cell that reads itself, directly or around a circle, reads 0 there instead of hanging, as
-// the applications that write workbooks show circular cells while they do not iterate, and is reported;
+// the applications that write workbooks show circular cells while they do not iterate, and is reported; a
+// workbook whose calculation settings say to iterate has its circles calculated round after round instead;
 // a recalculation that would go beyond the calculation limits stops with sheet_errc::kCalculationTooLarge.
 //
 // The workbook is the Recalculator's to change while it lives: cells set around it, names or sheets
@@ -111,6 +112,7 @@ private:
     void Spill(const FormulaCell& cell, const ValueMatrix& values);
     AreaCache& CacheOf(AreaId id);
     void MarkCircle(FormulaId read);
+    void Iterate();
     void InvalidateSpillsOver(size_t sheet, CellRef ref);
     void ForgetSpillAt(size_t sheet, CellRef ref);
 

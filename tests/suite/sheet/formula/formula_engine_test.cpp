@@ -371,6 +371,27 @@ TEST(RecalculationTest, CircularReferencesShowZeroAndAreNamed) {
     EXPECT_EQ(named, (std::vector<std::string>{"A1", "B1", "C1", "D1", "G1", "D2"}));  // row by row
 }
 
+// As the workbook's calculation settings say: rounds until the change is below the delta, or as many as
+// it allows.
+TEST(RecalculationTest, AWorkbookThatIteratesCalculatesItsCirclesRoundAfterRound) {
+    Workbook book;
+    Sheet& sheet = book.AddSheet("S");
+    sheet.SetFormula("A1", "=B1/2+1");  // converges on 2
+    sheet.SetFormula("B1", "=A1");
+    sheet.SetFormula("C1", "=C1+1");  // counts the rounds
+    sheet.SetFormula("D1", "=A1*10");
+    book.Design().calculation = {true, 100, 0.001};
+    const auto circular = Recalculate(book);
+    EXPECT_NEAR(sheet.Value("A1").DoubleValue(), 2.0, 0.002);
+    EXPECT_NEAR(sheet.Value("D1").DoubleValue(), 20.0, 0.02);
+    EXPECT_EQ(circular.size(), 3u);
+    EXPECT_EQ(sheet.Value("C1"), Variant(100.0));
+    // The next recalculation goes on from the values it finds.
+    book.Design().calculation = {true, 5, 0.0};
+    Recalculate(book);
+    EXPECT_EQ(sheet.Value("C1"), Variant(105.0));
+}
+
 TEST(RecalculationTest, ALongChainNeitherHangsNorExhaustsTheStack) {
     Workbook book;
     Sheet& sheet = book.AddSheet("S");
