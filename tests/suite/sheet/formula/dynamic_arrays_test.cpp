@@ -151,9 +151,14 @@ TEST(DynamicArraysTest, TheCurrentFormKeepsThemAsDynamicArrayFormulas) {
     Recalculate(read);
     EXPECT_EQ(Values(read.SheetAt(0), "D1", 4, 1), (std::vector<Variant>{1.0, 2.0, 4.0, 10.0}));
     EXPECT_EQ(read.SheetAt(0).Value("E1"), Variant(17.0));
-    // Written again, one metadata part.
+    // Written again, the metadata that came with it is kept and no second part is made.
     const Bytes again = WriteXlsx(read);
     EXPECT_EQ(ReadXlsx(again).SheetAt(0).ArrayFormulas().at(CellRef::FromText("D1")).Text(), "D1:D4");
+    const ZipReader rezipped(again);
+    size_t metadataParts = 0;
+    for (const std::string& name : rezipped.Names()) metadataParts += name.find("metadata") != std::string::npos && name.starts_with("xl/");
+    EXPECT_EQ(metadataParts, 1u);
+    EXPECT_NE(rezipped.Read("[Content_Types].xml").value_or("").find("sheetMetadata+xml"), std::string::npos);
 }
 
 }  // namespace
