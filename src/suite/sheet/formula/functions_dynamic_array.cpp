@@ -127,11 +127,13 @@ Operand SortBy(Arguments& args) {
         Key key{evaluator.ToMatrix(args[i]), 1};
         const bool column = key.values->Columns() == 1 && key.values->Rows() == values->Rows();
         const bool row = key.values->Rows() == 1 && key.values->Columns() == values->Columns();
-        // A key of one value, over an array of one row and one column, is either.
-        const bool along = column ? false : row ? true : false;
         if (!column && !row) return ErrorOf(cell_error::kValue);
-        if (byColumn && *byColumn != along && !(column && row)) return ErrorOf(cell_error::kValue);
-        if (!byColumn) byColumn = along;
+        // Every key sorts the same way: rows by columns, or columns by rows. A key that is both (one value
+        // over an array of one cell) goes with the others.
+        if (column != row) {
+            if (byColumn && *byColumn != row) return ErrorOf(cell_error::kValue);
+            byColumn = row;
+        }
         if (i + 1 < args.Count()) {
             const NumberOrError order = args.Number(i + 1);
             if (order.error) return ErrorOf(order.error);

@@ -52,6 +52,8 @@ TEST(DynamicArraysTest, TheFunctionsSpillTheirArrays) {
         {"=SORT(A1:A4,2)", 1, 1, {Err(cell_error::kValue)}},
         {"=SORTBY(B1:B4,A1:A4,-1)", 4, 1, {Text("d"), Text("c"), Text("b"), Text("a")}},
         {"=SORTBY(B1:B4,A1:A3)", 1, 1, {Err(cell_error::kValue)}},
+        {"=SORTBY({\"x\",\"y\",\"z\"},{3,1,2})", 1, 3, {Text("y"), Text("z"), Text("x")}},
+        {"=SORTBY({1,2;3,4},{2;1},1,{2,1})", 1, 1, {Err(cell_error::kValue)}},  // rows and columns at once
         {"=FILTER(A1:B4,A1:A4>2)", 2, 2, {3.0, Text("c"), 4.0, Text("d")}},
         {"=FILTER(A1:A4,A1:A4>9)", 1, 1, {Err(cell_error::kCalc)}},
         {"=FILTER(A1:A4,A1:A4>9,\"none\")", 1, 1, {Text("none")}},
