@@ -4,8 +4,11 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <string>
 
 #include <unicode/ucol.h>
+
+#include "suite/sheet/model/defined_names.h"
 
 namespace torvane::suite {
 namespace {
@@ -56,7 +59,11 @@ int CollateTexts(std::string_view a, std::string_view b) {
     UErrorCode status = U_ZERO_ERROR;
     const UCollationResult result = ucol_strcollUTF8(collator, a.data(), int32_t(a.size()), b.data(), int32_t(b.size()), &status);
     if (U_FAILURE(status)) return Folded(a, b);
-    return result == UCOL_LESS ? -1 : result == UCOL_GREATER ? 1 : 0;
+    if (result != UCOL_EQUAL) return result == UCOL_LESS ? -1 : 1;
+    // Texts that the collation cannot tell apart are equal only when they are the same but for letter case:
+    // a character the collation passes over (a soft hyphen, a zero-width space) still counts.
+    const std::string x = FoldName(a), y = FoldName(b);
+    return x < y ? -1 : x > y ? 1 : 0;
 }
 
 }  // namespace torvane::suite

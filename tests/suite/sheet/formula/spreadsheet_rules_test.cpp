@@ -70,7 +70,7 @@ std::vector<Case> Cases() {
              "\"abc\"=\"ABC\"", "\"ä\"=\"a\"", "\"中文\">\"日本\"", "\"a1\"<\"a10\"", "\"-a\"<\"a\"", "\"_\"<\"a\"",
              "\"1\"<\"a\"", "\"a\"<\"ä\"", "\"ä\"<\"b\"", "COUNTIF(Data!H1:H10,\"<b\")", "MATCH(\"Bz\",Data!K1:K5)",
              "MATCH(\"äpfel\",Data!K1:K5,0)", "LOOKUP(\"c\",Data!K1:K5)", "MAX(IF(Data!H1:H10>\"b\",1,0))",
-             "\"Ä\"=\"ä\"", "\"ß\"=\"ss\"",
+             "\"Ä\"=\"ä\"", "\"ß\"=\"ss\"", "\"ab\"=\"a\u00ADb\"", "COUNTIF(Data!H1:H10,\"abc\")",
              // The reference operators.
              "SUM(Data!A1:B3 Data!B2:B3)", "Data!A1:B3 Data!B2", "Data!A1:A3 Data!B1:B3", "SUM((Data!A1:A3,Data!B1))",
              "COUNT((Data!A1:A3,Data!B1:B3))", "MAX((Data!A1,Data!B3))", "SUM((Data!A1:A3,Data!B1:B3) Data!A2:B2)",
