@@ -8,6 +8,7 @@
 #include "suite/sheet/formula/formula_parser.h"
 #include "suite/sheet/formula/formula_shape.h"
 #include "suite/sheet/formula/function_library.h"
+#include "suite/sheet/model/defined_names.h"
 #include "suite/sheet/model/error_values.h"
 
 namespace torvane::suite {
@@ -231,7 +232,7 @@ void Recalculator::Invalidate(std::vector<std::pair<size_t, CellRef>> queue) {
             sheet, ref, [&](FormulaId reader) { MarkDirty(reader, queue); },
             [&](AreaId area) {
                 AreaCache& cache = CacheOf(area);
-                cache.summaryGeneration = cache.matrixGeneration = 0;
+                cache.summaryGeneration = cache.matrixGeneration = cache.indexGeneration = 0;
                 if (cache.markedRound == round_) return;
                 cache.markedRound = round_;
                 for (FormulaId reader : graph_.ReadersOfArea(area)) MarkDirty(reader, queue);
@@ -602,6 +603,41 @@ const AreaSummary* Recalculator::KeptSummary(const Area& area) {
     cache.summary = summary;
     cache.summaryGeneration = generation_;
     return &cache.summary;
+}
+
+// Built once a recalculation for an area that formulas read, from a walk of its cells; not kept when the
+// walk met a circle, whose values are not final.
+const CriteriaIndex* Recalculator::KeptCriteriaIndex(const Area& area) {
+    if (area.CellCount() <= kMaxCellsAsEdges) return nullptr;
+    const auto id = graph_.FindArea(area);
+    if (!id) return nullptr;
+    if (CacheOf(*id).indexGeneration == generation_) return CacheOf(*id).index.get();
+    const uint64_t circularBefore = circular_;
+    auto index = std::make_unique<CriteriaIndex>();
+    const int64_t columns = area.Columns();
+    uint64_t bytes = 0;
+    ForEachValue(area, [&](CellRef ref, const Variant& value) {
+        const int64_t place = int64_t(ref.row - area.first.row) * columns + (ref.column - area.first.column);
+        if (value.Type() == VarType::Double) {
+            index->numbers.emplace_back(value.DoubleValue(), place);
+            bytes += sizeof(std::pair<double, int64_t>);
+        } else if (value.IsString()) {
+            auto& places = index->texts[FoldName(value.StringValue())];
+            if (places.empty()) bytes += value.StringValue().size() + 64;
+            places.push_back(place);
+            bytes += sizeof(int64_t);
+        }
+    });
+    Memory().Take(bytes);
+    std::sort(index->numbers.begin(), index->numbers.end());
+    if (circular_ != circularBefore) {
+        Memory().Give(bytes);
+        return nullptr;
+    }
+    AreaCache& cache = CacheOf(*id);
+    cache.index = std::move(index);
+    cache.indexGeneration = generation_;
+    return cache.index.get();
 }
 
 Matrix Recalculator::KeptMatrix(const Area& area) {

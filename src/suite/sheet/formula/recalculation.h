@@ -84,9 +84,10 @@ private:
         bool expanded = false;
     };
     struct AreaCache {
-        uint64_t summaryGeneration = 0, matrixGeneration = 0;
+        uint64_t summaryGeneration = 0, matrixGeneration = 0, indexGeneration = 0;
         AreaSummary summary;
         Matrix matrix;
+        std::unique_ptr<CriteriaIndex> index;
         uint64_t checkedPass = 0;  // the pass in which its formula cells were found calculated
         uint64_t markedRound = 0;
     };
@@ -119,6 +120,7 @@ private:
     const Variant& FormulaCellValue(size_t sheet, CellRef ref, const Cell& cell) override;
     const AreaSummary* KeptSummary(const Area& area) override;
     Matrix KeptMatrix(const Area& area) override;
+    const CriteriaIndex* KeptCriteriaIndex(const Area& area) override;
 
     Workbook& book_;
     std::vector<Shared> shared_;
