@@ -1,7 +1,7 @@
 // Recalculation of workbooks of 20,000, 100,000 and 1,000,000 cells shaped as reports are (per row a label,
 // five amounts, their SUM, a running total that chains down the sheet, a derived figure and a remark), of
-// 20,000 cells of =SUM(A:A) over a column of 20,000 amounts, of one edit in a 100,000-cell workbook, and of
-// lookups into one table.
+// 20,000 cells of =SUM(A:A) over a column of 20,000 amounts, of one edit in a 100,000-cell workbook, of
+// lookups into one table, and of 2,000 conditional totals over a ledger of 20,000 and 200,000 rows.
 //
 //   bench_recalculation                         the Google benchmarks, in this process
 //   bench_recalculation --write FOLDER          the workbooks as .xlsx files, for LibreOffice to compare
@@ -124,6 +124,33 @@ void BM_LookupsIntoOneTable(benchmark::State& state) {
     for (auto _ : state) engine.RecalculateAll();
 }
 BENCHMARK(BM_LookupsIntoOneTable)->Arg(2000)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+
+// A ledger of accounts, departments and amounts, and 2,000 totals by account and department over its whole
+// length (SUMIFS and SUMIF), as a finance template's summary sheet has them: the criteria columns are indexed
+// once a recalculation for all of them.
+void BM_ConditionalSumsOverSharedColumns(benchmark::State& state) {
+    Workbook book;
+    Sheet& ledger = book.AddSheet("Ledger");
+    const auto rows = static_cast<int32_t>(state.range(0));
+    for (int32_t row = 1; row <= rows; ++row)
+        ledger.AppendRow(row, {{1, 0, fmt::format("科目{}", row % 200), {}},
+                               {2, 0, fmt::format("D{}", row % 10), {}},
+                               {3, 0, double((row * 37) % 1000) + 0.5, {}}});
+    Sheet& summary = book.AddSheet("Summary");
+    for (int32_t row = 1; row <= 1000; ++row)
+        summary.AppendRow(row, {{1, 0, {}, fmt::format("=SUMIFS(Ledger!$C$1:$C${0},Ledger!$A$1:$A${0},\"科目{1}\","
+                                                       "Ledger!$B$1:$B${0},\"D{2}\")", rows, row % 200, row % 10)},
+                                {2, 0, {}, fmt::format("=SUMIF(Ledger!$A$1:$A${0},\"科目{1}\",Ledger!$C$1:$C${0})",
+                                                       rows, row % 200)}});
+    Recalculator engine(book);
+    for (auto _ : state) engine.RecalculateAll();
+}
+BENCHMARK(BM_ConditionalSumsOverSharedColumns)
+    ->Arg(20000)
+    ->Arg(200000)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
 
 // An amount in the last row of a sheet: its SUM, the derived figure and the last running total follow.
 void BM_EditOneCell(benchmark::State& state) {

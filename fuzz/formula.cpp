@@ -1,9 +1,11 @@
 // Arbitrary text as a formula on a small workbook: the engine gives a value, whatever the text; it never
-// crashes nor fails.
+// crashes, and fails only as designed, with the error of a formula beyond the calculation limits
+// (SEQUENCE(1048576,16384) asks for more memory than one calculation may hold).
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
+#include "suite/sheet/formula/calculation_limits.h"
 #include "suite/sheet/formula/formula_evaluator.h"
 #include "suite/sheet/model/workbook.h"
 
@@ -24,6 +26,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FormulaEvaluator evaluator(book, [](const std::string&, std::vector<torvane::Variant>&) {
         return std::optional<torvane::Variant>(1.0);
     });
-    (void)evaluator.Evaluate(std::string_view(reinterpret_cast<const char*>(data), size), 0);
+    try {
+        (void)evaluator.Evaluate(std::string_view(reinterpret_cast<const char*>(data), size), 0);
+    } catch (const CalculationLimitError&) {
+        // The limits held.
+    }
     return 0;
 }

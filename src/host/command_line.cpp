@@ -206,6 +206,8 @@ void DefineCommands(CLI::App& app, CommandArgs& args) {
         ->required()
         ->expected(2);
 
+    AddFile(Subcommand(app, "recalc", "recalculate every formula of a workbook and report the cells that give errors or are circular"),
+            args, "a workbook of the workspace");
     Subcommand(app, "periods", "show the periods that the session's company has stored, by template and currency");
     CLI::App* show = Subcommand(app, "show", "show the cells of a workbook: value, formula and format");
     AddFile(show, args, "a workbook of the workspace");

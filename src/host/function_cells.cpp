@@ -104,7 +104,7 @@ suite::FunctionHook Answering(const Answers& answers) {
     };
 }
 
-void Recalculate(Workbook& book, const Answers& answers) { suite::Recalculate(book, Answering(answers)); }
+void Recalculate(Workbook& book, const Answers& answers) { (void)suite::Recalculate(book, Answering(answers)); }
 
 }  // namespace
 
@@ -163,7 +163,9 @@ FunctionOutcome EvaluateFunctionCells(Workbook& book, std::string_view function,
     return outcome;
 }
 
-void RecalculateKeepingFunctions(Workbook& book) { Recalculate(book, ShownAnswers(book)); }
+std::vector<std::pair<size_t, CellRef>> RecalculateKeepingFunctions(Workbook& book) {
+    return suite::Recalculate(book, Answering(ShownAnswers(book)));
+}
 
 void EnterKeepingFunctions(Workbook& book, size_t sheet, CellRef ref, const std::string& formula, const Variant& value) {
     Answers answers;

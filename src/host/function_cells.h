@@ -42,8 +42,8 @@ struct FunctionOutcome {
 [[nodiscard]] FunctionOutcome EvaluateFunctionCells(suite::Workbook& book, std::string_view function, const BatchCall& call);
 
 // Recalculates the workbook as a host does after an entry; the two functions keep the values that their
-// cells show until they are evaluated again.
-void RecalculateKeepingFunctions(suite::Workbook& book);
+// cells show until they are evaluated again. The answer: the cells met around circles, by sheet and cell.
+std::vector<std::pair<size_t, suite::CellRef>> RecalculateKeepingFunctions(suite::Workbook& book);
 // Enters a formula (when formula is not empty) or a value (Empty clears the cell) and recalculates what
 // depends on the cell, and whatever has no value yet; the two functions keep their values as above.
 void EnterKeepingFunctions(suite::Workbook& book, size_t sheet, suite::CellRef ref, const std::string& formula,

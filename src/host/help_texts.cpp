@@ -37,6 +37,7 @@ constexpr std::pair<std::string_view, std::string_view> kExamples[] = {
     {"periods", "torvane periods"},
     {"show", "torvane show \"资产负债表 2024-05 RMB.xlsx\" 资产负债表!A1:B6"},
     {"export", "torvane export \"资产负债表 2024-05 RMB.xlsx\" --csv exported"},
+    {"recalc", "torvane recalc \"资产负债表 2024-05 RMB.xlsx\"\ntorvane --json recalc \"资产负债表 2024-05 RMB.xlsx\""},
     {"help", "torvane help actions"},
     {"demo", "torvane demo --lang EN"},
     {"suite", "torvane suite init --demo"},

@@ -16,6 +16,7 @@
 #include "host/parent_commands.h"
 #include "host/install_layout.h"
 #include "host/progress_line.h"
+#include "host/recalc_command.h"
 #include "host/store_views.h"
 #include "host/ui_setup.h"
 #include "host/workbook_views.h"
@@ -63,6 +64,7 @@ bool Dispatch(const Invocation& invocation, Output& output, int& argc, char** ar
     else if (command == "set-cell") SetCell(workspace, args, output);
     else if (command == "show") ShowCells(workspace, args, output);
     else if (command == "export") ExportCsv(workspace, args, output);
+    else if (command == "recalc") RecalculateWorkbook(workspace, args, output);
     else if (IsParentCommand(command)) {
         RegisterHostComponents();
         RunParentCommand(command, options, args, workspace, output);

@@ -59,6 +59,20 @@ TEST_F(AuditTest, AReportWhoseRulesHoldAfterTheRecalculationPassesSilently) {
     EXPECT_EQ(report->Document().SheetAt(0).Value("B6"), Variant(150.0));  // the recalculated value is kept
 }
 
+// Amounts with cents add up with rounding noise in the last binary digits; the rules compare them to the
+// 15 digits that the spreadsheet keeps, as the applications that designed them do.
+TEST_F(AuditTest, ARuleOverAmountsWithCentsHoldsDespiteRoundingNoise) {
+    auto report = Report();
+    Workbook& book = report->Document();
+    book.SheetAt(1).SetValue("C1", Variant(0.1));
+    book.SheetAt(1).SetValue("C2", Variant(0.2));
+    book.SheetAt(1).SetValue("C3", Variant(0.3));
+    AddRule(book, NameScope::OfSheet(1), "__AuditCents", "=C3=SUM(C1:C2)", "");
+    AddRule(book, NameScope::OfSheet(1), "__AuditCentsOrder", "=AND(C3<=C1+C2,C3>=C1+C2)", "");
+    EXPECT_TRUE(audit.DoAudit(report, "资产负债表", "人民币"));
+    EXPECT_TRUE(ui->messages.empty());
+}
+
 TEST_F(AuditTest, OneMessageListsEveryFailedRuleWithTheValuesItCompared) {
     auto report = Report();
     Workbook& book = report->Document();

@@ -1,6 +1,8 @@
 #include "suite/sheet/formula/criteria.h"
 
 #include <algorithm>
+#include <cmath>
+#include <iterator>
 #include <vector>
 
 #include "suite/sheet/formula/formula_values.h"
@@ -124,7 +126,7 @@ bool Criterion::Equals(const Variant& value) const {
     switch (kind_) {
         case Kind::Empty: return value.IsEmpty() || (value.IsString() && value.StringValue().empty());
         case Kind::Number:
-            if (value.Type() == VarType::Double) return value.DoubleValue() == number_;
+            if (value.Type() == VarType::Double) return ApproxEqual(value.DoubleValue(), number_);
             // A number written as text also matches that very text: "1" matches a cell holding the text 1.
             return textIsNumber_ && value.IsString() && FoldName(value.StringValue()) == folded_;
         case Kind::Boolean: return value.Type() == VarType::Boolean && value.BoolValue() == boolean_;
@@ -143,7 +145,7 @@ bool Criterion::Orders(const Variant& value) const {
     switch (kind_) {
         case Kind::Number:
             if (value.Type() != VarType::Double) return false;
-            order = value.DoubleValue() < number_ ? -1 : value.DoubleValue() > number_ ? 1 : 0;
+            order = CompareNumbers(value.DoubleValue(), number_);
             break;
         case Kind::Text:
         case Kind::Empty:
@@ -174,6 +176,25 @@ bool Criterion::Matches(const Variant& value) const {
             return !Equals(value);
         default: return Orders(value);
     }
+}
+
+std::optional<std::vector<int64_t>> Criterion::Candidates(const CriteriaIndex& index) const {
+    if (op_ != Op::Equal || (kind_ != Kind::Text && kind_ != Kind::Number) || wildcards_) return std::nullopt;
+    std::vector<int64_t> places;
+    if (kind_ == Kind::Text || textIsNumber_)
+        if (const auto found = index.texts.find(folded_); found != index.texts.end()) places = found->second;
+    if (kind_ == Kind::Number) {
+        // Numbers equal to 15 digits lie within a hair of the number: a wider one here, each place checked.
+        const double margin = std::fabs(number_) / (16777216.0 * 8388608.0);
+        const auto low = std::lower_bound(index.numbers.begin(), index.numbers.end(), std::pair{number_ - margin, int64_t(-1)});
+        std::vector<int64_t> numbers;
+        for (auto it = low; it != index.numbers.end() && it->first <= number_ + margin; ++it) numbers.push_back(it->second);
+        std::sort(numbers.begin(), numbers.end());
+        std::vector<int64_t> merged;
+        std::merge(places.begin(), places.end(), numbers.begin(), numbers.end(), std::back_inserter(merged));
+        places = std::move(merged);
+    }
+    return places;
 }
 
 namespace {
@@ -217,6 +238,17 @@ std::optional<Variant> ForEachMatch(FormulaEvaluator& evaluator, std::span<const
     for (size_t i = 0; i < areas.size(); ++i) {
         const Area* area = std::get_if<Area>(&areas[i].range);
         if (!area || areas[i].criterion.Matches(empty)) continue;
+        // The cells equal to the criterion's value, from the index that many formulas share.
+        if (const CriteriaIndex* index = evaluator.KeptIndex(*area))
+            if (const auto places = areas[i].criterion.Candidates(*index)) {
+                for (const int64_t place : *places) {
+                    evaluator.Charge(1);
+                    const auto row = static_cast<int32_t>(place / columns), column = static_cast<int32_t>(place % columns);
+                    if (areas[i].criterion.Matches(ValueAt(evaluator, areas[i].range, row, column)) && allMatch(row, column, i))
+                        match(row, column);
+                }
+                return std::nullopt;
+            }
         evaluator.ForEachValue(*area, [&](CellRef ref, const Variant& value) {
             const int32_t row = ref.row - area->first.row, column = ref.column - area->first.column;
             if (areas[i].criterion.Matches(value) && allMatch(row, column, i)) match(row, column);

@@ -27,6 +27,9 @@ public:
 
     // Whether the value of a cell matches; Empty stands for an empty cell.
     [[nodiscard]] bool Matches(const Variant& value) const;
+    // The places of the index that may match, in order: every place that matches is among them. Nothing
+    // for a criterion that the index does not narrow (an order, wildcards, an empty text, a truth value).
+    [[nodiscard]] std::optional<std::vector<int64_t>> Candidates(const CriteriaIndex& index) const;
 
 private:
     enum class Op : uint8_t { Equal, NotEqual, Less, Greater, LessEqual, GreaterEqual };

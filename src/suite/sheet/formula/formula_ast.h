@@ -41,7 +41,9 @@ enum class BinaryOp : uint8_t {
     Greater,
     LessEqual,
     GreaterEqual,
-    Range,  // A1:INDEX(B:B,5): the smallest area holding both references
+    Range,      // A1:INDEX(B:B,5): the smallest area holding both references
+    Intersect,  // A1:C3 B2:D4, a space between references: the cells they share
+    Union,      // (A1:A3,C1) in parentheses: both areas, for the functions that gather values
 };
 
 // Which coordinates of a reference were written with a $ and stay where they are when a formula is

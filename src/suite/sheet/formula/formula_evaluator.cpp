@@ -2,15 +2,20 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "suite/sheet/formula/formula_lexer.h"
 #include "suite/sheet/formula/formula_parser.h"
 #include "suite/sheet/formula/formula_values.h"
 #include "suite/sheet/formula/function_library.h"
+#include "platform/automation/text.h"
 #include "suite/sheet/model/error_values.h"
 
 namespace torvane::suite {
 namespace {
+
+// [1]Sheet1!A1 names a sheet of a linked workbook.
+bool IsExternal(const FormulaNode& node) { return !node.sheet.empty() && node.sheet.front() == '['; }
 
 constexpr int kMaxNameDepth = 32;
 // Levels of formula parts being evaluated at once, across the formulas that evaluating one calculates on
@@ -157,6 +162,26 @@ Variant FormulaEvaluator::Evaluate(const FormulaNode& tree, const EvalContext& c
         return value.IsEmpty() ? Variant(0.0) : value;
     } catch (const FormulaEvalError&) {
         return ErrorOf(cell_error::kRef);
+    }
+}
+
+Matrix FormulaEvaluator::EvaluateArray(const FormulaNode& tree, const EvalContext& context) {
+    const int depthBefore = nameDepth_;
+    const bool arrayModeBefore = arrayMode_;
+    struct Restore {
+        FormulaEvaluator& evaluator;
+        int depth;
+        bool arrayMode;
+        ~Restore() {
+            evaluator.nameDepth_ = depth;
+            evaluator.arrayMode_ = arrayMode;
+        }
+    } restore{*this, depthBefore, arrayModeBefore};
+    arrayMode_ = true;
+    try {
+        return ToMatrix(Eval(tree, context));
+    } catch (const FormulaEvalError&) {
+        return ToMatrix(ErrorOf(cell_error::kRef));
     }
 }
 
@@ -323,9 +348,50 @@ Operand FormulaEvaluator::Eval(const FormulaNode& node, const EvalContext& conte
 }
 
 Operand FormulaEvaluator::Reference(const FormulaNode& node, const EvalContext& context) {
+    if (IsExternal(node)) return ExternalReference(node, context);
     const auto area = ResolveReference(node, context);
     if (!area) return ErrorOf(cell_error::kRef);
     return *area;
+}
+
+// [1]Sheet1!A1: the values of the linked workbook as they were cached when this one was saved. A cell the
+// cache does not hold was empty; a workbook or sheet that it does not know gives #REF!.
+Operand FormulaEvaluator::ExternalReference(const FormulaNode& node, const EvalContext& context) {
+    const size_t close = node.sheet.find(']');
+    const auto& books = book_.Design().externalBooks;
+    const size_t number = std::strtoul(node.sheet.c_str() + 1, nullptr, 10);
+    if (close == std::string::npos || number < 1 || number > books.size()) return ErrorOf(cell_error::kRef);
+    const ExternalBook& external = books[number - 1];
+    const std::string_view sheetName = std::string_view(node.sheet).substr(close + 1);
+    const auto sheet = std::find_if(external.sheets.begin(), external.sheets.end(),
+                                    [&](const std::string& name) { return EqualsNoCase(name, sheetName); });
+    if (sheet == external.sheets.end()) return ErrorOf(cell_error::kRef);
+    const size_t index = static_cast<size_t>(sheet - external.sheets.begin());
+    FormulaNode local;
+    local.kind = NodeKind::Reference;
+    local.first = node.first;
+    local.last = node.last;
+    local.fixedParts = node.fixedParts;
+    EvalContext moved = context;
+    moved.sheet = 0;
+    const auto area = ResolveReference(local, moved);
+    if (!area) return ErrorOf(cell_error::kRef);
+    auto valueAt = [&](CellRef ref) {
+        const auto found = external.cells.find({index, ref});
+        return found == external.cells.end() ? Variant() : found->second;
+    };
+    if (area->IsSingleCell()) {
+        Variant value = valueAt(area->first);
+        return value.IsEmpty() ? Variant(0.0) : value;
+    }
+    auto values = NewMatrix(area->Rows(), area->Columns());
+    for (auto it = external.cells.lower_bound({index, area->first}); it != external.cells.end() && it->first.first == index;
+         ++it) {
+        const CellRef ref = it->first.second;
+        if (ref.row > area->last.row) break;
+        if (area->Contains(ref)) values->At(ref.row - area->first.row, ref.column - area->first.column) = it->second;
+    }
+    return Matrix(std::move(values));
 }
 
 std::optional<Area> FormulaEvaluator::ResolveReference(const FormulaNode& node, const EvalContext& context) {
@@ -352,6 +418,8 @@ std::optional<Area> FormulaEvaluator::ResolveReference(const FormulaNode& node, 
 }
 
 Operand FormulaEvaluator::Name(const FormulaNode& node, const EvalContext& context) {
+    // A name of a linked workbook: its cache holds no names.
+    if (IsExternal(node)) return ErrorOf(cell_error::kRef);
     const auto resolved = ResolveName(node, context.sheet);
     if (!resolved) return ErrorOf(cell_error::kName);
     const FormulaNode* tree = NameTree(*resolved->first);
@@ -385,7 +453,9 @@ Operand FormulaEvaluator::Unary(const FormulaNode& node, const EvalContext& cont
 }
 
 Operand FormulaEvaluator::BinaryValue(const FormulaNode& node, const EvalContext& context) {
-    if (node.op == BinaryOp::Range) return RangeValue(node, context);
+    if (node.op == BinaryOp::Range || node.op == BinaryOp::Intersect) return RangeValue(node, context);
+    // A union left where one value or area belongs (SUM spreads its areas as arguments).
+    if (node.op == BinaryOp::Union) return ErrorOf(cell_error::kValue);
     const Operand left = Eval(*node.children[0], context);
     const Operand right = Eval(*node.children[1], context);
     if (!arrayMode_ || (IsScalar(left) && IsScalar(right)))
@@ -410,7 +480,13 @@ Operand FormulaEvaluator::RangeValue(const FormulaNode& node, const EvalContext&
     const Area* a = std::get_if<Area>(&left);
     const Area* b = std::get_if<Area>(&right);
     if (!a || !b) return ErrorOf(cell_error::kValue);
-    if (a->sheet != b->sheet) return ErrorOf(cell_error::kRef);
+    if (a->sheet != b->sheet) return ErrorOf(node.op == BinaryOp::Intersect ? cell_error::kNull : cell_error::kRef);
+    if (node.op == BinaryOp::Intersect) {
+        const CellRef first{std::max(a->first.row, b->first.row), std::max(a->first.column, b->first.column)};
+        const CellRef last{std::min(a->last.row, b->last.row), std::min(a->last.column, b->last.column)};
+        if (first.row > last.row || first.column > last.column) return ErrorOf(cell_error::kNull);
+        return Area{a->sheet, first, last};
+    }
     return Area{a->sheet, CellRef{std::min(a->first.row, b->first.row), std::min(a->first.column, b->first.column)},
                 CellRef{std::max(a->last.row, b->last.row), std::max(a->last.column, b->last.column)}};
 }

@@ -65,6 +65,14 @@ struct AreaSummary {
     [[nodiscard]] double Sum() const { return sum + compensation; }
 };
 
+// The places of an area's values by value, for the conditional aggregates (SUMIFS, COUNTIFS, ...) that ask
+// the same area for the cells equal to one value each: texts by their upper case, numbers in their order,
+// each place counted row by row from the area's top-left corner.
+struct CriteriaIndex {
+    std::unordered_map<std::string, std::vector<int64_t>> texts;
+    std::vector<std::pair<double, int64_t>> numbers;  // by value, then place
+};
+
 class FormulaEvaluator {
 public:
     explicit FormulaEvaluator(const Workbook& book, FunctionHook hook = {},
@@ -81,6 +89,9 @@ public:
     [[nodiscard]] Variant Evaluate(std::string_view formula, size_t sheet, CellRef cell);
     [[nodiscard]] Variant Evaluate(const FormulaNode& tree, size_t sheet);
     [[nodiscard]] Variant Evaluate(const FormulaNode& tree, const EvalContext& context);
+    // The values of an array formula, which fills an area: operators and functions take areas and arrays
+    // element by element throughout, as inside SUMPRODUCT. A single value is an array of one.
+    [[nodiscard]] Matrix EvaluateArray(const FormulaNode& tree, const EvalContext& context);
 
     // What the functions of the library use.
     [[nodiscard]] Operand Eval(const FormulaNode& node, const EvalContext& context);
@@ -105,6 +116,9 @@ public:
     [[nodiscard]] Matrix ToMatrix(const Operand& operand);
     // The values of an area that a recalculation keeps for the many formulas that read it; null for another.
     [[nodiscard]] Matrix KeptArray(const Area& area) { return KeptMatrix(area); }
+    // The index of an area's values that a recalculation keeps for the criteria of many formulas; null when
+    // it keeps none for the area.
+    [[nodiscard]] const CriteriaIndex* KeptIndex(const Area& area) { return KeptCriteriaIndex(area); }
     // A new array, its memory taken from the calculation's budget; keptRows and keptColumns as ValueMatrix has them.
     [[nodiscard]] std::shared_ptr<ValueMatrix> NewMatrix(int32_t rows, int32_t columns);
     [[nodiscard]] std::shared_ptr<ValueMatrix> NewMatrix(int32_t rows, int32_t columns, int32_t keptRows,
@@ -140,6 +154,7 @@ protected:
     // they are worked out.
     virtual const AreaSummary* KeptSummary(const Area&) { return nullptr; }
     virtual Matrix KeptMatrix(const Area&) { return nullptr; }
+    virtual const CriteriaIndex* KeptCriteriaIndex(const Area&) { return nullptr; }
     void SetHook(FunctionHook hook) { hook_ = std::move(hook); }
     // The tree of a defined name's formula, parsed once; null when it cannot be read.
     const FormulaNode* NameTree(const DefinedName& name);
@@ -152,6 +167,7 @@ protected:
 private:
     Variant EvaluateText(std::string_view formula, size_t sheet, std::optional<CellRef> cell);
     Operand Reference(const FormulaNode& node, const EvalContext& context);
+    Operand ExternalReference(const FormulaNode& node, const EvalContext& context);
     Operand Name(const FormulaNode& node, const EvalContext& context);
     Operand Unary(const FormulaNode& node, const EvalContext& context);
     Operand BinaryValue(const FormulaNode& node, const EvalContext& context);

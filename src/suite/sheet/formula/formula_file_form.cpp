@@ -57,14 +57,48 @@ bool HasPrefix(std::string_view formula) {
     return false;
 }
 
+// The functions of the worksheet's own newer edition take a second prefix.
+std::string_view PrefixOf(const std::string& upper) {
+    return upper == "FILTER" || upper == "SORT" ? "_xlfn._xlws." : "_xlfn.";
+}
+
+// A1# written as the form keeps it: _xlfn.ANCHORARRAY(A1).
+std::string WithAnchorArrays(std::string_view formula) {
+    if (formula.find('#') == std::string_view::npos) return std::string(formula);
+    const bool equals = !formula.empty() && formula.front() == '=';
+    const std::string_view body = equals ? formula.substr(1) : formula;
+    std::vector<Token> tokens;
+    try {
+        tokens = FormulaLexer::Tokenize(body);
+    } catch (const FormulaLexError&) {
+        return std::string(formula);
+    }
+    std::string result(equals ? "=" : "");
+    size_t copied = 0;
+    for (size_t i = 1; i < tokens.size(); ++i) {
+        const Token& spill = tokens[i];
+        if (spill.kind != TokenKind::Operator || spill.text != "#") continue;
+        // The cell, with the sheet before it when one is named.
+        size_t start = tokens[i - 1].position;
+        if (i >= 3 && tokens[i - 2].kind == TokenKind::Operator && tokens[i - 2].text == "!") start = tokens[i - 3].position;
+        result.append(body, copied, start - copied);
+        result += "_xlfn.ANCHORARRAY(" + std::string(body.substr(start, tokens[i - 1].end - start)) + ")";
+        copied = spill.end;
+    }
+    result.append(body.substr(copied));
+    return result;
+}
+
 }  // namespace
 
 std::string FormulaForFile(std::string_view formula) {
+    const std::string anchored = WithAnchorArrays(formula);
     // Most formulas of a report call no function newer than the form: one that does not hold such a name
     // anywhere goes out as it is, unread.
-    if (!MayCallNewerFunction(formula)) return std::string(formula);
-    return EditFunctionNames(formula, [](std::string_view written, const std::string& upper) {
-        return IsNewerFunction(upper) ? "_xlfn." + std::string(written) : std::string(written);
+    if (!MayCallNewerFunction(anchored)) return anchored;
+    return EditFunctionNames(anchored, [](std::string_view written, const std::string& upper) {
+        if (upper.starts_with(kPrefix)) return std::string(written);
+        return IsNewerFunction(upper) ? std::string(PrefixOf(upper)) + std::string(written) : std::string(written);
     });
 }
 
@@ -72,8 +106,9 @@ std::string FormulaFromFile(std::string_view formula) {
     // A formula without a prefix stays as it is, unread.
     if (!HasPrefix(formula)) return std::string(formula);
     return EditFunctionNames(formula, [](std::string_view written, const std::string& upper) {
-        if (upper.starts_with(kPrefix) && IsNewerFunction(std::string_view(upper).substr(kPrefix.size())))
-            return std::string(written.substr(kPrefix.size()));
+        for (std::string_view prefix : {std::string_view("_XLFN._XLWS."), kPrefix})
+            if (upper.starts_with(prefix) && IsNewerFunction(std::string_view(upper).substr(prefix.size())))
+                return std::string(written.substr(prefix.size()));
         return std::string(written);
     });
 }

@@ -43,6 +43,7 @@ private:
         if (c == '\'') return Quoted(TokenKind::QuotedSheet, '\'', start);
         if (c == '#') return ErrorValue(start);
         if (IsWordChar(c)) return Word(start);
+        if (c == '[') return ExternalSheet(start);
         for (std::string_view two : {"<>", "<=", ">="})
             if (text_.substr(at_, 2) == two) {
                 at_ += 2;
@@ -109,7 +110,23 @@ private:
                 return Token{TokenKind::Error, std::string(candidate), 0, start};
             }
         }
+        // Right after a cell, # is the spill operator: A1# is the area that A1's array spilled into.
+        if (start > 0 && IsWordChar(text_[start - 1])) {
+            ++at_;
+            return Token{TokenKind::Operator, "#", 0, start};
+        }
         throw FormulaLexError("unknown error value", start);
+    }
+
+    // [1]Sheet1, the sheet of another workbook that the workbook links to, numbered from 1; [1] alone for
+    // its names.
+    Token ExternalSheet(size_t start) {
+        ++at_;
+        const size_t digits = at_;
+        while (at_ < text_.size() && IsDigit(text_[at_])) ++at_;
+        if (at_ == digits || at_ >= text_.size() || text_[at_] != ']') throw FormulaLexError("unexpected character", start);
+        ++at_;
+        return Word(start);
     }
 
     Token Word(size_t start) {

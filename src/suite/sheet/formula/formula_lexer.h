@@ -15,9 +15,9 @@ enum class TokenKind {
     Number,       // 12, 1.5, .5, 1E+3
     Text,         // "a ""quoted"" text", its value without the quotes
     Error,        // #DIV/0! and the other error values
-    Word,         // A1, $B$2, Sheet1, SUM, TRUE, __RptType__, 收入表
+    Word,         // A1, $B$2, Sheet1, SUM, TRUE, __RptType__, 收入表, [1]Sheet1 (of a linked workbook)
     QuotedSheet,  // 'Sheet name', its value without the quotes
-    Operator,     // + - * / ^ & = <> < > <= >= % ( ) , : ! { } ;
+    Operator,     // + - * / ^ & = <> < > <= >= % ( ) , : ! { } ; and # right after a cell (A1#)
     End,
 };
 

@@ -74,15 +74,17 @@ public:
     // term       := power (("*" | "/") power)*
     // power      := percent ("^" percent)*                  left to right: 2^3^2 is 64
     // percent    := unary "%"*
-    // unary      := ("-" | "+") unary | range                so -2^2 is 4, as spreadsheets have it
+    // unary      := ("-" | "+") unary | intersect            so -2^2 is 4, as spreadsheets have it
+    // intersect  := range (space range)*                    a space before a reference, name or "("
     // range      := primary (":" primary)*                  A1:INDEX(B:B,5), the bounding area of both
-    // primary    := number | text | error | TRUE | FALSE | "(" expression ")" | array
+    // primary    := number | text | error | TRUE | FALSE | "(" expression ("," expression)* ")" | array
+    //                                                       commas in parentheses join areas (union)
     //             | word "(" [argument ("," argument)*] ")" argument may be left out: IF(A1,,2)
     //             | [sheet "!"] reference | [sheet "!"] name
     // array      := "{" constants (";" constants)* "}"      rows of equal length
     // constants  := constant ("," constant)*               a number (with its sign), text, TRUE, FALSE, error
     // sheet      := word | quoted sheet name
-    // reference  := cell [":" cell] | column ":" column | row ":" row
+    // reference  := cell [":" cell] | cell "#" | column ":" column | row ":" row
     FormulaTree Formula() {
         if (Peek().kind == TokenKind::End) throw FormulaParseError("empty formula", Peek().position);
         FormulaTree tree = Expression();
@@ -198,7 +200,23 @@ private:
             return node;
         }
         if (TakeOperator("+")) return Unary();
-        return Range();
+        return Intersect();
+    }
+
+    // A space is an operator only between two references: what follows it must begin one, and what comes
+    // before it must end one (not an operator, a comma or an opening parenthesis).
+    FormulaTree Intersect() {
+        FormulaTree left = Range();
+        while (at_ > 0 && Peek().position > tokens_[at_ - 1].end && BeginsReference(Peek()) &&
+               EndsReference(tokens_[at_ - 1]))
+            left = Binary(BinaryOp::Intersect, std::move(left), Range());
+        return left;
+    }
+    bool BeginsReference(const Token& token) const {
+        return token.kind == TokenKind::Word || token.kind == TokenKind::QuotedSheet || IsOperator(token, "(");
+    }
+    static bool EndsReference(const Token& token) {
+        return token.kind == TokenKind::Word || (token.kind == TokenKind::Operator && token.text == ")");
     }
 
     // The range operator joins references only; what else it meets gives #VALUE! when evaluated.
@@ -236,6 +254,7 @@ private:
             case TokenKind::Operator:
                 if (TakeOperator("(")) {
                     FormulaTree inner = Expression();
+                    while (TakeOperator(",")) inner = Binary(BinaryOp::Union, std::move(inner), Expression());
                     Expect(")");
                     return inner;
                 }
@@ -281,7 +300,9 @@ private:
                     last = *other;
                 }
             }
-            return Area(std::move(sheet), cell->first, last.first, cell->second | uint8_t(last.second << 2));
+            FormulaTree area = Area(std::move(sheet), cell->first, last.first, cell->second | uint8_t(last.second << 2));
+            if (IsOperator(Peek(), "#") && area->first == area->last) return SpillOf(std::move(area));
+            return area;
         }
         bool firstFixed = false;
         if (auto column = ColumnOf(token.text, &firstFixed); column && IsOperator(Peek(1), ":")) {
@@ -301,6 +322,16 @@ private:
         auto node = MakeNode(NodeKind::Name);
         node->text = Take().text;
         node->sheet = std::move(sheet);
+        return node;
+    }
+
+    // A1#: the area that A1's array spilled into, which the current form writes _xlfn.ANCHORARRAY(A1).
+    FormulaTree SpillOf(FormulaTree cell) {
+        const size_t position = Take().position;  // "#"
+        auto node = MakeNode(NodeKind::Call);
+        node->text = "ANCHORARRAY";
+        node->code = FindFunction(node->text);
+        Adopt(*node, std::move(cell), position);
         return node;
     }
 
@@ -380,9 +411,39 @@ private:
                 Adopt(*node, MakeNode(NodeKind::Missing), position);
             else
                 Adopt(*node, Expression(), position);
-            if (TakeOperator(")")) return node;
+            if (TakeOperator(")")) {
+                SpreadUnions(*node);
+                return node;
+            }
             Expect(",");
         }
+    }
+
+    // A function that gathers the values of all its arguments alike (SUM, COUNT, MAX, ...) takes the areas
+    // of a union as arguments of their own, which gives the same answer; elsewhere a union stays, and gives
+    // #VALUE! where one area belongs.
+    static void SpreadUnions(FormulaNode& call) {
+        if (call.code < 0 || FunctionAt(call.code).maxArgs != kAnyCount) return;
+        static constexpr std::string_view kPositional[] = {"CHOOSE", "SWITCH", "IFS", "LET", "SUMPRODUCT",
+                                                           "SUMIFS", "COUNTIFS", "AVERAGEIFS", "MAXIFS", "MINIFS"};
+        for (std::string_view name : kPositional)
+            if (call.text == name) return;
+        std::vector<FormulaTree> spread;
+        std::vector<FormulaTree> pending;
+        for (auto& child : call.children) {
+            pending.push_back(std::move(child));
+            while (!pending.empty()) {
+                FormulaTree part = std::move(pending.back());
+                pending.pop_back();
+                if (part->kind == NodeKind::Binary && part->op == BinaryOp::Union) {
+                    pending.push_back(std::move(part->children[1]));
+                    pending.push_back(std::move(part->children[0]));
+                } else {
+                    spread.push_back(std::move(part));
+                }
+            }
+        }
+        call.children = std::move(spread);
     }
 
     std::vector<Token> tokens_;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/automation/text.h"
+#include "suite/sheet/formula/text_collation.h"
 #include "suite/sheet/model/defined_names.h"
 #include "suite/sheet/model/error_values.h"
 #include "suite/sheet/model/number_input.h"
@@ -11,8 +12,6 @@
 
 namespace torvane::suite {
 namespace {
-
-char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
 
 // Numbers, then texts, then Booleans: the order spreadsheets sort mixed values in.
 int Rank(const Variant& value) {
@@ -76,29 +75,32 @@ int CompareValues(const Variant& a, const Variant& b) {
         switch (a.Type()) {
             case VarType::String: return a.StringValue().empty() ? 0 : 1;
             case VarType::Boolean: return a.BoolValue() ? 1 : 0;
-            default: return a.DoubleValue() < 0 ? -1 : a.DoubleValue() > 0 ? 1 : 0;
+            default: return CompareNumbers(a.DoubleValue(), 0);
         }
     }
     if (Rank(a) != Rank(b)) return Rank(a) < Rank(b) ? -1 : 1;
     switch (a.Type()) {
         case VarType::String: return CompareTexts(a.StringValue(), b.StringValue());
         case VarType::Boolean: return int(a.BoolValue()) - int(b.BoolValue());
-        default: return a.DoubleValue() < b.DoubleValue() ? -1 : a.DoubleValue() > b.DoubleValue() ? 1 : 0;
+        default: return CompareNumbers(a.DoubleValue(), b.DoubleValue());
     }
 }
 
-int CompareTexts(std::string_view a, std::string_view b) {
-    if (IsAscii(a) && IsAscii(b)) {
-        const size_t length = std::min(a.size(), b.size());
-        for (size_t i = 0; i < length; ++i) {
-            const char x = AsciiUpper(a[i]), y = AsciiUpper(b[i]);
-            if (x != y) return static_cast<unsigned char>(x) < static_cast<unsigned char>(y) ? -1 : 1;
-        }
-        return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
-    }
-    const std::string x = FoldName(a), y = FoldName(b);
-    return x < y ? -1 : x > y ? 1 : 0;
+bool ApproxEqual(double a, double b) {
+    if (a == b) return true;
+    if (a == 0 || b == 0 || (a < 0) != (b < 0)) return false;
+    // A difference below the last of the 15 digits of either: 2^-48 of each, as LibreOffice compares.
+    constexpr double kRelative = 1.0 / (16777216.0 * 16777216.0);
+    const double difference = std::fabs(a - b);
+    return std::isfinite(difference) && difference < std::fabs(a) * kRelative && difference < std::fabs(b) * kRelative;
 }
+
+int CompareNumbers(double a, double b) {
+    if (ApproxEqual(a, b)) return 0;
+    return a < b ? -1 : 1;
+}
+
+int CompareTexts(std::string_view a, std::string_view b) { return CollateTexts(a, b); }
 
 Variant NumberResult(double number) {
     return std::isfinite(number) ? Variant(number) : Variant::Error(cell_error::kNum);

@@ -19,7 +19,8 @@ struct Library {
         for (auto family :
              {MathFunctions(), StatisticsFunctions(), LogicFunctions(), LookupFunctions(), TextFunctions(),
               DateFunctions(), FinanceFunctions(), SubtotalFunctions(), TrigonometryFunctions(),
-              DistributionFunctions(), DatabaseFunctions(), EngineeringFunctions(), SecuritiesFunctions()})
+              DistributionFunctions(), DatabaseFunctions(), EngineeringFunctions(), SecuritiesFunctions(),
+              DynamicArrayFunctions()})
             for (const FunctionSpec& spec : family) {
                 byName.emplace(spec.name, static_cast<int32_t>(specs.size()));
                 specs.push_back(&spec);

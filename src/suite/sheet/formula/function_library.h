@@ -1,8 +1,8 @@
 // The functions that the formula engine knows itself, in families of their own files (math, subtotals,
 // trigonometry, statistics, distributions, logic and information, lookup, text, date and time, finance,
-// securities, database, engineering), each a table of specs joined here into one library by name. A function
-// receives its arguments through Arguments, which evaluates each when first asked, so that IF and IFERROR
-// evaluate only what they use. Functions the library lacks go to the evaluator's one hook.
+// securities, database, engineering, dynamic arrays), each a table of specs joined here into one library by
+// name. A function receives its arguments through Arguments, which evaluates each when first asked, so that
+// IF and IFERROR evaluate only what they use. Functions the library lacks go to the evaluator's one hook.
 #pragma once
 
 #include <array>
@@ -29,6 +29,7 @@ inline constexpr uint8_t kVolatile = 1;        // calculated at every recalculat
 inline constexpr uint8_t kArrayArguments = 2;  // its arguments are evaluated as arrays: SUMPRODUCT
 inline constexpr uint8_t kElementwise = 4;     // given arrays where it takes values, it works element by element
 inline constexpr uint8_t kNewer = 8;           // newer than the current form's first edition: kept as _xlfn.NAME
+inline constexpr uint8_t kSpills = 16;         // its array spills from the formula's cell: FILTER, SORT, SEQUENCE
 }  // namespace function_flag
 
 inline constexpr uint8_t kAnyCount = 255;
@@ -64,6 +65,7 @@ struct FunctionSpec {
 [[nodiscard]] std::span<const FunctionSpec> DatabaseFunctions();
 [[nodiscard]] std::span<const FunctionSpec> EngineeringFunctions();
 [[nodiscard]] std::span<const FunctionSpec> SecuritiesFunctions();
+[[nodiscard]] std::span<const FunctionSpec> DynamicArrayFunctions();
 
 // Where a value that a function walks comes from: given as it is, a cell of a reference, or an element of
 // an array. The three count differently: SUM adds the text "3" given directly, but passes over it in a cell.

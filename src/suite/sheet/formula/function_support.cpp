@@ -15,7 +15,7 @@ std::optional<Variant> CollectNumbers(Arguments& args, std::vector<double>& numb
                 if (value.Type() == VarType::Double) numbers.push_back(value.DoubleValue());
                 return std::nullopt;
             }
-            if (value.IsEmpty()) return std::nullopt;
+            // An argument left out counts as 0: AVERAGE(1,) is 0.5.
             const NumberOrError number = AsNumber(value, args.Evaluator().Dates());
             if (number.error) return ErrorOf(number.error);
             numbers.push_back(number.value);

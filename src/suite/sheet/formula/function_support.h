@@ -12,7 +12,8 @@
 namespace torvane::suite {
 
 // The numbers of the arguments from first to before last: in areas and arrays only numbers count; a value
-// given directly counts when it reads as a number (TRUE as 1), and is #VALUE! otherwise. The first error
+// given directly counts when it reads as a number (TRUE as 1, an argument left out as 0), and is #VALUE!
+// otherwise. The first error
 // value met is the answer.
 [[nodiscard]] std::optional<Variant> CollectNumbers(Arguments& args, std::vector<double>& numbers, size_t first = 0,
                                                     size_t last = static_cast<size_t>(-1));

@@ -52,8 +52,8 @@ Line LineOf(FormulaEvaluator& evaluator, const Operand& table, bool alongRow, in
     return Line(matrix, alongRow, index, alongRow ? matrix->Columns() : matrix->Rows());
 }
 
-// What a lookup compares: an empty cell looked up stands for 0.
-Variant LookupValue(const Variant& value) { return value.IsEmpty() ? Variant(0.0) : value; }
+// What a lookup compares: an empty cell looked up matches nothing.
+Variant LookupValue(const Variant& value) { return value.IsEmpty() ? ErrorOf(cell_error::kNA) : value; }
 
 bool SameKind(const Variant& a, const Variant& b) {
     const bool numberA = a.Type() == VarType::Double, numberB = b.Type() == VarType::Double;
@@ -352,7 +352,13 @@ Operand Position(Arguments& args) {
     if (auto error = ErrorOperand(reference)) return *error;
     const auto* area = std::get_if<Area>(&reference);
     if (!area) return ErrorOf(cell_error::kValue);
-    return double(OfRow ? area->first.row : area->first.column);
+    // In an array formula, the rows (columns) of the whole area.
+    const int32_t count = OfRow ? area->Rows() : area->Columns();
+    if (!args.Evaluator().InArrayMode() || count == 1) return double(OfRow ? area->first.row : area->first.column);
+    auto positions = args.Evaluator().NewMatrix(OfRow ? count : 1, OfRow ? 1 : count);
+    for (int32_t i = 0; i < count; ++i)
+        (OfRow ? positions->At(i, 0) : positions->At(0, i)) = double((OfRow ? area->first.row : area->first.column) + i);
+    return Matrix(std::move(positions));
 }
 
 template <bool OfRows>

@@ -174,8 +174,9 @@ Operand Rank(Arguments& args) {
     int64_t before = 0;
     bool found = false;
     for (double other : numbers) {
-        found = found || other == number;
-        if (order.value == 0 ? other > number : other < number) ++before;
+        const int compared = CompareNumbers(other, number);
+        found = found || compared == 0;
+        if (order.value == 0 ? compared > 0 : compared < 0) ++before;
     }
     if (!found) return ErrorOf(cell_error::kNA);
     return double(before + 1);

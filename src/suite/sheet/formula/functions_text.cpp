@@ -80,7 +80,9 @@ std::optional<size_t> Position(Arguments& args, const std::string& needle, const
         if (at == std::string::npos) return std::nullopt;
         return CharacterCount(std::string_view(text).substr(0, at));
     }
-    const std::string folded = FoldName(text), pattern = FoldName(needle) + "*";
+    // A ~ that ends the text sought stands for itself, and must not take the star that follows it.
+    const size_t tildes = needle.size() - needle.find_last_not_of('~') - 1;
+    const std::string folded = FoldName(text), pattern = FoldName(needle) + (tildes % 2 ? "~*" : "*");
     for (size_t position = from; position < CharacterCount(folded); ++position) {
         args.Evaluator().Charge(1 + pattern.size());
         if (MatchesWildcards(std::string_view(folded).substr(CharacterOffset(folded, position)), pattern))

@@ -2,8 +2,12 @@
 // of copied formulas share one tree), builds the graph of what each reads and keeps both up to date as
 // cells are set through it; a recalculation calculates only the formulas that are dirty (those that read,
 // directly or through others, a cell that changed) and the volatile ones (TODAY, NOW, OFFSET, INDIRECT),
-// each after what it reads. An area that many formulas read is summed, counted or read into an array once
-// per recalculation. A cell that reads itself, directly or around a circle, gives #REF! instead of a hang;
+// each after what it reads. An array formula fills its area with the array it gives; the array of a
+// dynamic one (FILTER, SORT, ...) spills from its cell as far as it reaches, or gives #SPILL! where cells in
+// the way hold something. An area that many formulas read is summed, counted or read into an array once
+// per recalculation. A cell that reads itself, directly or around a circle, reads 0 there instead of hanging, as
+// the applications that write workbooks show circular cells while they do not iterate, and is reported; a
+// workbook whose calculation settings say to iterate has its circles calculated round after round instead;
 // a recalculation that would go beyond the calculation limits stops with sheet_errc::kCalculationTooLarge.
 //
 // The workbook is the Recalculator's to change while it lives: cells set around it, names or sheets
@@ -12,10 +16,15 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <set>
+#include <utility>
 #include <string>
 #include <string_view>
+#include <optional>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "suite/sheet/formula/dependency_graph.h"
@@ -48,6 +57,8 @@ public:
     [[nodiscard]] size_t TreeCount() const { return shared_.size(); }
     // How many formulas the last recalculation calculated.
     [[nodiscard]] size_t CalculatedCount() const { return calculated_; }
+    // The cells that the last recalculation met around a circle of formulas, by sheet and cell.
+    [[nodiscard]] const std::set<std::pair<size_t, CellRef>>& CircularCells() const { return circularCells_; }
 
 private:
     // One tree for the cells of a block of like formulas, written for the anchor cell.
@@ -55,6 +66,7 @@ private:
         FormulaTree tree;  // null for a formula that cannot be read
         CellRef anchor;
         bool isVolatile = false;
+        bool spills = false;  // calls a function whose array spills (FILTER, SORT, ...)
         std::vector<const FormulaNode*> reads;  // its Reference and Name nodes
         // REF("C1",2) with a written address and sheet reads a known cell of another sheet.
         std::vector<std::pair<size_t, FormulaTree>> refTargets;
@@ -72,9 +84,10 @@ private:
         bool expanded = false;
     };
     struct AreaCache {
-        uint64_t summaryGeneration = 0, matrixGeneration = 0;
+        uint64_t summaryGeneration = 0, matrixGeneration = 0, indexGeneration = 0;
         AreaSummary summary;
         Matrix matrix;
+        std::unique_ptr<CriteriaIndex> index;
         uint64_t checkedPass = 0;  // the pass in which its formula cells were found calculated
         uint64_t markedRound = 0;
     };
@@ -96,11 +109,18 @@ private:
     void Compute(FormulaId start);
     void ExpandPrecedents(FormulaId id);
     void Calculate(FormulaId id);
+    void FillArea(const FormulaCell& cell, const CellRange& area, const ValueMatrix& values);
+    void Spill(const FormulaCell& cell, const ValueMatrix& values);
     AreaCache& CacheOf(AreaId id);
+    void MarkCircle(FormulaId read);
+    void Iterate();
+    void InvalidateSpillsOver(size_t sheet, CellRef ref);
+    void ForgetSpillAt(size_t sheet, CellRef ref);
 
     const Variant& FormulaCellValue(size_t sheet, CellRef ref, const Cell& cell) override;
     const AreaSummary* KeptSummary(const Area& area) override;
     Matrix KeptMatrix(const Area& area) override;
+    const CriteriaIndex* KeptCriteriaIndex(const Area& area) override;
 
     Workbook& book_;
     std::vector<Shared> shared_;
@@ -118,10 +138,16 @@ private:
     std::vector<FormulaId> pending_;
     int nesting_ = 0;
     uint64_t circular_ = 0;  // circular reads met so far; a summary taken across one is not kept
+    std::set<std::pair<size_t, CellRef>> circularCells_;
+    std::unordered_set<FormulaId> inCircle_;
+    std::optional<FormulaId> calculating_;  // the formula whose value is being worked out
+    std::vector<std::pair<size_t, CellRef>> spilledInto_;  // cells that arrays spilled into anew this pass
+    // Where each dynamic array would spill, also where it cannot: an edit there calculates it again.
+    std::map<std::pair<size_t, CellRef>, CellRange> wanted_;
     size_t calculated_ = 0;
 };
 
-// A full recalculation of the workbook, as after loading it.
-void Recalculate(Workbook& book, const FunctionHook& hook = {});
+// A full recalculation of the workbook, as after loading it; the cells met around circles.
+std::vector<std::pair<size_t, CellRef>> Recalculate(Workbook& book, const FunctionHook& hook = {});
 
 }  // namespace torvane::suite

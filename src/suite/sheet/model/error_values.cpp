@@ -8,7 +8,7 @@
 namespace torvane::suite {
 namespace {
 
-constexpr std::array<std::pair<int32_t, std::string_view>, 7> kErrors{{
+constexpr std::array<std::pair<int32_t, std::string_view>, 9> kErrors{{
     {cell_error::kNull, "#NULL!"},
     {cell_error::kDiv0, "#DIV/0!"},
     {cell_error::kValue, "#VALUE!"},
@@ -16,6 +16,8 @@ constexpr std::array<std::pair<int32_t, std::string_view>, 7> kErrors{{
     {cell_error::kName, "#NAME?"},
     {cell_error::kNum, "#NUM!"},
     {cell_error::kNA, "#N/A"},
+    {cell_error::kSpill, "#SPILL!"},
+    {cell_error::kCalc, "#CALC!"},
 }};
 
 }  // namespace

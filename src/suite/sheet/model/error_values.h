@@ -18,6 +18,9 @@ inline constexpr int32_t kRef = 2023;
 inline constexpr int32_t kName = 2029;
 inline constexpr int32_t kNum = 2036;
 inline constexpr int32_t kNA = 2042;
+// Of the newer dynamic arrays: a result that has no room to spill into, and an array left empty.
+inline constexpr int32_t kSpill = 2045;
+inline constexpr int32_t kCalc = 2050;
 }  // namespace cell_error
 
 // "#DIV/0!" for 2007; empty for a number that is no spreadsheet error.

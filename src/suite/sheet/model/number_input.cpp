@@ -102,11 +102,98 @@ std::optional<int32_t> TakeWhole(std::string_view& text, size_t maxDigits) {
     return value;
 }
 
-// 2024-05-01, 2024/5/1 or 2024年5月1日, at the front of the text.
+// The month that an English name or its first three letters name, in any letter case, at the front of
+// the text.
+std::optional<int32_t> TakeMonthName(std::string_view& text) {
+    static constexpr std::string_view kMonths[] = {"JANUARY", "FEBRUARY", "MARCH",     "APRIL",   "MAY",      "JUNE",
+                                                   "JULY",    "AUGUST",   "SEPTEMBER", "OCTOBER", "NOVEMBER", "DECEMBER"};
+    size_t length = 0;
+    while (length < text.size() && ((text[length] >= 'A' && text[length] <= 'Z') || (text[length] >= 'a' && text[length] <= 'z')))
+        ++length;
+    if (length < 3) return std::nullopt;
+    std::string word(text.substr(0, length));
+    for (char& c : word)
+        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+    for (int32_t month = 0; month < 12; ++month) {
+        const std::string_view name = kMonths[month];
+        if (word == name || word == name.substr(0, 3) || (word == "SEPT" && month == 8)) {
+            text.remove_prefix(length);
+            return month + 1;
+        }
+    }
+    return std::nullopt;
+}
+
+// A year of four digits, or of two as English dates write it: 00 to 29 are this century's, 30 to 99 the
+// last one's.
+std::optional<int32_t> TakeYear(std::string_view& text) {
+    std::string_view rest = text;
+    const auto year = TakeWhole(rest, 4);
+    const size_t digits = text.size() - rest.size();
+    if (!year || (digits != 2 && digits != 4) || (digits == 4 && *year < 1000)) return std::nullopt;
+    text = rest;
+    return digits == 2 ? (*year < 30 ? 2000 + *year : 1900 + *year) : *year;
+}
+
+std::optional<double> SerialOfDay(int32_t year, int32_t month, int32_t day, DateSystem system) {
+    if (month < 1 || month > 12 || day < 1 || day > DaysInMonthOf(year, month)) return std::nullopt;
+    return SerialFromCivil(year, month, day, system);
+}
+
+// The English forms: 17-May-2024, May 17, 2024, 5/17/2024 (month first, as in the United
+// States); a year of two digits as TakeYear reads it.
+std::optional<double> TakeEnglishDate(std::string_view& text, DateSystem system) {
+    std::string_view rest = text;
+    auto separator = [&](bool blank) {
+        if (TakePrefix(rest, "-") || TakePrefix(rest, "/")) return true;
+        if (!blank || !TakePrefix(rest, " ")) return false;
+        while (TakePrefix(rest, " ")) {
+        }
+        return true;
+    };
+    std::optional<int32_t> year, month, day;
+    if (const auto named = TakeMonthName(rest)) {  // May 17, 2024
+        month = named;
+        if (!separator(true)) return std::nullopt;
+        day = TakeWhole(rest, 2);
+        if (!day) return std::nullopt;
+        TakePrefix(rest, ",");
+        if (!separator(true)) return std::nullopt;
+        year = TakeYear(rest);
+    } else {
+        const auto first = TakeWhole(rest, 2);
+        if (!first) return std::nullopt;
+        const bool slashes = rest.starts_with('/');
+        if (!separator(false)) return std::nullopt;
+        if (const auto named = TakeMonthName(rest)) {  // 17-May-2024
+            day = first;
+            month = named;
+        } else if (slashes) {  // 5/17/2024
+            month = first;
+            day = TakeWhole(rest, 2);
+            if (!day || !TakePrefix(rest, "/")) return std::nullopt;
+            year = TakeYear(rest);
+            if (!year) return std::nullopt;
+            const auto serial = SerialOfDay(*year, *month, *day, system);
+            if (serial) text = rest;
+            return serial;
+        } else {
+            return std::nullopt;
+        }
+        if (!separator(false)) return std::nullopt;
+        year = TakeYear(rest);
+    }
+    if (!year) return std::nullopt;
+    const auto serial = SerialOfDay(*year, *month, *day, system);
+    if (serial) text = rest;
+    return serial;
+}
+
+// 2024-05-01, 2024/5/1 or 2024年5月1日, or one of the English forms, at the front of the text.
 std::optional<double> TakeDate(std::string_view& text, DateSystem system) {
     std::string_view rest = text;
     const auto year = TakeWhole(rest, 4);
-    if (!year || *year < 1000) return std::nullopt;
+    if (!year || *year < 1000) return TakeEnglishDate(text, system);
     std::string_view separator;
     for (std::string_view candidate : {"-", "/", "年"})
         if (TakePrefix(rest, candidate)) separator = candidate;
@@ -117,8 +204,7 @@ std::optional<double> TakeDate(std::string_view& text, DateSystem system) {
     const auto day = TakeWhole(rest, 2);
     if (!day) return std::nullopt;
     if (separator == "年" && !TakePrefix(rest, "日")) return std::nullopt;
-    if (*month < 1 || *month > 12 || *day < 1 || *day > DaysInMonthOf(*year, *month)) return std::nullopt;
-    const auto serial = SerialFromCivil(*year, *month, *day, system);
+    const auto serial = SerialOfDay(*year, *month, *day, system);
     if (!serial) return std::nullopt;
     text = rest;
     return serial;

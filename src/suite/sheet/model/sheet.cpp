@@ -107,6 +107,7 @@ void Sheet::SetValue(CellRef ref, const Variant& value) {
     cell.formula.clear();
     if (!sameText) richTexts_.erase(ref);
     arrayFormulas_.erase(ref);
+    dynamicArrays_.erase(ref);
 }
 
 void Sheet::SetFormula(CellRef ref, std::string_view formula, const Variant& cachedValue) {
@@ -118,6 +119,7 @@ void Sheet::SetFormula(CellRef ref, std::string_view formula, const Variant& cac
     cell.formula = formula.front() == '=' ? std::string(formula) : fmt::format("={}", formula);
     richTexts_.erase(ref);
     arrayFormulas_.erase(ref);
+    dynamicArrays_.erase(ref);
 }
 
 void Sheet::SetCachedValue(CellRef ref, const Variant& value) {
@@ -150,9 +152,18 @@ const RichText* Sheet::RichTextAt(CellRef ref) const {
     return it == richTexts_.end() ? nullptr : &it->second;
 }
 
-void Sheet::SetArrayFormula(CellRange range, std::string_view formula, const Variant& cachedValue) {
+void Sheet::SetArrayFormula(CellRange range, std::string_view formula, const Variant& cachedValue, bool dynamic) {
     SetFormula(range.first, formula, cachedValue);
-    if (!Formula(range.first).empty()) arrayFormulas_.insert_or_assign(range.first, range);
+    if (Formula(range.first).empty()) return;
+    arrayFormulas_.insert_or_assign(range.first, range);
+    if (dynamic) dynamicArrays_.insert(range.first);
+}
+
+void Sheet::SetSpillArea(CellRange range) {
+    const Cell* cell = Find(range.first);
+    if (!cell || cell->formula.empty()) return;
+    arrayFormulas_.insert_or_assign(range.first, range);
+    dynamicArrays_.insert(range.first);
 }
 
 void Sheet::DropIfBare(CellRef ref) {
@@ -185,6 +196,7 @@ void Sheet::Clear(CellRef ref) {
     richTexts_.erase(ref);
     if (!design_.calculateAlways.empty()) design_.calculateAlways.erase(ref);
     arrayFormulas_.erase(ref);
+    dynamicArrays_.erase(ref);
     Cell* cell = FindMutable(ref);
     if (!cell) return;
     cell->value = Variant();

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -73,8 +74,13 @@ public:
     [[nodiscard]] const RichText* RichTextAt(CellRef ref) const;
     [[nodiscard]] const std::map<CellRef, RichText>& RichTexts() const { return richTexts_; }
 
-    // An array formula: the cell at the upper left of the range holds the formula, which fills the range.
-    void SetArrayFormula(CellRange range, std::string_view formula, const Variant& cachedValue = {});
+    // An array formula: the cell at the upper left of the range holds the formula, which fills the range. A
+    // dynamic one's range is where its array last spilled: each recalculation sizes it anew.
+    void SetArrayFormula(CellRange range, std::string_view formula, const Variant& cachedValue = {},
+                         bool dynamic = false);
+    // Where the dynamic array of the formula cell at the range's upper left spills now.
+    void SetSpillArea(CellRange range);
+    [[nodiscard]] bool IsDynamicArray(CellRef ref) const { return dynamicArrays_.count(ref) > 0; }
     // The ranges of the array formulas by the cell that holds each formula.
     [[nodiscard]] const std::map<CellRef, CellRange>& ArrayFormulas() const { return arrayFormulas_; }
 
@@ -120,6 +126,7 @@ private:
     size_t cellCount_ = 0;
     std::map<CellRef, RichText> richTexts_;
     std::map<CellRef, CellRange> arrayFormulas_;
+    std::set<CellRef> dynamicArrays_;  // those of arrayFormulas_ that spill
     SheetDesign design_;
 };
 

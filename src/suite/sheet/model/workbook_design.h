@@ -2,10 +2,13 @@
 // parts that the model keeps without understanding them.
 #pragma once
 
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/automation/variant.h"
+#include "suite/sheet/model/cell_ref.h"
 #include "suite/sheet/model/kept_content.h"
 
 namespace torvane::suite {
@@ -57,9 +60,32 @@ struct KeptSheet {
     friend bool operator==(const KeptSheet&, const KeptSheet&) = default;
 };
 
+// How the workbook's formulas are to be calculated, as its calculation properties say: whether circles of
+// formulas are iterated, at most how many times, and the change below which the iteration stops. Read
+// from the workbook's kept element, which is what goes back into the file.
+struct CalculationSettings {
+    bool iterate = false;
+    int32_t iterateCount = 100;
+    double iterateDelta = 0.001;
+
+    friend bool operator==(const CalculationSettings&, const CalculationSettings&) = default;
+};
+
+// The values of another workbook that formulas read ([1]Sheet1!A1 reads the first), as the application that
+// wrote this workbook last saw them: its sheets' names and the cells read, by sheet index and cell. Read from
+// the kept parts of the links, which go back into the file as they came.
+struct ExternalBook {
+    std::vector<std::string> sheets;
+    std::map<std::pair<size_t, CellRef>, Variant> cells;
+
+    friend bool operator==(const ExternalBook&, const ExternalBook&) = default;
+};
+
 struct WorkbookDesign {
     DocumentProperties properties;
     WorkbookProperties settings;
+    CalculationSettings calculation;
+    std::vector<ExternalBook> externalBooks;  // in the order that formulas number them from 1
     std::vector<WorkbookView> views;
     std::vector<KeptSheet> keptSheets;  // by position
     KeptContent kept;

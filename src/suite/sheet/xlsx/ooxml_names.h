@@ -22,6 +22,7 @@ inline constexpr std::string_view kCommentsRel = "/comments";
 inline constexpr std::string_view kVmlDrawingRel = "/vmlDrawing";
 inline constexpr std::string_view kHyperlinkRel = "/hyperlink";
 inline constexpr std::string_view kCalcChainRel = "/calcChain";
+inline constexpr std::string_view kSheetMetadataRel = "/sheetMetadata";
 inline constexpr std::string_view kVbaProjectRel = "/vbaProject";
 inline constexpr std::string_view kCorePropertiesRel = "/metadata/core-properties";
 inline constexpr std::string_view kExtendedPropertiesRel = "/extended-properties";
@@ -36,6 +37,8 @@ inline constexpr std::string_view kExtendedPropertiesNs =
 
 namespace content_type {
 inline constexpr std::string_view kWorkbook = "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml";
+inline constexpr std::string_view kSheetMetadata =
+    "application/vnd.openxmlformats-officedocument.spreadsheetml.sheetMetadata+xml";
 inline constexpr std::string_view kWorksheet = "application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml";
 inline constexpr std::string_view kStyles = "application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml";
 inline constexpr std::string_view kSharedStrings =

@@ -65,6 +65,8 @@ struct SheetWriting {
     AddExternalRelationship& addExternal;
     // The id of the relationship to the drawing of the sheet's notes; empty when it has no comments.
     std::string commentsDrawing;
+    // Set when a cell of the sheet is a dynamic array, whose metadata the workbook must then carry.
+    bool dynamicArrays = false;
 };
 
 [[nodiscard]] std::string WorksheetXml(const Sheet& sheet, SheetWriting& writing);

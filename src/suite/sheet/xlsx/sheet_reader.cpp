@@ -131,6 +131,7 @@ private:
         CellRef ref;
         RichText runs;
         std::optional<CellRange> array;
+        bool dynamic = false;  // an array formula whose array spills, marked by the cell's metadata
     };
 
     // The row's own format, read by the field list from an element made of the row's attributes; most rows
@@ -199,7 +200,8 @@ private:
         refs_.clear();
         for (const Extra& extra : extras_) {
             if (!extra.runs.empty()) sheet_.SetRichText(extra.ref, extra.runs);
-            if (extra.array) sheet_.SetArrayFormula(*extra.array, sheet_.Formula(extra.ref), sheet_.Value(extra.ref));
+            if (extra.array)
+                sheet_.SetArrayFormula(*extra.array, sheet_.Formula(extra.ref), sheet_.Value(extra.ref), extra.dynamic);
         }
         for (const CellRef& ref : calculateAlways_)
             if (!sheet_.Formula(ref).empty()) sheet_.Design().calculateAlways.insert(ref);
@@ -220,8 +222,10 @@ private:
             type_.clear();
             std::optional<CellRef> ref;
             uint32_t style = 0;
+            bool metadata = false;
             for (const auto& [name, value] : scanner_.Attributes()) {
                 if (name == "r") ref = CellRef::Parse(value);
+                else if (name == "cm") metadata = true;
                 else if (name == "t") type_.assign(value);
                 else if (name == "s") style = ParseStyle(value);
             }
@@ -242,7 +246,7 @@ private:
                 if (!formula.empty() && children_.calculateAlways) calculateAlways_.push_back(*ref);
             }
             if (formula.empty() && read.value.IsEmpty() && style == 0) continue;
-            if (!read.runs.empty() || array) extras_.push_back({*ref, std::move(read.runs), array});
+            if (!read.runs.empty() || array) extras_.push_back({*ref, std::move(read.runs), array, array && metadata});
             cells_.push_back(Cell{ref->column, style, std::move(read.value), std::move(formula)});
             refs_.push_back(*ref);
         }

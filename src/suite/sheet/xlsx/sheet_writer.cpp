@@ -90,6 +90,11 @@ private:
             case VarType::Error: xml_.PlainAttribute("t", "e"); break;
             default: RaiseError(errc::kTypeMismatch);  // the model holds no other kind
         }
+        // A dynamic array's cell carries the first cell metadata, which says that its array spills.
+        if (isFormula && sheet_.IsDynamicArray(ref)) {
+            xml_.PlainAttribute("cm", "1");
+            writing_.dynamicArrays = true;
+        }
         // The schema puts the formula before the value.
         if (isFormula) {
             xml_.Open("f");

@@ -4,6 +4,7 @@
 // its relationships, byte for byte.
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <map>
 #include <set>
 #include <string>
@@ -14,6 +15,8 @@
 #include <pugixml.hpp>
 
 #include "suite/sheet/formula/formula_file_form.h"
+#include "suite/sheet/model/error_values.h"
+#include "suite/sheet/model/number_text.h"
 #include "suite/sheet/model/sheet_error.h"
 #include "suite/sheet/model/utf8.h"
 #include "suite/sheet/xlsx/comments_part.h"
@@ -188,6 +191,7 @@ public:
 
         std::set<std::string> keptSheetIds;
         ReadSheets(workbook, relationships, keptSheetIds);
+        ReadExternalBooks(workbook, relationships);
         if (book_.SheetCount() == 0) RefuseContent("no worksheet");
         ReadNames(workbook);
         ForEachChild(Child(workbook, "bookViews"), "workbookView",
@@ -203,6 +207,52 @@ private:
         const auto settings = Child(workbook, "workbookPr");
         book_.SetDate1904(IsTrue(settings.attribute("date1904").value()));
         ReadRecord(settings, book_.Design().settings);
+        const auto calculation = Child(workbook, "calcPr");
+        CalculationSettings& read = book_.Design().calculation;
+        read.iterate = IsTrue(calculation.attribute("iterate").value());
+        read.iterateCount = std::clamp(calculation.attribute("iterateCount").as_int(100), 1, 32767);
+        read.iterateDelta = calculation.attribute("iterateDelta").as_double(0.001);
+        if (!std::isfinite(read.iterateDelta) || read.iterateDelta < 0) read.iterateDelta = 0.001;
+    }
+
+    // The values of other workbooks as the links' parts cached them; the parts themselves stay kept. A link
+    // that cannot be read caches nothing, and its references give #REF!.
+    void ReadExternalBooks(pugi::xml_node workbook, const std::vector<Relationship>& relationships) {
+        constexpr size_t kMaxCachedCells = size_t(1) << 20;
+        size_t cached = 0;
+        ForEachChild(Child(workbook, "externalReferences"), "externalReference", [&](pugi::xml_node reference) {
+            ExternalBook& book = book_.Design().externalBooks.emplace_back();
+            const Relationship* relationship = FindRelationship(relationships, AttributeOf(reference, "r:id").value());
+            if (!relationship || relationship->external) return;
+            const auto doc = package_.TryLoad(relationship->target);
+            if (!doc) return;
+            const auto external = Child(Child(*doc, "externalLink"), "externalBook");
+            ForEachChild(Child(external, "sheetNames"), "sheetName",
+                         [&](pugi::xml_node name) { book.sheets.push_back(TextOf(name.attribute("val").value())); });
+            ForEachChild(Child(external, "sheetDataSet"), "sheetData", [&](pugi::xml_node data) {
+                const size_t sheet = data.attribute("sheetId").as_uint(0);
+                ForEachChild(data, "row", [&](pugi::xml_node row) {
+                    ForEachChild(row, "cell", [&](pugi::xml_node cell) {
+                        const auto ref = CellRef::Parse(cell.attribute("r").value());
+                        if (!ref || cached >= kMaxCachedCells) return;
+                        const std::string_view type = cell.attribute("t").value();
+                        const std::string text = TextOf(Child(cell, "v").text().get());
+                        Variant value;
+                        if (type == "s" || type == "str")
+                            value = Variant(text);
+                        else if (type == "b")
+                            value = Variant(text == "1" || text == "true");
+                        else if (type == "e")
+                            value = Variant::Error(ErrorValueCode(text).value_or(cell_error::kNA));
+                        else if (const auto number = ParseNumberText(text))
+                            value = Variant(*number);
+                        if (value.IsEmpty()) return;
+                        book.cells[{sheet, *ref}] = std::move(value);
+                        ++cached;
+                    });
+                });
+            });
+        });
     }
 
     void ReadFormats(const std::vector<Relationship>& relationships) {

@@ -231,6 +231,30 @@ void AddKeptParts(PackageWriter& package, const KeptContent& kept) {
     for (const KeptPart& part : kept.parts) package.AddPart(part.name, part.contentType, part.bytes);
 }
 
+// The cell metadata that marks an array formula as a dynamic array, whose array spills: its first entry
+// (cm="1") says so. A workbook that came with metadata of its own keeps that part, where the application
+// that wrote it put the same first entry.
+constexpr std::string_view kDynamicArrayMetadata =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+    "<metadata xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+    "xmlns:xda=\"http://schemas.microsoft.com/office/spreadsheetml/2017/dynamicarray\">"
+    "<metadataTypes count=\"1\"><metadataType name=\"XLDAPR\" minSupportedVersion=\"120000\" copy=\"1\" "
+    "pasteAll=\"1\" pasteValues=\"1\" merge=\"1\" splitFirst=\"1\" rowColShift=\"1\" clearFormats=\"1\" "
+    "clearComments=\"1\" assign=\"1\" coerce=\"1\" cellMeta=\"1\"/></metadataTypes>"
+    "<futureMetadata name=\"XLDAPR\" count=\"1\"><bk><extLst><ext uri=\"{bdbb8cdc-fa1e-496e-a857-3c3f30c029c3}\">"
+    "<xda:dynamicArrayProperties fDynamic=\"1\" fCollapsed=\"0\"/></ext></extLst></bk></futureMetadata>"
+    "<cellMetadata count=\"1\"><bk><rc t=\"1\" v=\"0\"/></bk></cellMetadata></metadata>";
+
+void AddDynamicArrayMetadata(PackageWriter& package, PartNames& names, const std::string& workbookPart,
+                             RelationshipIds& workbookIds, const KeptContent& kept) {
+    for (const KeptPart& part : kept.parts)
+        if (part.contentType == content_type::kSheetMetadata) return;
+    int number = 0;
+    std::string part = names.Next("xl/metadata{}.xml", number);
+    package.AddPart(part, std::string(content_type::kSheetMetadata), std::string(kDynamicArrayMetadata));
+    package.Relate(workbookPart, {workbookIds.Next(), RelType(kSheetMetadataRel), part, false});
+}
+
 }  // namespace
 
 Bytes WriteXlsx(const Workbook& book) {
@@ -250,6 +274,7 @@ Bytes WriteXlsx(const Workbook& book) {
     std::vector<std::string> sheetIds;
     SharedStringTable strings;
     int sheetNumber = 0, commentsNumber = 0, drawingNumber = 0;
+    bool anyDynamic = false;
     for (size_t index = 0; index < book.SheetCount(); ++index) {
         const Sheet& sheet = book.SheetAt(index);
         const std::string part = names.Next("xl/worksheets/sheet{}.xml", sheetNumber);
@@ -273,10 +298,12 @@ Bytes WriteXlsx(const Workbook& book) {
         }
         for (const KeptRelationship& relationship : sheet.Design().keptRelationships) package.Relate(part, relationship);
         sheetParts.push_back({part, std::string(content_type::kWorksheet), WorksheetXml(sheet, writing)});
+        anyDynamic = anyDynamic || writing.dynamicArrays;
         for (WrittenPart& note : notes) sheetParts.push_back(std::move(note));
         sheetIds.push_back(workbookIds.Next());
         package.Relate(workbookPart, {sheetIds.back(), RelType(kWorksheetRel), part, false});
     }
+    if (anyDynamic) AddDynamicArrayMetadata(package, names, workbookPart, workbookIds, design.kept);
     bool anyNotes = false;
     for (const WrittenPart& part : sheetParts) anyNotes = anyNotes || part.type == content_type::kVmlDrawing;
     if (anyNotes) package.AddDefault("vml", std::string(content_type::kVmlDrawing));

@@ -349,7 +349,9 @@ TEST(RecalculationTest, DatesCountInTheWorkbooksDateSystem) {
     EXPECT_EQ(sheet.Value("B7"), Variant(1.0));
 }
 
-TEST(RecalculationTest, CircularReferencesGiveAnErrorValue) {
+// As the applications that write workbooks show them while they do not iterate: every cell of a circle
+// shows 0, and the recalculation names them.
+TEST(RecalculationTest, CircularReferencesShowZeroAndAreNamed) {
     Workbook book;
     Sheet& sheet = book.AddSheet("S");
     sheet.SetFormula("A1", "=B1+1");
@@ -360,10 +362,34 @@ TEST(RecalculationTest, CircularReferencesGiveAnErrorValue) {
     sheet.SetFormula("E1", "=IF(TRUE,5,E1)");  // names itself, but never reads itself
     sheet.SetFormula("F1", "=A1*0");
     sheet.SetFormula("G1", "=REF(\"G\"&\"1\",1)");  // an address only known while calculating
-    Recalculate(book);
+    const auto circular = Recalculate(book);
     for (const char* address : {"A1", "B1", "C1", "D1", "D2", "F1", "G1"})
-        EXPECT_EQ(sheet.Value(address), Err(cell_error::kRef)) << address;
+        EXPECT_EQ(sheet.Value(address), Variant(0.0)) << address;
     EXPECT_EQ(sheet.Value("E1"), Variant(5.0));
+    std::vector<std::string> named;
+    for (const auto& [index, ref] : circular) named.push_back(ref.Text());
+    EXPECT_EQ(named, (std::vector<std::string>{"A1", "B1", "C1", "D1", "G1", "D2"}));  // row by row
+}
+
+// As the workbook's calculation settings say: rounds until the change is below the delta, or as many as
+// it allows.
+TEST(RecalculationTest, AWorkbookThatIteratesCalculatesItsCirclesRoundAfterRound) {
+    Workbook book;
+    Sheet& sheet = book.AddSheet("S");
+    sheet.SetFormula("A1", "=B1/2+1");  // converges on 2
+    sheet.SetFormula("B1", "=A1");
+    sheet.SetFormula("C1", "=C1+1");  // counts the rounds
+    sheet.SetFormula("D1", "=A1*10");
+    book.Design().calculation = {true, 100, 0.001};
+    const auto circular = Recalculate(book);
+    EXPECT_NEAR(sheet.Value("A1").DoubleValue(), 2.0, 0.002);
+    EXPECT_NEAR(sheet.Value("D1").DoubleValue(), 20.0, 0.02);
+    EXPECT_EQ(circular.size(), 3u);
+    EXPECT_EQ(sheet.Value("C1"), Variant(100.0));
+    // The next recalculation goes on from the values it finds.
+    book.Design().calculation = {true, 5, 0.0};
+    Recalculate(book);
+    EXPECT_EQ(sheet.Value("C1"), Variant(105.0));
 }
 
 TEST(RecalculationTest, ALongChainNeitherHangsNorExhaustsTheStack) {

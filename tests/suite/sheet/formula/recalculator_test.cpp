@@ -6,6 +6,9 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <set>
+#include <vector>
+
 #include "platform/automation/com_error.h"
 #include "suite/sheet/formula/recalculation.h"
 #include "suite/sheet/model/error_values.h"
@@ -207,7 +210,7 @@ TEST(RecalculatorTest, DeepChainsOfWorkedOutReferencesNeitherCrashNorHang) {
     });
 }
 
-TEST(RecalculatorTest, CirclesGiveAnErrorValueAndTheirReadersToo) {
+TEST(RecalculatorTest, ACircleShowsZeroAndItsReadersReadThat) {
     Workbook book;
     Sheet& sheet = book.AddSheet("S");
     for (int32_t row = 1; row <= 40; ++row) sheet.SetValue(CellRef{row, 1}, 1.0);
@@ -216,10 +219,44 @@ TEST(RecalculatorTest, CirclesGiveAnErrorValueAndTheirReadersToo) {
     sheet.SetFormula("B2", "=B1+1");
     Recalculator engine(book);
     engine.Recalculate();
-    for (const char* address : {"A20", "B1", "B2"}) EXPECT_EQ(sheet.Value(address), Err(cell_error::kRef)) << address;
+    EXPECT_EQ(sheet.Value("A20"), Variant(0.0));
+    EXPECT_EQ(sheet.Value("B1"), Variant(39.0));
+    EXPECT_EQ(sheet.Value("B2"), Variant(40.0));
+    EXPECT_EQ(engine.CircularCells(), (std::set<std::pair<size_t, CellRef>>{{0, CellRef{20, 1}}}));
     engine.SetValue(0, CellRef{20, 1}, 2.0);
     engine.Recalculate();
     EXPECT_EQ(sheet.Value("B2"), Variant(42.0));
+}
+
+// Many conditional aggregates over the same long columns share one index of their values a recalculation:
+// the answers are those of the walk through the cells that a single evaluation makes, to the last bit.
+TEST(RecalculatorTest, ConditionalAggregatesOverSharedColumnsAnswerAsTheWalkDoes) {
+    Workbook book;
+    Sheet& sheet = book.AddSheet("S");
+    const std::vector<Variant> keys = {Variant(std::string("a")), Variant(std::string("A")), 3.0,
+                                       Variant(std::string("3")), 0.1 + 0.2, 0.3, Variant(std::string("ab")),
+                                       true, Variant(std::string("")), 0.0, -3.0, Variant(std::string("中"))};
+    for (int32_t row = 1; row <= 300; ++row) {
+        if (row % 13 != 0) sheet.SetValue(CellRef{row, 1}, keys[size_t(row) % keys.size()]);
+        sheet.SetValue(CellRef{row, 2}, double(row % 7) + 0.1 * row);
+        sheet.SetValue(CellRef{row, 3}, row % 2 ? Variant(std::string("x")) : Variant(std::string("y")));
+    }
+    const char* criteria[] = {"\"a\"", "\"A\"", "3", "\"3\"", "0.3", "0.1+0.2", "\"ab\"", "0", "-3", "\"中\"",
+                              "\"zzz\"", "\">2\"", "\"a*\"", "\"\"", "TRUE", "\"=3\""};
+    std::vector<std::string> formulas;
+    for (const char* criterion : criteria) {
+        formulas.push_back(fmt::format("=SUMIF($A$1:$A$300,{},$B$1:$B$300)", criterion));
+        formulas.push_back(fmt::format("=COUNTIF($A$1:$A$300,{})", criterion));
+        formulas.push_back(fmt::format("=SUMIFS($B$1:$B$300,$A$1:$A$300,{},$C$1:$C$300,\"x\")", criterion));
+        formulas.push_back(fmt::format("=AVERAGEIFS($B$1:$B$300,$C$1:$C$300,\"y\",$A$1:$A$300,{})", criterion));
+    }
+    for (size_t i = 0; i < formulas.size(); ++i) sheet.SetFormula(CellRef{int32_t(i) + 1, 5}, formulas[i]);
+    FormulaEvaluator walk(book);
+    std::vector<Variant> walked;
+    for (size_t i = 0; i < formulas.size(); ++i) walked.push_back(walk.Evaluate(formulas[i], 0, CellRef{int32_t(i) + 1, 5}));
+    Recalculate(book);
+    for (size_t i = 0; i < formulas.size(); ++i) EXPECT_EQ(sheet.Value(CellRef{int32_t(i) + 1, 5}), walked[i]) << formulas[i];
+    EXPECT_EQ(sheet.Value("E2"), Variant(47.0));  // COUNTIF "a": the 50 rows of "a" and "A" but 3 left empty
 }
 
 }  // namespace
