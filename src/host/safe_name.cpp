@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "platform/automation/date.h"
+#include "platform/suite/report_property_names.h"
 
 namespace torvane::host {
 namespace {
@@ -65,7 +66,7 @@ std::string WorkbookTitle(const ReportProperties& properties) {
     for (const std::string& part : {period, properties.CurrencyNumber()})
         if (!part.empty()) title += " " + part;
     // A parent's review of what a company below it handed in names the company and the revision.
-    if (const auto revision = properties.Whole("__CsRevision__"); kind == kKindView && revision)
+    if (const auto revision = properties.Whole(report_property::kCsRevision); kind == kKindView && revision)
         title += fmt::format(" {} r{} review", properties.CompanyNum(), *revision);
     else if (kind == kKindView) title += " view";
     return title;
