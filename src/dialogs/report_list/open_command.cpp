@@ -11,9 +11,9 @@
 #include "dialogs/common/tell.h"
 #include "dialogs/report_list/frm_rpt_list.h"
 #include "floor/component_state.h"
+#include "floor/dialog_command.h"
 #include "floor/method_errors.h"
 #include "floor/required.h"
-#include "floor/wait_cursor.h"
 #include "localisation/resource_strings.h"
 #include "platform/automation/date_functions.h"
 #include "platform/automation/text.h"
@@ -41,8 +41,7 @@ std::string ReportDataTitle(const std::string& name, int32_t cycle, int32_t year
 }  // namespace
 
 void frmRptList::OpenCheckedReport() {
-    std::optional<WaitCursor> wait;
-    try {
+    RunDialogCommand([&](CommandWait& wait) {
         ZQGrid->EndEdit();
         const std::vector<int32_t> rows = CheckedRows();
         if (rows.empty()) return Tell(LoadResString("请选择要打开的上报报表！"));
@@ -58,7 +57,7 @@ void frmRptList::OpenCheckedReport() {
             currencyId = cmbCurrency.ItemData(cmbCurrency.ListIndex());
         }
 
-        wait.emplace();
+        wait.Begin();
         bool opened = false;
         for (const int32_t row : rows) {
             const TemplateRecord t = TemplateOfRow(row);
@@ -91,12 +90,9 @@ void frmRptList::OpenCheckedReport() {
             state.OpenedContent = ZQS->Content();
         }
         state.ReportOpened = opened;
-        wait.reset();
+        wait.End();
         Unload();
-    } catch (const ComError& err) {
-        wait.reset();
-        MessageService().ReportError(err);
-    }
+    });
 }
 
 bool frmRptList::OpenCSRptData(const std::string& sRptGroupName, int32_t lRptGroupID, const std::string& sRptGroupNum,
