@@ -32,7 +32,11 @@ std::string Quoted(std::string_view value) {
 
 std::string DayLiteral(Date day) { return Quoted(ShortDateText(day)); }
 
-// The filters of the lookups keep their blanks exactly as the stores have always received them.
+// The two lookups' filters differ by one blank before "and". Each is kept to the blank as the services have
+// always received it: a filter is a text handed to another component, which may log or compare it as it is.
+constexpr std::string_view kExistenceCurrencyPiece = " and FCurrencyID=";
+constexpr std::string_view kContentCurrencyPiece = "  and FCurrencyID=";
+
 std::string LookupFilter(std::string_view currencyPiece, int32_t rptGroupId, int32_t currencyId,
                          const std::string& companyNum, int32_t year, int32_t period, Date day) {
     // Built in place: the lookups run once for every report that a dialog or an audit asks about.
@@ -71,7 +75,8 @@ std::string DeletionFilter(int32_t rptGroupId, const std::string& companyNum, in
 
 bool LookUpReportData(int32_t rptGroupId, int32_t currencyId, const std::string& companyNum, int32_t year,
                       int32_t period, Date day) {
-    const std::string filter = LookupFilter(" and FCurrencyID=", rptGroupId, currencyId, companyNum, year, period, day);
+    const std::string filter =
+        LookupFilter(kExistenceCurrencyPiece, rptGroupId, currencyId, companyNum, year, period, day);
     auto info = CreateObject<RptContentInfo>(progid::kRptContentInfo);
     return info->IsExists(GetPropsString(), filter);
 }
@@ -79,7 +84,7 @@ bool LookUpReportData(int32_t rptGroupId, int32_t currencyId, const std::string&
 std::shared_ptr<DataRecord> LookUpReportContent(int32_t rptGroupId, int32_t currencyId, const std::string& companyNum,
                                                 int32_t year, int32_t period, Date day) {
     const std::string filter =
-        LookupFilter("  and FCurrencyID=", rptGroupId, currencyId, companyNum, year, period, day);
+        LookupFilter(kContentCurrencyPiece, rptGroupId, currencyId, companyNum, year, period, day);
     auto info = CreateObject<RptContentInfo>(progid::kRptContentInfo);
     return info->GetDetail(GetPropsString(), filter);
 }

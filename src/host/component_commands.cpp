@@ -14,6 +14,7 @@
 #include "host/template_warnings.h"
 #include "platform/automation/component_registry.h"
 #include "platform/suite/prog_ids.h"
+#include "platform/suite/report_property_names.h"
 #include "suite/objects/exchange.h"
 #include "suite/objects/findings.h"
 #include "suite/sheet/xlsx/xlsx_reader.h"
@@ -110,7 +111,7 @@ Variant Save(Call& call) {
     const int32_t kind = *p.Kind();
     bool saved = false;
     if (kind == kKindTemplate) {
-        int32_t templateId = Require(p.TemplateId(), opened, "__CsRptGroupID__");
+        int32_t templateId = Require(p.TemplateId(), opened, report_property::kCsRptGroupID);
         for (const std::string& warning : FunctionWarnings(suite::UnknownFunctionUses(opened.book)))
             call.output.Field("warning", warning);
         // SaveRptSample turns the host's variable into the stored form; the workbook file stays as it is.
@@ -118,9 +119,11 @@ Variant Save(Call& call) {
         saved = call.rpt.SaveRptSample(templateId, content);
     } else if (kind == kKindFill) {
         saved = call.rpt.SaveRptData(
-            Require(p.TemplateId(), opened, "__CsRptGroupID__"), p.CompanyNum(),
-            Require(p.CurrencyId(), opened, "__CsCurrencyID__"), Require(p.Year(), opened, "__RptYear__"),
-            Require(p.Period(), opened, "__CsPeriod__"), Require(p.Day(), opened, "__RptBeginDate__"),
+            Require(p.TemplateId(), opened, report_property::kCsRptGroupID), p.CompanyNum(),
+            Require(p.CurrencyId(), opened, report_property::kCsCurrencyID),
+            Require(p.Year(), opened, report_property::kRptYear),
+            Require(p.Period(), opened, report_property::kCsPeriod),
+            Require(p.Day(), opened, report_property::kRptBeginDate),
             Variant(opened.content));
     } else if (kind == kKindView) {
         throw HostError(HostText("{0} 是为查看而打开的，不能保存：要修改它的数据，请用 torvane fill 打开该期。",

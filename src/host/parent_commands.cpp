@@ -9,6 +9,7 @@
 #include "host/store_origin.h"
 #include "platform/automation/conversions.h"
 #include "platform/automation/date_functions.h"
+#include "platform/suite/report_property_names.h"
 #include "suite/audit/audit_record.h"
 #include "suite/files/private_files.h"
 #include "suite/objects/parent_review.h"
@@ -157,20 +158,21 @@ Bytes ReviewWorkbook(const suite::Review& review) {
     book.SetDisableNameProtect(true);
     const suite::SubmissionKey& key = review.report.key;
     const suite::TemplateInfo& info = review.report.info;
-    SetName(book, suite::NameScope::OfWorkbook(), "__RptType__", Variant(static_cast<int16_t>(kKindView)));
-    SetName(book, suite::NameScope::OfWorkbook(), "__CsRptGroupID__", Variant(info.id));
-    SetName(book, suite::NameScope::OfWorkbook(), "__ReportName__", Variant(info.name));
-    SetName(book, suite::NameScope::OfWorkbook(), "__CsCompanyNum__", Variant(key.companyNum));
-    SetName(book, suite::NameScope::OfWorkbook(), "__CycleID__", Variant(info.cycle));
-    SetName(book, suite::NameScope::OfWorkbook(), "__CsPeriod__", Variant(key.period));
-    SetName(book, suite::NameScope::OfWorkbook(), "__CsRevision__", Variant(review.revision));
+    SetName(book, suite::NameScope::OfWorkbook(), report_property::kRptType,
+            Variant(static_cast<int16_t>(kKindView)));
+    SetName(book, suite::NameScope::OfWorkbook(), report_property::kCsRptGroupID, Variant(info.id));
+    SetName(book, suite::NameScope::OfWorkbook(), report_property::kReportName, Variant(info.name));
+    SetName(book, suite::NameScope::OfWorkbook(), report_property::kCsCompanyNum, Variant(key.companyNum));
+    SetName(book, suite::NameScope::OfWorkbook(), report_property::kCycleID, Variant(info.cycle));
+    SetName(book, suite::NameScope::OfWorkbook(), report_property::kCsPeriod, Variant(key.period));
+    SetName(book, suite::NameScope::OfWorkbook(), report_property::kCsRevision, Variant(review.revision));
     for (size_t sheet = 0; sheet < book.SheetCount(); ++sheet) {
         const auto scope = suite::NameScope::OfSheet(sheet);
-        SetName(book, scope, "__CsCurrencyID__", Variant(key.currencyId));
-        SetName(book, scope, "__CsCurrencyNumber__", Variant(review.report.currencyNumber));
-        SetName(book, scope, "__RptYear__", Variant(key.year));
-        SetName(book, scope, "__RptBeginDate__", Variant(key.day));
-        SetName(book, scope, "__RptEndDate__", Variant(key.day));
+        SetName(book, scope, report_property::kCsCurrencyID, Variant(key.currencyId));
+        SetName(book, scope, report_property::kCsCurrencyNumber, Variant(review.report.currencyNumber));
+        SetName(book, scope, report_property::kRptYear, Variant(key.year));
+        SetName(book, scope, report_property::kRptBeginDate, Variant(key.day));
+        SetName(book, scope, report_property::kRptEndDate, Variant(key.day));
     }
     book.SetDisableNameProtect(false);
     return suite::WriteXlsx(book);

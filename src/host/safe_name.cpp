@@ -3,31 +3,14 @@
 #include <fmt/format.h>
 
 #include "platform/automation/date.h"
+#include "platform/automation/utf8.h"
+#include "platform/suite/report_property_names.h"
 
 namespace torvane::host {
 namespace {
 
 constexpr size_t kMostBytes = 160;
 constexpr std::string_view kUnsafe = "/\\:*?\"<>|";
-
-// The length of the UTF-8 sequence that starts at text[at], 0 when none starts there.
-size_t SequenceLength(std::string_view text, size_t at) {
-    const auto lead = static_cast<unsigned char>(text[at]);
-    size_t length = lead < 0x80 ? 1 : lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
-                                   : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
-    if (length == 0 || at + length > text.size()) return 0;
-    for (size_t i = 1; i < length; ++i)
-        if ((static_cast<unsigned char>(text[at + i]) & 0xC0) != 0x80) return 0;
-    if (length == 3) {
-        const auto second = static_cast<unsigned char>(text[at + 1]);
-        if ((lead == 0xE0 && second < 0xA0) || (lead == 0xED && second >= 0xA0)) return 0;  // overlong, surrogate
-    }
-    if (length == 4) {
-        const auto second = static_cast<unsigned char>(text[at + 1]);
-        if ((lead == 0xF0 && second < 0x90) || (lead == 0xF4 && second >= 0x90)) return 0;
-    }
-    return length;
-}
 
 bool IsTrimmed(char c) { return c == ' ' || c == '.'; }
 
@@ -36,7 +19,7 @@ bool IsTrimmed(char c) { return c == ' ' || c == '.'; }
 std::string SafeFileStem(std::string_view text) {
     std::string safe;
     for (size_t at = 0; at < text.size();) {
-        const size_t length = SequenceLength(text, at);
+        const size_t length = Utf8SequenceLength(text, at);
         const auto c = static_cast<unsigned char>(text[at]);
         if (length == 0 || (length == 1 && (c < 0x20 || c == 0x7F || kUnsafe.find(text[at]) != std::string_view::npos))) {
             safe += '_';
@@ -65,7 +48,7 @@ std::string WorkbookTitle(const ReportProperties& properties) {
     for (const std::string& part : {period, properties.CurrencyNumber()})
         if (!part.empty()) title += " " + part;
     // A parent's review of what a company below it handed in names the company and the revision.
-    if (const auto revision = properties.Whole("__CsRevision__"); kind == kKindView && revision)
+    if (const auto revision = properties.Whole(report_property::kCsRevision); kind == kKindView && revision)
         title += fmt::format(" {} r{} review", properties.CompanyNum(), *revision);
     else if (kind == kKindView) title += " view";
     return title;

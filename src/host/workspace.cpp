@@ -9,6 +9,7 @@
 #include "host/host_error.h"
 #include "host/host_text.h"
 #include "host/safe_name.h"
+#include "platform/suite/report_property_names.h"
 #include "suite/files/private_files.h"
 #include "suite/sheet/xlsx/xlsx_reader.h"
 
@@ -100,12 +101,12 @@ Variant Workspace::OpenReportList() const {
         list(row, 0) = Variant(listed[i]->path.filename().string());
         // Every entry up to 5 is there, also for a template: the component reads entries 0 to 5 of each row.
         list(row, 1) = Variant(VariantArray::Vector({
-            properties.Get("__RptType__"),
-            properties.Get("__ReportName__"),
-            properties.Get("__CsRptGroupID__"),
-            properties.Get("__RptYear__"),
-            properties.Get("__CsPeriod__"),
-            properties.Get("__RptBeginDate__"),
+            properties.Get(report_property::kRptType),
+            properties.Get(report_property::kReportName),
+            properties.Get(report_property::kCsRptGroupID),
+            properties.Get(report_property::kRptYear),
+            properties.Get(report_property::kCsPeriod),
+            properties.Get(report_property::kRptBeginDate),
         }));
     }
     return Variant(std::move(list));

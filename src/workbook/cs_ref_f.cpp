@@ -23,7 +23,8 @@ namespace {
 
 constexpr int32_t kReportDateError = 53333;
 
-Variant Refuse(int32_t& status, std::string text) {
+// A fetch that failed: the status says so and the cell shows the text; no message is shown.
+Variant FailWithCellText(int32_t& status, std::string text) {
     status = kCsRefFailed;
     return Variant(std::move(text));
 }
@@ -88,7 +89,7 @@ Variant EvalCsRefF(const Variant& params, int32_t& status, frmCsZQS& form, int32
         const std::string key = comma == std::string::npos ? reference : reference.substr(comma + 1);
         const std::string currencyNum = Trim(CStr(p(l + 1)));
         const std::string content = UCase(Trim(CStr(p(l + 2))));
-        if (content.empty()) return Refuse(status, "#" + LoadResString("公式取数内容参数不能为空"));
+        if (content.empty()) return FailWithCellText(status, "#" + LoadResString("公式取数内容参数不能为空"));
         const std::string sheet = UCase(Trim(CStr(p(l + 3))));
 
         // The template key reaches the retrieval service as an argument only, however it is written.
@@ -107,16 +108,17 @@ Variant EvalCsRefF(const Variant& params, int32_t& status, frmCsZQS& form, int32
         Date day = FetchDay(year, month, p(l + 6), baseDay);
 
         RecordArray<TemplateRecord> templates;
-        if (!GetTemplateList(templates)) return Refuse(status, LoadResString("#报表类别不存在！"));
+        if (!GetTemplateList(templates)) return FailWithCellText(status, LoadResString("#报表类别不存在！"));
         const TemplateRecord* found = FindTemplateRecord(std::as_const(templates), templateId);
-        if (!found) return Refuse(status, LoadResString("#报表类别不存在！"));
+        if (!found) return FailWithCellText(status, LoadResString("#报表类别不存在！"));
 
         // By reference: the retrieval service may write into them.
         auto [fetchYear, fetchPeriod] = PeriodOfReport(found->FCycleID, [&] { return year; }, [&] { return month; });
         retrieve = CreateObject<CsRetrieve>(progid::kCsRetrieve);
         const Variant data =
             retrieve->GetCsData(GetPropsString(), fetchYear, fetchPeriod, day, templateId, currencyId, companyNum);
-        if (data.IsNull() || data.IsEmpty()) return Refuse(status, NoDataText(fetchYear, month, day, reference));
+        if (data.IsNull() || data.IsEmpty())
+            return FailWithCellText(status, NoDataText(fetchYear, month, day, reference));
 
         // Touching the control loads the form, as it does in the forms run time.
         form.Load();
@@ -127,7 +129,7 @@ Variant EvalCsRefF(const Variant& params, int32_t& status, frmCsZQS& form, int32
         form.ZQS12->CalcFormula(formula, value);
         return value;
     } catch (const ComError&) {
-        return Refuse(status, "#" + LoadResString("指定上报报表年期的数据不存在！"));
+        return FailWithCellText(status, "#" + LoadResString("指定上报报表年期的数据不存在！"));
     }
 }
 

@@ -4,7 +4,6 @@
 // loaded into the hidden spreadsheet ZQS12, whose recalculation by the audit object raises the spreadsheet
 // functions that function_call.cpp answers.
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "dataservices/cycles.h"
@@ -13,8 +12,8 @@
 #include "dialogs/common/tell.h"
 #include "dialogs/report_list/frm_rpt_list.h"
 #include "floor/connected_session.h"
+#include "floor/dialog_command.h"
 #include "floor/required.h"
-#include "floor/wait_cursor.h"
 #include "localisation/resource_strings.h"
 #include "platform/automation/component_registry.h"
 #include "platform/automation/text.h"
@@ -45,8 +44,7 @@ AuditCurrency ChosenCurrency(const ComboBox& box) {
 }  // namespace
 
 void frmRptList::InTableAudit() {
-    std::optional<WaitCursor> wait;
-    try {
+    RunDialogCommand([&](CommandWait& wait) {
         if (ZQGrid->Rows() == 1) return;
         if (cmbCurrency.Text().empty()) return Tell(LoadResString("请指定上报币别！"));
         const AuditCurrency currency = ChosenCurrency(cmbCurrency);
@@ -55,7 +53,7 @@ void frmRptList::InTableAudit() {
         if (rows.empty()) return;
         if (ReadsImpossiblePeriod(rows, LeadingNumberIn(txtYear), LeadingNumberIn(txtMonth))) return RefuseImpossiblePeriod();
 
-        wait.emplace();
+        wait.Begin();
         auto audit = CreateObject<CAudit>(progid::kAudit);
         bool passed = true;
         for (const int32_t row : rows) {
@@ -67,39 +65,32 @@ void frmRptList::InTableAudit() {
         }
         Tell(passed ? LoadResString("表内审核完成，审核结果正确！") : LoadResString("表内审核完成，请检查审核错误信息！"));
         audit.reset();
-        wait.reset();
+        wait.End();
         Unload();
-    } catch (const ComError& err) {
-        wait.reset();
-        MessageService().ReportError(err);
-    }
+    });
 }
 
 void frmRptList::PreSubmissionCheck() {
-    std::optional<WaitCursor> wait;
-    try {
+    RunDialogCommand([&](CommandWait& wait) {
         const Date day = dtpCheck.Value();
         if (ReadsImpossiblePeriod(CheckedRows(), day.Year(), day.Month())) return RefuseImpossiblePeriod();
-        wait.emplace();
+        wait.Begin();
         if (PreCheckAudit()) {
             RelationCheck();
-            wait.reset();
+            wait.End();
             Unload();
         } else {
             Tell(LoadResString("表内审核没有通过，报前检查失败！"));
-            wait.reset();
+            wait.End();
         }
-    } catch (const ComError& err) {
-        wait.reset();
-        MessageService().ReportError(err);
-    }
+    });
 }
 
 bool frmRptList::PreCheckAudit() {
     if (ZQGrid->Rows() == 1) return true;
-    std::optional<WaitCursor> wait;
-    try {
-        wait.emplace();
+    // A report that could not be audited has not passed: the data must not go up on a check that broke off.
+    return RunDialogCommand(false, [&](CommandWait& wait) {
+        wait.Begin();
         auto audit = CreateObject<CAudit>(progid::kAudit);
         // Without a currency nothing can be audited; the relation check then says so too.
         if (cmbCurrency.Text().empty()) {
@@ -116,12 +107,7 @@ bool frmRptList::PreCheckAudit() {
             if (!AuditStoredReport(*audit, report, currency.id, currency.name, year, period, day)) passed = false;
         }
         return passed;
-    } catch (const ComError& err) {
-        // A report that could not be audited has not passed: the data must not go up on a check that broke off.
-        wait.reset();
-        MessageService().ReportError(err);
-        return false;
-    }
+    });
 }
 
 void frmRptList::RelationCheck() {

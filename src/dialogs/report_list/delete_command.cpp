@@ -1,11 +1,10 @@
 // The delete command of the report list dialog (mode "DelModult"): the checked templates are deleted one by
 // one after two questions, whether to delete at all and whether to keep their stored report data.
 #include <algorithm>
-#include <optional>
 
 #include "dataservices/template_catalogue.h"
 #include "dialogs/report_list/frm_rpt_list.h"
-#include "floor/wait_cursor.h"
+#include "floor/dialog_command.h"
 #include "localisation/resource_strings.h"
 #include "platform/services/message_service.h"
 
@@ -24,8 +23,7 @@ int16_t Ask(const std::string& question, bool flag) {
 }  // namespace
 
 void frmRptList::DeleteCheckedTemplates() {
-    std::optional<WaitCursor> wait;
-    try {
+    RunDialogCommand([&](CommandWait& wait) {
         ZQGrid->EndEdit();
         if (ZQGrid->Rows() <= 1) return;
         // From the last row up, so that removing a row leaves the rows still to be removed where they are.
@@ -34,7 +32,7 @@ void frmRptList::DeleteCheckedTemplates() {
         if (rows.empty()) return MessageService().ShowMessage(LoadResString("没有选中的上报模板!"));
         if (Ask(LoadResString("您真的要删除所选的上报报表模板吗？") + "\r", false) != kAnswerYes) return;
 
-        wait.emplace();
+        wait.Begin();
         const bool keepData = Ask(LoadResString("删除模板前，您决定要保存此模板所对应的上报数据吗？"), true) != kAnswerNo;
         std::vector<int32_t> deleted;
         std::vector<std::string> refused;
@@ -44,16 +42,13 @@ void frmRptList::DeleteCheckedTemplates() {
             else refused.push_back(record.FRptGroupName);
         }
         for (const int32_t row : deleted) ZQGrid->RemoveRow(row);
-        wait.reset();
+        wait.End();
         // A template that the store kept is named, and the closing message claims only what was done.
         for (const std::string& name : refused)
             MessageService().ShowMessage(LoadResString("删除 ") + name + LoadResString(" 失败!"));
         if (!deleted.empty()) MessageService().ShowMessage(LoadResString("您指定的模板已经删除！"));
         Unload();
-    } catch (const ComError& err) {
-        wait.reset();
-        MessageService().ReportError(err);
-    }
+    });
 }
 
 }  // namespace torvane

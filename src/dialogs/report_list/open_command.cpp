@@ -11,13 +11,14 @@
 #include "dialogs/common/tell.h"
 #include "dialogs/report_list/frm_rpt_list.h"
 #include "floor/component_state.h"
+#include "floor/dialog_command.h"
 #include "floor/method_errors.h"
 #include "floor/required.h"
-#include "floor/wait_cursor.h"
 #include "localisation/resource_strings.h"
 #include "platform/automation/date_functions.h"
 #include "platform/automation/text.h"
 #include "platform/services/message_service.h"
+#include "platform/suite/report_property_names.h"
 #include "workbook/book_property.h"
 
 namespace torvane {
@@ -40,8 +41,7 @@ std::string ReportDataTitle(const std::string& name, int32_t cycle, int32_t year
 }  // namespace
 
 void frmRptList::OpenCheckedReport() {
-    std::optional<WaitCursor> wait;
-    try {
+    RunDialogCommand([&](CommandWait& wait) {
         ZQGrid->EndEdit();
         const std::vector<int32_t> rows = CheckedRows();
         if (rows.empty()) return Tell(LoadResString("请选择要打开的上报报表！"));
@@ -57,7 +57,7 @@ void frmRptList::OpenCheckedReport() {
             currencyId = cmbCurrency.ItemData(cmbCurrency.ListIndex());
         }
 
-        wait.emplace();
+        wait.Begin();
         bool opened = false;
         for (const int32_t row : rows) {
             const TemplateRecord t = TemplateOfRow(row);
@@ -86,16 +86,13 @@ void frmRptList::OpenCheckedReport() {
 
         auto& state = Component();
         if (opened) {
-            SetBookProperty("__RptIsAudit__", Variant("N"), *ZQS);
+            SetBookProperty(report_property::kRptIsAudit, Variant("N"), *ZQS);
             state.OpenedContent = ZQS->Content();
         }
         state.ReportOpened = opened;
-        wait.reset();
+        wait.End();
         Unload();
-    } catch (const ComError& err) {
-        wait.reset();
-        MessageService().ReportError(err);
-    }
+    });
 }
 
 bool frmRptList::OpenCSRptData(const std::string& sRptGroupName, int32_t lRptGroupID, const std::string& sRptGroupNum,
@@ -131,32 +128,32 @@ bool frmRptList::OpenCSRptData(const std::string& sRptGroupName, int32_t lRptGro
         ZQS->SetContent(content);
 
         ZQS20& book = *ZQS;
-        SetBookProperty("__ReportName__", Variant(sRptGroupName), book);
-        SetBookProperty("__CsRptGroupID__", Variant(lRptGroupID), book);
-        SetBookProperty("__CsCompanyNum__", Variant(sCompanyID), book);
-        SetBookProperty("__RptType__",
+        SetBookProperty(report_property::kReportName, Variant(sRptGroupName), book);
+        SetBookProperty(report_property::kCsRptGroupID, Variant(lRptGroupID), book);
+        SetBookProperty(report_property::kCsCompanyNum, Variant(sCompanyID), book);
+        SetBookProperty(report_property::kRptType,
                         Variant(mode == ReportListMode::kViewData ? report_kind::kViewData : report_kind::kFillData),
                         book);
-        SetBookProperty("__CycleID__", Variant(lngCycleID), book);
-        SetBookProperty("__CsPeriod__", Variant(iPeriod), book);
+        SetBookProperty(report_property::kCycleID, Variant(lngCycleID), book);
+        SetBookProperty(report_property::kCsPeriod, Variant(iPeriod), book);
 
         const std::optional<PeriodMonths> months = PeriodMonthRange(lngCycleID, iPeriod);
         const int32_t sheets = book.SheetCount();
         for (int32_t sheet = 1; sheet <= sheets; ++sheet) {
-            SetBookProperty("__RptCurrency__", Variant(" "), book, sheet);
-            SetBookProperty("__CsCurrencyID__", Variant(lCurrencyID), book, sheet);
-            SetBookProperty("__CsCurrencyNumber__", Variant(sCurrencyNum), book, sheet);
-            SetBookProperty("__RptBeginDate__", Variant(dDay), book, sheet);
-            SetBookProperty("__RptEndDate__", Variant(dDay), book, sheet);
+            SetBookProperty(report_property::kRptCurrency, Variant(" "), book, sheet);
+            SetBookProperty(report_property::kCsCurrencyID, Variant(lCurrencyID), book, sheet);
+            SetBookProperty(report_property::kCsCurrencyNumber, Variant(sCurrencyNum), book, sheet);
+            SetBookProperty(report_property::kRptBeginDate, Variant(dDay), book, sheet);
+            SetBookProperty(report_property::kRptEndDate, Variant(dDay), book, sheet);
             if (!months) continue;
             if (lngCycleID == cycle::kDaily) {
-                SetBookProperty("__RptYear__", Variant(int16_t{kDailyMarker}), book, sheet);
-                SetBookProperty("__RptPeriod__", Variant(int16_t{0}), book, sheet);
-                SetBookProperty("__RptEndPeriod__", Variant(int16_t{0}), book, sheet);
+                SetBookProperty(report_property::kRptYear, Variant(int16_t{kDailyMarker}), book, sheet);
+                SetBookProperty(report_property::kRptPeriod, Variant(int16_t{0}), book, sheet);
+                SetBookProperty(report_property::kRptEndPeriod, Variant(int16_t{0}), book, sheet);
             } else {
-                SetBookProperty("__RptYear__", Variant(iYear), book, sheet);
-                SetBookProperty("__RptPeriod__", Variant(months->first), book, sheet);
-                SetBookProperty("__RptEndPeriod__", Variant(months->last), book, sheet);
+                SetBookProperty(report_property::kRptYear, Variant(iYear), book, sheet);
+                SetBookProperty(report_property::kRptPeriod, Variant(months->first), book, sheet);
+                SetBookProperty(report_property::kRptEndPeriod, Variant(months->last), book, sheet);
             }
         }
         return true;
@@ -177,10 +174,10 @@ bool frmRptList::OpenTemplateForModify(const std::string& sRptGroupName, int32_t
         }
         ZQS->SetContent(ToCurrentForm(content));
         ZQS20& book = *ZQS;
-        SetBookProperty("__RptType__", Variant(report_kind::kTemplate), book);
-        SetBookProperty("__CsRptGroupID__", Variant(lRptGroupID), book);
-        SetBookProperty("__ReportName__", Variant(sRptGroupName), book);
-        SetBookProperty("__CsCompanyNum__", Variant(sCompanyID), book);
+        SetBookProperty(report_property::kRptType, Variant(report_kind::kTemplate), book);
+        SetBookProperty(report_property::kCsRptGroupID, Variant(lRptGroupID), book);
+        SetBookProperty(report_property::kReportName, Variant(sRptGroupName), book);
+        SetBookProperty(report_property::kCsCompanyNum, Variant(sCompanyID), book);
         Component().OpenedViewInfo = LoadResString("上报报表模板修改：") + sRptGroupName;
         return true;
     });

@@ -8,6 +8,7 @@
 #include "platform/automation/com_error.h"
 #include "platform/automation/date_functions.h"
 #include "platform/automation/format.h"
+#include "platform/automation/utf8.h"
 #include "platform/forms/control_visitor.h"
 #include "platform/forms/form.h"
 
@@ -17,20 +18,6 @@ namespace {
 constexpr int32_t kInvalidPropertyValue = 380;
 
 [[noreturn]] void InvalidValue() { RaiseError(kInvalidPropertyValue, "Invalid property value"); }
-
-size_t CodePointCount(const std::string& text) {
-    size_t count = 0;
-    for (unsigned char c : text) count += (c & 0xC0) != 0x80;
-    return count;
-}
-
-// Where the code point of that index begins; the text's end for an index past it.
-size_t ByteOffset(const std::string& text, int32_t codePoint) {
-    size_t i = 0;
-    for (int32_t seen = 0; i < text.size(); ++i)
-        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 && seen++ == codePoint) return i;
-    return i;
-}
 
 void AppendUtf8(std::string& text, char32_t c) {
     char buffer[4];
@@ -120,7 +107,7 @@ int16_t TextBox::KeyCodeOf(char32_t character) {
 }
 
 void TextBox::UserType(char32_t character) {
-    (void)UserTypeAt(character, static_cast<int32_t>(CodePointCount(text_)), 0);
+    (void)UserTypeAt(character, static_cast<int32_t>(CharacterCount(text_)), 0);
 }
 
 std::optional<int32_t> TextBox::UserTypeAt(char32_t character, int32_t selStart, int32_t selLength) {
@@ -130,16 +117,16 @@ std::optional<int32_t> TextBox::UserTypeAt(char32_t character, int32_t selStart,
     if (key == 0) return std::nullopt;
     // The KeyPress handler may have changed the text; the caret stays within it.
     std::string text = text_;
-    const auto count = static_cast<int32_t>(CodePointCount(text));
+    const auto count = static_cast<int32_t>(CharacterCount(text));
     selStart = std::clamp(selStart, 0, count);
     selLength = std::clamp(selLength, 0, count - selStart);
-    size_t from = ByteOffset(text, selStart);
-    const size_t to = ByteOffset(text, selStart + selLength);
+    size_t from = CharacterOffset(text, static_cast<size_t>(selStart));
+    const size_t to = CharacterOffset(text, static_cast<size_t>(selStart + selLength));
     int32_t caret = selStart;
     if (key == 8) {
         if (selLength == 0) {
             if (selStart == 0) return std::nullopt;
-            from = ByteOffset(text, --caret);
+            from = CharacterOffset(text, static_cast<size_t>(--caret));
         }
         text.erase(from, to - from);
     } else if (key > 0 && key < 32) {

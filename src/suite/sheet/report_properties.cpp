@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "platform/automation/conversions.h"
+#include "platform/suite/report_property_names.h"
 #include "suite/sheet/mem_file_encoder.h"
 
 namespace torvane::suite {
@@ -58,7 +59,7 @@ std::string ReportProperties::TextOf(std::string_view name) const {
 }
 
 std::optional<Date> ReportProperties::Day() const {
-    const Variant value = Get("__RptBeginDate__");
+    const Variant value = Get(report_property::kRptBeginDate);
     if (value.Type() != VarType::Date) return std::nullopt;
     return value.DateValue();
 }

@@ -14,6 +14,7 @@
 
 #include "platform/automation/date.h"
 #include "platform/automation/variant.h"
+#include "platform/suite/report_property_names.h"
 #include "suite/sheet/model/workbook.h"
 
 namespace torvane::suite {
@@ -27,15 +28,15 @@ public:
     // Properties whose value could not be decoded, with what was wrong.
     [[nodiscard]] const std::vector<std::string>& Problems() const { return problems_; }
 
-    [[nodiscard]] std::optional<int32_t> Kind() const { return Whole("__RptType__"); }
-    [[nodiscard]] std::optional<int32_t> TemplateId() const { return Whole("__CsRptGroupID__"); }
-    [[nodiscard]] std::string TemplateName() const { return TextOf("__ReportName__"); }
-    [[nodiscard]] std::string CompanyNum() const { return TextOf("__CsCompanyNum__"); }
-    [[nodiscard]] std::optional<int32_t> Cycle() const { return Whole("__CycleID__"); }
-    [[nodiscard]] std::optional<int32_t> Period() const { return Whole("__CsPeriod__"); }
-    [[nodiscard]] std::optional<int32_t> Year() const { return Whole("__RptYear__"); }
-    [[nodiscard]] std::optional<int32_t> CurrencyId() const { return Whole("__CsCurrencyID__"); }
-    [[nodiscard]] std::string CurrencyNumber() const { return TextOf("__CsCurrencyNumber__"); }
+    [[nodiscard]] std::optional<int32_t> Kind() const { return Whole(report_property::kRptType); }
+    [[nodiscard]] std::optional<int32_t> TemplateId() const { return Whole(report_property::kCsRptGroupID); }
+    [[nodiscard]] std::string TemplateName() const { return TextOf(report_property::kReportName); }
+    [[nodiscard]] std::string CompanyNum() const { return TextOf(report_property::kCsCompanyNum); }
+    [[nodiscard]] std::optional<int32_t> Cycle() const { return Whole(report_property::kCycleID); }
+    [[nodiscard]] std::optional<int32_t> Period() const { return Whole(report_property::kCsPeriod); }
+    [[nodiscard]] std::optional<int32_t> Year() const { return Whole(report_property::kRptYear); }
+    [[nodiscard]] std::optional<int32_t> CurrencyId() const { return Whole(report_property::kCsCurrencyID); }
+    [[nodiscard]] std::string CurrencyNumber() const { return TextOf(report_property::kCsCurrencyNumber); }
     [[nodiscard]] std::optional<Date> Day() const;
 
     // A whole number or a text; nothing when the property is missing or of another kind.

@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "platform/automation/date_functions.h"
+#include "platform/automation/utf8.h"
 #include "suite/store/database.h"
 #include "suite/store/iso_date.h"
 #include "suite/store/store_error.h"
@@ -167,9 +168,7 @@ private:
 
     [[noreturn]] void Refuse(size_t at, std::string_view why) const {
         // Count characters, not bytes, so that the place is right in a filter with Chinese texts.
-        size_t character = 1;
-        for (size_t i = 0; i < at && i < text_.size(); ++i)
-            if ((static_cast<unsigned char>(text_[i]) & 0xC0) != 0x80) ++character;
+        const size_t character = 1 + CharacterCount(text_.substr(0, at));
         RaiseSuiteError(suite_errc::kFilterRefused,
                         fmt::format("filter refused at character {} of \"{}\": {}", character, text_, why));
     }

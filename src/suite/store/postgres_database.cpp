@@ -12,6 +12,7 @@
 
 #include <fmt/format.h>
 
+#include "platform/automation/utf8.h"
 #include "suite/store/store_error.h"
 
 namespace torvane::suite {
@@ -50,32 +51,7 @@ std::string FirstLine(const char* message) {
 // The server keeps UTF-8 only and refuses any other text outright; a text that is no UTF-8 goes with U+FFFD
 // for each byte that is out of place, as the call trace shows it, so that a lookup by it finds nothing
 // instead of failing.
-std::string Utf8(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size();) {
-        const auto lead = static_cast<uint8_t>(text[i]);
-        const size_t length = lead < 0x80 ? 1 : lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
-                              : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
-        bool whole = length > 0 && i + length <= text.size();
-        for (size_t k = 1; whole && k < length; ++k) whole = (static_cast<uint8_t>(text[i + k]) & 0xC0) == 0x80;
-        if (whole && length >= 3) {
-            const auto second = static_cast<uint8_t>(text[i + 1]);
-            // Overlong forms, surrogates and code points past U+10FFFF.
-            if ((lead == 0xE0 && second < 0xA0) || (lead == 0xED && second > 0x9F) || (lead == 0xF0 && second < 0x90) ||
-                (lead == 0xF4 && second > 0x8F))
-                whole = false;
-        }
-        if (!whole) {
-            out += "\xEF\xBF\xBD";
-            ++i;
-            continue;
-        }
-        out.append(text.substr(i, length));
-        i += length;
-    }
-    return out;
-}
+std::string Utf8(std::string_view text) { return ReplaceInvalidUtf8(text); }
 
 bool IsWordChar(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_'; }
 

@@ -9,6 +9,7 @@
 
 #include "platform/automation/date_functions.h"
 #include "platform/automation/text.h"
+#include "platform/automation/utf8.h"
 #include "platform/controls/zq_grid.h"
 #include "platform/controls/zqs20.h"
 #include "platform/controls/zqspread120.h"
@@ -88,12 +89,7 @@ int32_t RowOfCode(const ZQGrid& grid, const std::string& code) {
 // Replacing a text box's text is a paste: the box takes no more characters than its limit.
 std::string WithinLimit(const std::string& text, int32_t maxLength) {
     if (maxLength <= 0) return text;
-    int32_t count = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;
-        if (count++ == maxLength) return text.substr(0, i);
-    }
-    return text;
+    return text.substr(0, CharacterOffset(text, static_cast<size_t>(maxLength)));
 }
 
 void Set(Form& form, const std::string& name, const std::string& text) {

@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "platform/automation/utf8.h"
 #include "platform/controls/zq_grid.h"
 #include "platform/controls/zqs20.h"
 #include "platform/controls/zqspread120.h"
@@ -33,8 +34,7 @@ std::string Cut(const std::string& text, size_t width) {
     if (DisplayWidth(text) <= width) return text;
     std::string cut;
     for (size_t at = 0; at < text.size();) {
-        size_t next = at + 1;
-        while (next < text.size() && (static_cast<unsigned char>(text[next]) & 0xC0) == 0x80) ++next;
+        const size_t next = NextCharacter(text, at);
         if (DisplayWidth(cut) + DisplayWidth(text.substr(at, next - at)) + 1 > width) break;
         cut += text.substr(at, next - at);
         at = next;
