@@ -362,8 +362,8 @@ std::string SelectedCommand(const CLI::App& app) {
 
 // A person at a desktop gets windows, one at a terminal the text dialog; piped input is a script.
 UiChoice DefaultUi(const Environment& environment) {
-    if (!environment.stdinIsTerminal) return {UiKind::Script, {}};
-    return {environment.desktopAvailable ? UiKind::Qt : UiKind::Tty, {}};
+    if (!environment.stdinIsTerminal) return {UiKind::Script, {}, true};
+    return {environment.desktopAvailable ? UiKind::Qt : UiKind::Tty, {}, true};
 }
 
 }  // namespace
