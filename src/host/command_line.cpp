@@ -65,7 +65,8 @@ void DefineSuiteCommands(CLI::App& app, CommandArgs& args) {
     CLI::App* user = Subcommand(*suite, "add-user", "add a user; the password is read from standard input");
     user->add_option("NAME", args.user, "user name")->required();
     user->add_option("--company", args.company, "number of the user's company")->required();
-    user->add_option("--lang", args.language, "the user's language")->check(CLI::IsMember(kLanguages));
+    user->add_option("--lang", args.language, "the user's language")
+        ->transform(CLI::IsMember(kLanguages, CLI::ignore_case));
 
     CLI::App* password = Subcommand(*suite, "set-password",
                                     "set a user's password (on a server also its login role's); read from standard input");
@@ -410,8 +411,8 @@ ParseOutcome ParseCommandLine(const std::vector<std::string>& args, const Enviro
         ->type_name("DIR");
     app.add_option("--ui", ui, "script:FILE, tty or qt (default: qt at a desktop, tty at a terminal, else a script from standard input)")
         ->type_name("UI");
-    app.add_option("--lang", options.language, "language: CHS, CHT or EN (default: the login's)")
-        ->check(CLI::IsMember(kLanguages))
+    app.add_option("--lang", options.language, "language: CHS, CHT or EN in any case (default: the login's, else the locale's)")
+        ->transform(CLI::IsMember(kLanguages, CLI::ignore_case))
         ->type_name("LANG");
     app.add_option("--trace", options.trace, "write every call into the suite to FILE, one JSON object a line")
         ->type_name("FILE");

@@ -13,6 +13,7 @@
 #include "host/function_cells.h"
 #include "host/host_error.h"
 #include "host/host_session.h"
+#include "host/locale_language.h"
 #include "host/host_text.h"
 #include "host/ui_setup.h"
 #include "host/workspace.h"
@@ -112,7 +113,7 @@ bool RunDemo(const GlobalOptions& options, Output& output) {
     const suite::admin::DemoSuite suite = suite::admin::SeedDemoSuite(folder.Path() / "suite");
     RegisterHostComponents();
     if (!options.trace.empty()) suite::CallTrace::Open(options.trace);
-    const std::string language = options.language.empty() ? "CHS" : options.language;
+    const std::string language = options.language.empty() ? LocaleLanguage() : options.language;
     // The demo's session lives in this process only; the person's own session file is left alone.
     const std::string propsString = suite::Login(suite.store, suite.keeper.name, suite.keeper.password, language);
 

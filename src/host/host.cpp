@@ -12,6 +12,7 @@
 #include "host/demo.h"
 #include "host/host_error.h"
 #include "host/host_session.h"
+#include "host/locale_language.h"
 #include "host/host_text.h"
 #include "host/parent_commands.h"
 #include "host/install_layout.h"
@@ -38,11 +39,12 @@ void OpenTrace(const GlobalOptions& options) {
         throw HostError(HostText("无法写入跟踪文件 {0}：请检查路径和权限。", options.trace));
 }
 
-// The language of the suite's and the host's texts: --lang, else the login's, else the built-in one. A
-// command that publishes the session publishes its language again.
+// The language of the suite's and the host's texts: --lang, else the login's, else the locale's. A command
+// that publishes the session publishes its language again.
 void PublishLanguage(const GlobalOptions& options) {
-    const std::string language = options.language.empty() ? SessionLanguage() : options.language;
-    if (!language.empty()) suite::PublishProcessProperty(suite::kLanguageProperty, language);
+    std::string language = options.language.empty() ? SessionLanguage() : options.language;
+    if (language.empty()) language = LocaleLanguage();
+    suite::PublishProcessProperty(suite::kLanguageProperty, language);
 }
 
 // Runs the command; returns whether it did what it was asked: the demo can run and still fail a step, and

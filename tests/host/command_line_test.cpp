@@ -30,7 +30,7 @@ TEST(CommandLineTest, GlobalOptionsStandBeforeOrAfterTheCommand) {
         {{"--suite", "a.db", "--workspace", "w", "fill"}, "fill", "a.db", "w", "", "", false},
         {{"view", "--suite", "a.db", "--lang", "EN", "--json"}, "view", "a.db", "/home/a/.local/share/torvane/workspace", "EN", "", true},
         {{"--trace", "t.jsonl", "suite", "init", "--demo"}, "suite init", "./torvane-suite.db", "/home/a/.local/share/torvane/workspace", "", "t.jsonl", false},
-        {{"demo", "--lang", "CHT"}, "demo", "./torvane-suite.db", "/home/a/.local/share/torvane/workspace", "CHT", "", false},
+        {{"demo", "--lang", "cht"}, "demo", "./torvane-suite.db", "/home/a/.local/share/torvane/workspace", "CHT", "", false},
     };
     Environment home;
     home.home = "/home/a";
