@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <iostream>
 
@@ -45,6 +47,22 @@ void PublishLanguage(const GlobalOptions& options) {
     std::string language = options.language.empty() ? SessionLanguage() : options.language;
     if (language.empty()) language = LocaleLanguage();
     suite::PublishProcessProperty(suite::kLanguageProperty, language);
+}
+
+// Wrong usage is told before the command line is understood, in the language that the command would speak:
+// a --lang among the words (in any letter case), else the login's, else the locale's.
+void PublishCommandLineLanguage(const std::vector<std::string>& args) {
+    GlobalOptions options;
+    for (size_t i = 0; i < args.size(); ++i) {
+        std::string value;
+        if (args[i] == "--lang" && i + 1 < args.size()) value = args[i + 1];
+        else if (args[i].starts_with("--lang=")) value = args[i].substr(7);
+        else continue;
+        std::transform(value.begin(), value.end(), value.begin(), [](unsigned char c) { return std::toupper(c); });
+        if (value == "CHS" || value == "CHT" || value == "EN") options.language = value;
+        break;
+    }
+    PublishLanguage(options);
 }
 
 // Runs the command; returns whether it did what it was asked: the demo can run and still fail a step, and
@@ -156,6 +174,7 @@ int RunInvocation(const Invocation& invocation, int& argc, char** argv) {
 int Main(int argc, char** argv) {
     UseInstalledData();
     std::vector<std::string> args(argv + 1, argv + argc);
+    PublishCommandLineLanguage(args);
     const ParseOutcome parsed = ParseCommandLine(args, ProcessEnvironment());
     if (!parsed.invocation) {
         std::cout << parsed.out << std::flush;
