@@ -11,6 +11,7 @@
 
 #include "host/help_texts.h"
 #include "host/host_text.h"
+#include "platform/automation/nearest_word.h"
 
 #ifndef TORVANE_VERSION
 #define TORVANE_VERSION "0"
@@ -241,36 +242,6 @@ CLI::App* FindCommand(CLI::App& app, const std::string& name) {
     return nullptr;
 }
 
-// The edit distance of two words (ASCII), for the suggestion of a mistyped command.
-size_t Distance(const std::string& a, const std::string& b) {
-    std::vector<size_t> row(b.size() + 1);
-    for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
-    for (size_t i = 1; i <= a.size(); ++i) {
-        size_t diagonal = row[0];
-        row[0] = i;
-        for (size_t j = 1; j <= b.size(); ++j) {
-            const size_t above = row[j];
-            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
-            diagonal = above;
-        }
-    }
-    return row[b.size()];
-}
-
-// The known name nearest to a mistyped one, when one is near enough to be meant; empty otherwise.
-std::string Nearest(const std::string& word, const std::vector<std::string>& names) {
-    std::string best;
-    size_t bestDistance = std::max<size_t>(2, word.size() / 3) + 1;
-    for (const auto& name : names) {
-        const size_t distance = name.starts_with(word) || word.starts_with(name) ? 1 : Distance(word, name);
-        if (distance < bestDistance) {
-            best = name;
-            bestDistance = distance;
-        }
-    }
-    return best;
-}
-
 // The global options that take a value, which the search for the command word skips with their values.
 bool TakesValue(const CLI::App& app, const std::string& word) {
     if (!word.starts_with("--") || word.find('=') != std::string::npos) return false;
@@ -295,7 +266,7 @@ std::optional<std::string> UnknownCommand(CLI::App& app, const std::vector<std::
     auto known = [](CLI::App& parent, const std::string& word) { return FindCommand(parent, word) != nullptr; };
     auto unknown = [](bool suiteCommand, const std::string& word, const std::vector<std::string>& names,
                       const std::string& listed) {
-        const std::string nearest = Nearest(word, names);
+        const std::string nearest = NearestWord(word, names);
         std::string text;
         if (suiteCommand)
             text = nearest.empty() ? HostText("未知的 suite 命令“{0}”", word)
@@ -349,7 +320,7 @@ std::optional<std::string> UnknownOption(CLI::App& app, const std::vector<std::s
             const std::string name = longName ? word.substr(0, word.find('=')) : word.substr(0, 2);
             const CLI::Option* option = FindOption(path, name);
             if (!option) {
-                const std::string nearest = Nearest(name, OptionNames(path));
+                const std::string nearest = NearestWord(name, OptionNames(path));
                 std::string listed = "torvane";
                 for (size_t level = 1; level < path.size(); ++level) listed += " " + path[level]->get_name();
                 return (nearest.empty() ? HostText("未知的选项“{0}”", name)
@@ -415,7 +386,7 @@ std::string HelpOn(CLI::App& app, const std::vector<std::string>& topic) {
         if (!next) {
             std::vector<std::string> topics = CommandNames(*at);
             if (at == &app) topics.push_back("actions");
-            const std::string nearest = Nearest(word, topics);
+            const std::string nearest = NearestWord(word, topics);
             throw UnknownTopic(nearest.empty() ? HostText("没有“{0}”的帮助：请试 actions 或一个命令", word)
                                                : HostText("没有“{0}”的帮助；您是不是要看“{1}”？", word, nearest));
         }

@@ -14,6 +14,7 @@
 #include "host/demo.h"
 #include "host/host_error.h"
 #include "host/host_session.h"
+#include "platform/automation/translated_text.h"
 #include "host/locale_language.h"
 #include "host/host_text.h"
 #include "host/parent_commands.h"
@@ -110,8 +111,9 @@ void Report(Output& output, std::string_view code, const std::string& text) {
 
 // The suite's errors carry a description for the person; a bare run-time error is told by its number.
 std::string Described(const ComError& error) {
-    if (!error.Description().empty()) return error.Description();
-    return fmt::format("error {}: {}", error.Number(), StandardDescription(error.Number()));
+    if (!error.Description().empty()) return ShownDescription(error);
+    const std::string standard = StandardDescription(error.Number());
+    return standard.empty() ? HostText("错误 {0}", error.Number()) : ShownDescription(ComError(error.Number(), standard));
 }
 
 std::string_view CodeOf(const ComError& error) {
@@ -175,6 +177,8 @@ int Main(int argc, char** argv) {
     UseInstalledData();
     std::vector<std::string> args(argv + 1, argv + argc);
     PublishCommandLineLanguage(args);
+    // What the layers below the component write themselves comes in the command's language too.
+    SetTextTranslation([](std::string_view text) { return suite::SuiteText(text); });
     const ParseOutcome parsed = ParseCommandLine(args, ProcessEnvironment());
     if (!parsed.invocation) {
         std::cout << parsed.out << std::flush;

@@ -269,13 +269,13 @@ const Failure kFailures[] = {
      "ViewCsRpt", "tick 007\nclick cmdOK\n", "message: 报表 '旧资产表' 指定期间数据不存在！。\nclosed: 查询某期上报报表\n"},
     {"no data and no template", [](OpenReportTest& t) { t.samples->detail = nullptr; }, "CsFillData",
      "tick 001\nclick cmdOK\n",
-     "error: 91: Object variable or With block variable not set\n"
+     "error: 91: 对象变量未设置\n"
      "message: 报表 '资产负债表的格式模板' 不存在，无法打开。\nclosed: 填写上报数据\n"},
     {"deleted template to modify", [](OpenReportTest& t) { t.AddTemplate(0, "006", "停用表", 1); }, "CsRevFormula",
      "tick 006\nclick cmdOK\n", "message: 报表 停用表的模板已经删除。\nclosed: 修改上报报表模板\n"},
     {"no template to modify", [](OpenReportTest& t) { t.samples->detail = nullptr; }, "CsRevFormula",
      "tick 001\nclick cmdOK\n",
-     "error: 91: Object variable or With block variable not set\nmessage: 报表 资产负债表的模板不存在。\n"
+     "error: 91: 对象变量未设置\nmessage: 报表 资产负债表的模板不存在。\n"
      "closed: 修改上报报表模板\n"},
     {"error while opening",
      [](OpenReportTest& t) { t.converter->Fail("ConvertToNewVertion", ComError(5, "cannot convert")); }, "CsFillData",
@@ -295,7 +295,7 @@ const Failure kFailures[] = {
      [](OpenReportTest& t) { t.workbook->failContent = true; }, "CsRevFormula",
      "tick 001\nclick cmdOK\n", "error: 5: not a workbook\nclosed: 修改上报报表模板\n"},
     {"year that is no number", [](OpenReportTest&) {}, "CsFillData", "set txtYear \"\"\ntick 001\nclick cmdOK\n",
-     "error: 13: Type mismatch\nclosed: end of script\n"},
+     "error: 13: 类型不匹配\nclosed: end of script\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(OpenCommand, OpenFailureTest, ::testing::ValuesIn(kFailures),
