@@ -24,6 +24,7 @@
 #include "host/ui_setup.h"
 #include "host/workbook_views.h"
 #include "host/workspace.h"
+#include "host/report_properties.h"
 #include "host/workspace_commands.h"
 #include "platform/automation/terminal_text.h"
 #include "suite/objects/property_store.h"
@@ -96,6 +97,8 @@ bool Dispatch(const Invocation& invocation, Output& output, int& argc, char** ar
         PublishSession(options);
         const InstalledUi ui(options.ui, options.dataFolder, output, argc, argv);
         const Variant result = RunComponentCommand(command, args, workspace, output);
+        if (ui.Told().alreadyOpen > 0)
+            TellOpenWorkbooks(workspace, command == "modify-template" ? kKindTemplate : kKindFill, output);
         return !options.exitCode || !AnsweredFailure(command, result, ui.Told(), suite::Findings());
     } else {
         throw HostError(HostText("没有命令 {0}：torvane --help 列出所有命令。", command));
