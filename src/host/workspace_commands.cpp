@@ -79,9 +79,8 @@ void TellOpenWorkbooks(const Workspace& workspace, int32_t kind, Output& output)
     for (const auto& book : workspace.Workbooks()) {
         if (book.properties.Kind() != kind) continue;
         const std::string file = book.path.filename().string();
-        output.Field("open", HostText("工作区中已打开 {0}（单位 {1}）：用 torvane close \"{0}\" 关闭它（有未保存的修改时先 "
-                                      "torvane save，或加 --discard 放弃修改）。",
-                                      file, book.properties.CompanyNum()));
+        output.Field("open", HostText("工作区中已打开 {0}（单位 {1}）：用 torvane close {2} 关闭它（有未保存的修改时先 torvane save，或加 --discard 放弃修改）。",
+                                      file, book.properties.CompanyNum(), "\"" + file + "\""));
     }
 }
 
