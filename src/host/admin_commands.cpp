@@ -13,6 +13,7 @@
 #include "host/function_cells.h"
 #include "host/host_error.h"
 #include "host/host_session.h"
+#include "host/interrupt_cleanup.h"
 #include "host/host_text.h"
 #include "host/password_input.h"
 #include "host/store_views.h"
@@ -73,6 +74,10 @@ struct SeedingFolder {
         fs::remove_all(path, ignored);
     }
     fs::path path;
+    CleanupOnInterrupt onInterrupt{[this] {
+        std::error_code ignored;
+        fs::remove_all(path, ignored);
+    }};
 };
 
 // What to do next, as commands to type: a hint for the person at a terminal, which a script that reads the

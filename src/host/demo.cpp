@@ -13,6 +13,7 @@
 #include "host/function_cells.h"
 #include "host/host_error.h"
 #include "host/host_session.h"
+#include "host/interrupt_cleanup.h"
 #include "host/locale_language.h"
 #include "host/host_text.h"
 #include "host/ui_setup.h"
@@ -48,6 +49,11 @@ public:
 
 private:
     fs::path path_;
+    // Its store and keys go also when the demo is interrupted.
+    CleanupOnInterrupt onInterrupt_{[this] {
+        std::error_code ignored;
+        fs::remove_all(path_, ignored);
+    }};
 };
 
 class Demo {

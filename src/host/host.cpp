@@ -14,6 +14,7 @@
 #include "host/demo.h"
 #include "host/host_error.h"
 #include "host/host_session.h"
+#include "host/interrupt_cleanup.h"
 #include "platform/automation/translated_text.h"
 #include "host/locale_language.h"
 #include "host/host_text.h"
@@ -177,6 +178,7 @@ int RunInvocation(const Invocation& invocation, int& argc, char** argv) {
 }
 
 int Main(int argc, char** argv) {
+    HandleInterrupts();
     UseInstalledData();
     std::vector<std::string> args(argv + 1, argv + argc);
     PublishCommandLineLanguage(args);
