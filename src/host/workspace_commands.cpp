@@ -86,6 +86,14 @@ void TellOpenWorkbooks(const Workspace& workspace, int32_t kind, Output& output)
 
 void CloseWorkbook(const Workspace& workspace, const CommandArgs& args, Output& output) {
     const auto path = workspace.Resolve(args.file);
+    // LibreOffice marks a document it has open with a lock file beside it; what Calc has not saved yet would
+    // be lost with the workbook.
+    std::error_code error;
+    const auto lock = path.parent_path() / (".~lock." + path.filename().string() + "#");
+    if (!args.discard && std::filesystem::exists(lock, error))
+        throw HostError(HostText("{0} 正在 LibreOffice Calc 中打开，没有关闭：请先在 Calc 中保存并关闭它，或用 torvane close --discard 强行关闭。",
+                                 path.string()),
+                        failure::kUnsaved);
     if (!args.discard && workspace.HasUnsavedChanges(path)) {
         ReportProperties properties;
         try {
