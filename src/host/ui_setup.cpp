@@ -92,11 +92,12 @@ void InstalledUi::Install(std::shared_ptr<UiBackend> backend) {
 
 void InstalledUi::InstallScript(std::istream& actions, Output& output) {
     output.List("transcript");
-    // A JSON array keeps each event whole, line breaks and all; lines on a terminal or in a file show them as
-    // \n. An error's number is for the program that reads the JSON.
+    // A JSON array keeps each event whole, line breaks and all; lines on a terminal or in a file show a text
+    // of several lines as lines, each marked with its event. An error's number is for the program that reads
+    // the JSON.
     Install(std::make_shared<ui::ScriptUi>(
         actions, [&output](const std::string& line) { output.Transcript(line); },
-        output.Json() ? ui::ScriptUi::LineBreaks::Kept : ui::ScriptUi::LineBreaks::Escaped,
+        ui::ScriptUi::LineBreaks::Kept,
         output.Json() ? ui::ScriptUi::ErrorNumbers::Shown : ui::ScriptUi::ErrorNumbers::Hidden));
 }
 
