@@ -77,7 +77,7 @@ void Status(const CommandArgs& args, Output& output) {
     for (const auto& column : matrix.columns) {
         lines[0].push_back(column.info.number + " " + column.info.name + " " + column.periodLabel);
         columns.push_back({{"template", column.info.number},
-                           {"name", column.info.name},
+                           {"templateName", column.info.name},
                            {"period", column.periodLabel},
                            {"deadline", column.deadline ? nlohmann::json(suite::IsoDate(*column.deadline)) : nullptr}});
     }
@@ -123,7 +123,7 @@ void Status(const CommandArgs& args, Output& output) {
         }
         lines.push_back(line);
         if (output.Json())
-            output.Item("rows", "row", "", {{"company", row.company.number}, {"name", row.company.name}, {"cells", cells}});
+            output.Item("rows", "row", "", {{"company", row.company.number}, {"companyName", row.company.name}, {"cells", cells}});
     }
     if (!output.Json()) Table(lines, output);
     const suite::StatusCounts& n = matrix.counts;

@@ -125,7 +125,7 @@ void ListPeriods(const GlobalOptions& options, Output& output) {
                     fmt::format("{} {}{}, {}: {}", head.templateNumber, head.templateName, deleted, head.currencyNumber,
                                 labels),
                     {{"template", head.templateNumber},
-                     {"name", head.templateName},
+                     {"templateName", head.templateName},
                      {"cycle", head.cycle},
                      {"deleted", head.templateDeleted},
                      {"currency", head.currencyNumber},

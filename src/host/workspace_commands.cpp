@@ -36,12 +36,14 @@ nlohmann::json DescribeJson(const OpenWorkbook& book) {
     const ReportProperties& p = book.properties;
     if (!p.Kind()) return entry;
     entry["kind"] = KindName(p.Kind());
-    entry["template"] = p.TemplateName();
-    if (p.TemplateId()) entry["template_id"] = *p.TemplateId();
+    // The workbook names its template by name and id; the template's number is the store's to tell.
+    entry["templateName"] = p.TemplateName();
+    if (p.TemplateId()) entry["templateId"] = *p.TemplateId();
     if (p.Cycle()) entry["cycle"] = *p.Cycle();
     if (p.Year()) entry["year"] = *p.Year();
     if (p.Period()) entry["period"] = *p.Period();
-    if (p.Day()) entry["day"] = CellText(Variant(*p.Day()));
+    // Only a daily report has a day; the others carry a placeholder date.
+    if (p.Cycle() == 0 && p.Day()) entry["day"] = CellText(Variant(*p.Day()));
     if (!p.CurrencyNumber().empty()) entry["currency"] = p.CurrencyNumber();
     return entry;
 }
