@@ -184,7 +184,7 @@ void AddUser(Admin& a) {
 }
 
 void SetPassword(Admin& a) {
-    admin::SetPassword(a.store, a.args.user, ReadPassword(HostText("{0} 的密码：", a.args.user) + " "));
+    admin::SetPassword(a.store, a.args.user, ReadNewPassword(HostText("{0} 的密码：", a.args.user) + " "));
     Done(a);
 }
 

@@ -102,14 +102,22 @@ void AddCompany(const std::string& storePath, const std::string& number, const s
     });
 }
 
-void AddUser(const std::string& storePath, const std::string& userName, const std::string& companyNum,
-             const std::string& password) {
-    if (userName.empty()) RefuseChange(suite_errc::kBadInput, "用户需要名称。");
-    // Characters, not bytes: a Chinese password of three characters is as short as it looks.
+namespace {
+
+// Characters, not bytes: a Chinese password of three characters is as short as it looks.
+void RequireLongEnough(const std::string& password) {
     size_t characters = 0;
     for (const unsigned char c : password) characters += (c & 0xC0) != 0x80;
     if (characters < kShortestPassword)
         RefuseChange(suite_errc::kBadInput, "密码至少要有 {0} 个字符。", std::to_string(kShortestPassword));
+}
+
+}  // namespace
+
+void AddUser(const std::string& storePath, const std::string& userName, const std::string& companyNum,
+             const std::string& password) {
+    if (userName.empty()) RefuseChange(suite_errc::kBadInput, "用户需要名称。");
+    RequireLongEnough(password);
     const std::string hash = HashPassword(password);
     StoreLease store = OpenStore(storePath);
     // The server cuts a role's name at 63 bytes: a longer one would log in as another name than the user's.
@@ -130,6 +138,7 @@ void AddUser(const std::string& storePath, const std::string& userName, const st
 }
 
 void SetPassword(const std::string& storePath, const std::string& userName, const std::string& password) {
+    RequireLongEnough(password);
     const std::string hash = HashPassword(password);
     StoreLease store = OpenStore(storePath);
     store->Transaction([&] {
