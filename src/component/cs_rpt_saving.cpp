@@ -25,13 +25,13 @@ bool CsRpt::SaveRptSample(int32_t& lRptGroupID, Variant& zqsContent) {
 }
 
 // Always a new record: whether it replaces a stored report of the same period is the session object's call.
-// A year above 0 names a period, which must be possible: a year of the report list and a period that a
-// month from 1 to 12 can give; whether the period fits the template's cycle the session object checks.
+// A year above 0 names a period, which must be one that a month from 1 to 12 can give; whether the period
+// fits the template's cycle the session object checks.
 bool CsRpt::SaveRptData(int32_t lngRptGroupID, std::string strCompanyNum, int32_t lCurrencyID, int32_t lCurYear,
                         int32_t lCurPeriod, Date dCurDay, Variant zqsContent) {
     return WithErrorReport(false, [&] {
-        if (lCurYear > 0 && !IsPossiblePeriod(lCurYear, lCurPeriod)) {
-            RefuseImpossiblePeriod();
+        if (lCurYear > 0 && !IsPossibleMonth(lCurPeriod)) {
+            RefuseImpossibleMonth();
             return false;
         }
         WaitCursor wait;

@@ -16,11 +16,9 @@ std::string CycleName(int32_t cycle) {
     }
 }
 
-bool IsPossiblePeriod(int32_t year, int32_t month) {
-    return year >= kFirstReportYear && year <= kLastReportYear && month >= 1 && month <= 12;
-}
+bool IsPossibleMonth(int32_t month) { return month >= 1 && month <= 12; }
 
-void RefuseImpossiblePeriod() { MessageService().ShowMessage(LoadResString("请指定1990至2100年之间的年度和1至12之间的月份！")); }
+void RefuseImpossibleMonth() { MessageService().ShowMessage(LoadResString("请指定1至12之间的月份！")); }
 
 std::optional<PeriodMonths> PeriodMonthRange(int32_t cycle, int32_t period) {
     switch (cycle) {

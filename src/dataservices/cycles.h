@@ -13,12 +13,12 @@ namespace torvane {
 // The cycle's display text, translated; empty for a code that is no cycle.
 std::string CycleName(int32_t cycle);
 
-// A report of another cycle than the daily one is opened, audited, saved and deleted only for a year of the
-// report list (kFirstReportYear to kLastReportYear) and a month from 1 to 12: an impossible period is
-// refused with one message, so that none is ever stored or handed up.
-[[nodiscard]] bool IsPossiblePeriod(int32_t year, int32_t month);
-// Shows the message that refuses an impossible period.
-void RefuseImpossiblePeriod();
+// A report of another cycle than the daily one is opened for filling and saved only for a month from 1 to
+// 12, so that no period that a month cannot give is ever stored or handed up; any year will do. Viewing,
+// auditing and deleting a period that cannot be stored simply find nothing of it.
+[[nodiscard]] bool IsPossibleMonth(int32_t month);
+// Shows the message that refuses a month outside 1 to 12.
+void RefuseImpossibleMonth();
 
 // The first and last month that a period covers: (0, 0) for a daily report, nothing for a quarterly period
 // outside 1 to 4, a half-yearly period outside 1 and 2, or a code that is no cycle.

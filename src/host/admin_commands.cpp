@@ -13,11 +13,13 @@
 #include "host/function_cells.h"
 #include "host/host_error.h"
 #include "host/host_session.h"
+#include "host/interrupt_cleanup.h"
 #include "host/host_text.h"
 #include "host/password_input.h"
 #include "host/store_views.h"
 #include "host/template_warnings.h"
 #include "platform/automation/date_functions.h"
+#include "platform/automation/text.h"
 #include "suite/admin/demo_suite.h"
 #include "suite/admin/suite_admin.h"
 #include "suite/admin/template_import.h"
@@ -72,6 +74,10 @@ struct SeedingFolder {
         fs::remove_all(path, ignored);
     }
     fs::path path;
+    CleanupOnInterrupt onInterrupt{[this] {
+        std::error_code ignored;
+        fs::remove_all(path, ignored);
+    }};
 };
 
 // What to do next, as commands to type: a hint for the person at a terminal, which a script that reads the
@@ -133,7 +139,10 @@ void InitDemoOnServer(Admin& a) {
 void Init(Admin& a) {
     if (a.args.demo) return suite::IsServerLocation(a.store) ? InitDemoOnServer(a) : InitDemo(a);
     admin::CreateSuiteStore(a.store);
+    const auto [inbox, outbox] = admin::MakeExchangeFolders(a.store);
     a.output.Field("store", ShownStore(a.store));
+    a.output.Field("inbox", HostText("{0}（templates、data、decisions）", inbox.string()));
+    a.output.Field("outbox", HostText("{0}（templates、data、decisions）", outbox.string()));
     Next(a, {"torvane suite add-company 00 集团总部",
              "torvane suite add-company 01 华东分公司 --parent 00",
              "torvane suite add-currency 1 RMB 人民币",
@@ -168,14 +177,14 @@ void Copy(Admin& a) {
 }
 
 void AddUser(Admin& a) {
-    const std::string password = ReadPassword(HostText("{0} 的密码：", a.args.user) + " ");
+    const std::string password = ReadNewPassword(HostText("{0} 的密码：", a.args.user) + " ");
     admin::AddUser(a.store, a.args.user, a.args.company, password);
     if (!a.args.language.empty()) admin::SetUserLanguage(a.store, a.args.user, a.args.language);
     Done(a);
 }
 
 void SetPassword(Admin& a) {
-    admin::SetPassword(a.store, a.args.user, ReadPassword(HostText("{0} 的密码：", a.args.user) + " "));
+    admin::SetPassword(a.store, a.args.user, ReadNewPassword(HostText("{0} 的密码：", a.args.user) + " "));
     Done(a);
 }
 
@@ -196,6 +205,9 @@ void AddCurrency(Admin& a) {
 }
 
 void AddTemplate(Admin& a) {
+    std::error_code error;
+    if (!fs::exists(a.args.file, error))
+        throw HostError(HostText("没有文件 {0}：--content 需要一个 .xlsx 工作簿。", a.args.file), failure::kNotFound);
     suite::TemplateInfo info;
     info.number = a.args.number;
     info.name = a.args.name;
@@ -205,7 +217,12 @@ void AddTemplate(Admin& a) {
     a.output.Result(Variant(imported.id));
 }
 
+// A yes-or-no profile whose every value but FALSE would allow: a mistyped value must not allow by accident.
+bool IsYesOrNoProfile(const std::string& key) { return UCase(Trim(key)) == "MODELCANBEUPDATE"; }
+
 void SetProfile(Admin& a) {
+    if (IsYesOrNoProfile(a.args.key) && UCase(Trim(a.args.value)) != "TRUE" && UCase(Trim(a.args.value)) != "FALSE")
+        throw HostError(HostText("{0} 只取 TRUE 或 FALSE，而不是“{1}”。", a.args.key, a.args.value), failure::kBadInput);
     const auto companies = a.args.company.empty() ? Companies(a.store) : std::vector<std::string>{a.args.company};
     if (companies.empty())
         throw HostError(HostText("数据存储中还没有单位：请先用 torvane suite add-company 添加单位。"), failure::kNotFound);

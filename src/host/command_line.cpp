@@ -1,6 +1,8 @@
 #include "host/command_line.h"
 
 #include <algorithm>
+#include <cctype>
+#include <stdexcept>
 #include <set>
 #include <sstream>
 
@@ -8,6 +10,8 @@
 #include <fmt/format.h>
 
 #include "host/help_texts.h"
+#include "host/host_text.h"
+#include "platform/automation/nearest_word.h"
 
 #ifndef TORVANE_VERSION
 #define TORVANE_VERSION "0"
@@ -65,7 +69,8 @@ void DefineSuiteCommands(CLI::App& app, CommandArgs& args) {
     CLI::App* user = Subcommand(*suite, "add-user", "add a user; the password is read from standard input");
     user->add_option("NAME", args.user, "user name")->required();
     user->add_option("--company", args.company, "number of the user's company")->required();
-    user->add_option("--lang", args.language, "the user's language")->check(CLI::IsMember(kLanguages));
+    user->add_option("--lang", args.language, "the user's language")
+        ->transform(CLI::IsMember(kLanguages, CLI::ignore_case));
 
     CLI::App* password = Subcommand(*suite, "set-password",
                                     "set a user's password (on a server also its login role's); read from standard input");
@@ -220,6 +225,7 @@ void DefineCommands(CLI::App& app, CommandArgs& args) {
     Subcommand(app, "demo", "run the road of a typical request on a demo suite in a temporary folder");
     Subcommand(app, "help", "help on a topic: actions (the action language of the dialogs) or a command")
         ->add_option("TOPIC", args.words, "actions, or a command such as fill or suite add-company");
+    Subcommand(app, "version", "the version of torvane");
 }
 
 std::vector<CLI::App*> Commands(CLI::App& app) {
@@ -236,36 +242,6 @@ CLI::App* FindCommand(CLI::App& app, const std::string& name) {
     for (CLI::App* command : Commands(app))
         if (command->get_name() == name) return command;
     return nullptr;
-}
-
-// The edit distance of two words (ASCII), for the suggestion of a mistyped command.
-size_t Distance(const std::string& a, const std::string& b) {
-    std::vector<size_t> row(b.size() + 1);
-    for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
-    for (size_t i = 1; i <= a.size(); ++i) {
-        size_t diagonal = row[0];
-        row[0] = i;
-        for (size_t j = 1; j <= b.size(); ++j) {
-            const size_t above = row[j];
-            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
-            diagonal = above;
-        }
-    }
-    return row[b.size()];
-}
-
-// The known name nearest to a mistyped one, when one is near enough to be meant; empty otherwise.
-std::string Nearest(const std::string& word, const std::vector<std::string>& names) {
-    std::string best;
-    size_t bestDistance = std::max<size_t>(2, word.size() / 3) + 1;
-    for (const auto& name : names) {
-        const size_t distance = name.starts_with(word) || word.starts_with(name) ? 1 : Distance(word, name);
-        if (distance < bestDistance) {
-            best = name;
-            bestDistance = distance;
-        }
-    }
-    return best;
 }
 
 // The global options that take a value, which the search for the command word skips with their values.
@@ -290,19 +266,81 @@ std::optional<std::string> UnknownCommand(CLI::App& app, const std::vector<std::
     const size_t at = CommandWord(app, args, 0);
     if (at == args.size()) return std::nullopt;
     auto known = [](CLI::App& parent, const std::string& word) { return FindCommand(parent, word) != nullptr; };
-    auto unknown = [](const std::string& what, const std::string& word, const std::vector<std::string>& names,
+    auto unknown = [](bool suiteCommand, const std::string& word, const std::vector<std::string>& names,
                       const std::string& listed) {
-        const std::string nearest = Nearest(word, names);
-        std::string text = fmt::format("unknown {} \"{}\"", what, word);
-        if (!nearest.empty()) text += fmt::format("; did you mean \"{}\"?", nearest);
-        return text + fmt::format("\nRun {} --help for the commands.\n", listed);
+        const std::string nearest = NearestWord(word, names);
+        std::string text;
+        if (suiteCommand)
+            text = nearest.empty() ? HostText("未知的 suite 命令“{0}”", word)
+                                   : HostText("未知的 suite 命令“{0}”；您是不是要用“{1}”？", word, nearest);
+        else
+            text = nearest.empty() ? HostText("未知的命令“{0}”", word)
+                                   : HostText("未知的命令“{0}”；您是不是要用“{1}”？", word, nearest);
+        return text + "\n" + HostText("运行 {0} --help 查看所有命令。", listed) + "\n";
     };
-    if (!known(app, args[at])) return unknown("command", args[at], CommandNames(app), "torvane");
+    if (!known(app, args[at])) return unknown(false, args[at], CommandNames(app), "torvane");
     if (args[at] != "suite") return std::nullopt;
     CLI::App& suite = *FindCommand(app, "suite");
     const size_t sub = CommandWord(app, args, at + 1);
     if (sub == args.size() || known(suite, args[sub])) return std::nullopt;
-    return unknown("suite command", args[sub], CommandNames(suite), "torvane suite");
+    return unknown(true, args[sub], CommandNames(suite), "torvane suite");
+}
+
+// A word that looks like an option but is a value: a negative number such as -100.
+bool IsNegativeNumber(const std::string& word) {
+    return word.size() > 1 && word[0] == '-' && (std::isdigit(static_cast<unsigned char>(word[1])) || word[1] == '.');
+}
+
+// The option of the command or of a command above it (global options are taken at every level).
+const CLI::Option* FindOption(const std::vector<const CLI::App*>& path, const std::string& name) {
+    for (auto at = path.rbegin(); at != path.rend(); ++at)
+        if (const CLI::Option* option = (*at)->get_option_no_throw(name)) return option;
+    return nullptr;
+}
+
+std::vector<std::string> OptionNames(const std::vector<const CLI::App*>& path) {
+    std::vector<std::string> names;
+    for (const CLI::App* at : path)
+        for (const CLI::Option* option : at->get_options()) {
+            for (const auto& name : option->get_lnames()) names.push_back("--" + name);
+            for (const auto& name : option->get_snames()) names.push_back("-" + name);
+        }
+    return names;
+}
+
+// An option that neither the command nor a command above it takes: "unknown option" with the nearest one,
+// before CLI11 would take it for a stray argument or its value for the command. The walk ends at a word
+// that names no command where one is required, which UnknownCommand tells.
+std::optional<std::string> UnknownOption(CLI::App& app, const std::vector<std::string>& args) {
+    std::vector<const CLI::App*> path{&app};
+    CLI::App* at = &app;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& word = args[i];
+        if (word == "--") break;
+        if (word.size() > 1 && word[0] == '-' && !IsNegativeNumber(word)) {
+            const bool longName = word.starts_with("--");
+            const std::string name = longName ? word.substr(0, word.find('=')) : word.substr(0, 2);
+            const CLI::Option* option = FindOption(path, name);
+            if (!option) {
+                const std::string nearest = NearestWord(name, OptionNames(path));
+                std::string listed = "torvane";
+                for (size_t level = 1; level < path.size(); ++level) listed += " " + path[level]->get_name();
+                return (nearest.empty() ? HostText("未知的选项“{0}”", name)
+                                        : HostText("未知的选项“{0}”；您是不是要用“{1}”？", name, nearest)) +
+                       "\n" + HostText("运行 {0} --help 查看所有选项。", listed) + "\n";
+            }
+            const bool valueJoined = longName ? word.find('=') != std::string::npos : word.size() > 2;
+            if (option->get_expected_max() > 0 && !valueJoined) ++i;
+            continue;
+        }
+        if (CLI::App* next = FindCommand(*at, word)) {
+            at = next;
+            path.push_back(at);
+        } else if (at->get_require_subcommand_min() > 0) {
+            break;
+        }
+    }
+    return std::nullopt;
 }
 
 // The global options, for the help of every command, whose own help lists only its own options.
@@ -336,6 +374,10 @@ void AddFooters(CLI::App& app, const std::string& globalOptions, const std::stri
     }
 }
 
+struct UnknownTopic : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
 // torvane help [TOPIC]: the action language, a command's help, or the help of the whole command.
 std::string HelpOn(CLI::App& app, const std::vector<std::string>& topic) {
     if (topic.size() == 1 && topic[0] == "actions") return std::string(ActionLanguageHelp());
@@ -343,7 +385,13 @@ std::string HelpOn(CLI::App& app, const std::vector<std::string>& topic) {
     std::string path;
     for (const auto& word : topic) {
         CLI::App* next = FindCommand(*at, word);
-        if (!next) throw CLI::ValidationError("TOPIC", "no help on \"" + word + "\": try actions or a command");
+        if (!next) {
+            std::vector<std::string> topics = CommandNames(*at);
+            if (at == &app) topics.push_back("actions");
+            const std::string nearest = NearestWord(word, topics);
+            throw UnknownTopic(nearest.empty() ? HostText("没有“{0}”的帮助：请试 actions 或一个命令", word)
+                                               : HostText("没有“{0}”的帮助；您是不是要看“{1}”？", word, nearest));
+        }
         path += (path.empty() ? "" : " ") + at->get_name();
         at = next;
     }
@@ -364,8 +412,8 @@ std::string SelectedCommand(const CLI::App& app) {
 
 // A person at a desktop gets windows, one at a terminal the text dialog; piped input is a script.
 UiChoice DefaultUi(const Environment& environment) {
-    if (!environment.stdinIsTerminal) return {UiKind::Script, {}};
-    return {environment.desktopAvailable ? UiKind::Qt : UiKind::Tty, {}};
+    if (!environment.stdinIsTerminal) return {UiKind::Script, {}, true};
+    return {environment.desktopAvailable ? UiKind::Qt : UiKind::Tty, {}, true};
 }
 
 }  // namespace
@@ -412,14 +460,15 @@ ParseOutcome ParseCommandLine(const std::vector<std::string>& args, const Enviro
         ->type_name("DIR");
     app.add_option("--ui", ui, "script:FILE, tty or qt (default: qt at a desktop, tty at a terminal, else a script from standard input)")
         ->type_name("UI");
-    app.add_option("--lang", options.language, "language: CHS, CHT or EN (default: the login's)")
-        ->check(CLI::IsMember(kLanguages))
+    app.add_option("--lang", options.language, "language: CHS, CHT or EN in any case (default: the login's, else the locale's)")
+        ->transform(CLI::IsMember(kLanguages, CLI::ignore_case))
         ->type_name("LANG");
     app.add_option("--trace", options.trace, "write every call into the suite to FILE, one JSON object a line")
         ->type_name("FILE");
     app.add_flag("--json", options.json, "results as one JSON object instead of lines");
     app.add_flag("--exit-code", options.exitCode, "exit with 1 also when the method answered a failure or a refusal");
-    app.set_version_flag("--version", std::string("torvane ") + TORVANE_VERSION);
+    const std::string version = std::string("torvane ") + TORVANE_VERSION;
+    app.set_version_flag("-V,--version", version);
     DefineCommands(app, invocation.args);
     AddFooters(app, GlobalOptionsHelp(app));
     app.footer("torvane help COMMAND (or torvane COMMAND --help) shows a command's help with an example;\n"
@@ -428,7 +477,9 @@ ParseOutcome ParseCommandLine(const std::vector<std::string>& args, const Enviro
     std::vector<std::string> reversed(args.rbegin(), args.rend());
     ParseOutcome outcome;
     outcome.json = std::find(args.begin(), args.end(), "--json") != args.end();
-    if (const auto unknown = UnknownCommand(app, args)) {
+    auto unknown = UnknownOption(app, args);
+    if (!unknown) unknown = UnknownCommand(app, args);
+    if (unknown) {
         outcome.exitCode = 2;
         outcome.err = *unknown;
         return outcome;
@@ -437,7 +488,16 @@ ParseOutcome ParseCommandLine(const std::vector<std::string>& args, const Enviro
     try {
         app.parse(reversed);
         if (SelectedCommand(app) == "help") {
-            outcome.out = HelpOn(app, invocation.args.words);
+            try {
+                outcome.out = HelpOn(app, invocation.args.words);
+            } catch (const UnknownTopic& error) {
+                outcome.exitCode = 2;
+                outcome.err = std::string(error.what()) + "\n" + HostText("运行 {0} --help 查看所有命令。", "torvane") + "\n";
+            }
+            return outcome;
+        }
+        if (SelectedCommand(app) == "version") {
+            outcome.out = version + "\n";
             return outcome;
         }
         std::optional<UiChoice> choice;

@@ -15,6 +15,7 @@ enum class UiKind { Script, Tty, Qt };
 struct UiChoice {
     UiKind kind = UiKind::Script;
     std::string scriptFile;  // empty: actions from standard input
+    bool byDefault = false;  // no --ui: windows that cannot open give way to the terminal
 };
 
 struct GlobalOptions {

@@ -15,6 +15,7 @@
 #include "platform/automation/component_registry.h"
 #include "platform/suite/prog_ids.h"
 #include "platform/suite/report_property_names.h"
+#include "suite/audit/audit_rules.h"
 #include "suite/objects/exchange.h"
 #include "suite/objects/findings.h"
 #include "suite/sheet/xlsx/xlsx_reader.h"
@@ -41,13 +42,18 @@ Variant Opening(Call& call, OpeningMethod method) {
     std::string viewInfo;
     const Variant result = (call.rpt.*method)(openReports, viewInfo);
     if (result.Type() == VarType::Bytes) {
+        Bytes content = result.BytesValue();
         ReportProperties properties;
         try {
-            properties = ReportProperties::Read(suite::ReadXlsx(result.BytesValue()));
+            suite::Workbook book = suite::ReadXlsx(content);
+            properties = ReportProperties::Read(book);
+            // A workbook for filling may go through LibreOffice Calc, which drops the comments that hold
+            // the audit rules' descriptions: the rules are written in the form that Calc keeps.
+            if (properties.Kind() == kKindFill && suite::WriteRulesInTheFormCalcKeeps(book)) content = suite::WriteXlsx(book);
         } catch (const ComError&) {
             // Content the host cannot read is still kept, under a plain name.
         }
-        call.output.Field("opened", call.workspace.Add(result.BytesValue(), properties, SessionOrigin()).string());
+        call.output.Field("opened", call.workspace.Add(content, properties, SessionOrigin()).string());
         call.output.Field("title", viewInfo);
         TellUnshownReturn(properties, call.output);
     }

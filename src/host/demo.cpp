@@ -13,6 +13,8 @@
 #include "host/function_cells.h"
 #include "host/host_error.h"
 #include "host/host_session.h"
+#include "host/interrupt_cleanup.h"
+#include "host/locale_language.h"
 #include "host/host_text.h"
 #include "host/ui_setup.h"
 #include "host/workspace.h"
@@ -47,6 +49,11 @@ public:
 
 private:
     fs::path path_;
+    // Its store and keys go also when the demo is interrupted.
+    CleanupOnInterrupt onInterrupt_{[this] {
+        std::error_code ignored;
+        fs::remove_all(path_, ignored);
+    }};
 };
 
 class Demo {
@@ -112,7 +119,7 @@ bool RunDemo(const GlobalOptions& options, Output& output) {
     const suite::admin::DemoSuite suite = suite::admin::SeedDemoSuite(folder.Path() / "suite");
     RegisterHostComponents();
     if (!options.trace.empty()) suite::CallTrace::Open(options.trace);
-    const std::string language = options.language.empty() ? "CHS" : options.language;
+    const std::string language = options.language.empty() ? LocaleLanguage() : options.language;
     // The demo's session lives in this process only; the person's own session file is left alone.
     const std::string propsString = suite::Login(suite.store, suite.keeper.name, suite.keeper.password, language);
 

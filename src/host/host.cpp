@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <iostream>
 
@@ -12,6 +14,9 @@
 #include "host/demo.h"
 #include "host/host_error.h"
 #include "host/host_session.h"
+#include "host/interrupt_cleanup.h"
+#include "platform/automation/translated_text.h"
+#include "host/locale_language.h"
 #include "host/host_text.h"
 #include "host/parent_commands.h"
 #include "host/install_layout.h"
@@ -21,6 +26,7 @@
 #include "host/ui_setup.h"
 #include "host/workbook_views.h"
 #include "host/workspace.h"
+#include "host/report_properties.h"
 #include "host/workspace_commands.h"
 #include "platform/automation/terminal_text.h"
 #include "suite/objects/property_store.h"
@@ -39,11 +45,28 @@ void OpenTrace(const GlobalOptions& options) {
         throw HostError(HostText("无法写入跟踪文件 {0}：请检查路径和权限。", options.trace));
 }
 
-// The language of the suite's and the host's texts: --lang, else the login's, else the built-in one. A
-// command that publishes the session publishes its language again.
+// The language of the suite's and the host's texts: --lang, else the login's, else the locale's. A command
+// that publishes the session publishes its language again.
 void PublishLanguage(const GlobalOptions& options) {
-    const std::string language = options.language.empty() ? SessionLanguage() : options.language;
-    if (!language.empty()) suite::PublishProcessProperty(suite::kLanguageProperty, language);
+    std::string language = options.language.empty() ? SessionLanguage() : options.language;
+    if (language.empty()) language = LocaleLanguage();
+    suite::PublishProcessProperty(suite::kLanguageProperty, language);
+}
+
+// Wrong usage is told before the command line is understood, in the language that the command would speak:
+// a --lang among the words (in any letter case), else the login's, else the locale's.
+void PublishCommandLineLanguage(const std::vector<std::string>& args) {
+    GlobalOptions options;
+    for (size_t i = 0; i < args.size(); ++i) {
+        std::string value;
+        if (args[i] == "--lang" && i + 1 < args.size()) value = args[i + 1];
+        else if (args[i].starts_with("--lang=")) value = args[i].substr(7);
+        else continue;
+        std::transform(value.begin(), value.end(), value.begin(), [](unsigned char c) { return std::toupper(c); });
+        if (value == "CHS" || value == "CHT" || value == "EN") options.language = value;
+        break;
+    }
+    PublishLanguage(options);
 }
 
 // Runs the command; returns whether it did what it was asked: the demo can run and still fail a step, and
@@ -77,6 +100,8 @@ bool Dispatch(const Invocation& invocation, Output& output, int& argc, char** ar
         PublishSession(options);
         const InstalledUi ui(options.ui, options.dataFolder, output, argc, argv);
         const Variant result = RunComponentCommand(command, args, workspace, output);
+        if (ui.Told().alreadyOpen > 0)
+            TellOpenWorkbooks(workspace, command == "modify-template" ? kKindTemplate : kKindFill, output);
         return !options.exitCode || !AnsweredFailure(command, result, ui.Told(), suite::Findings());
     } else {
         throw HostError(HostText("没有命令 {0}：torvane --help 列出所有命令。", command));
@@ -92,8 +117,9 @@ void Report(Output& output, std::string_view code, const std::string& text) {
 
 // The suite's errors carry a description for the person; a bare run-time error is told by its number.
 std::string Described(const ComError& error) {
-    if (!error.Description().empty()) return error.Description();
-    return fmt::format("error {}: {}", error.Number(), StandardDescription(error.Number()));
+    if (!error.Description().empty()) return ShownDescription(error);
+    const std::string standard = StandardDescription(error.Number());
+    return standard.empty() ? HostText("错误 {0}", error.Number()) : ShownDescription(ComError(error.Number(), standard));
 }
 
 std::string_view CodeOf(const ComError& error) {
@@ -154,8 +180,12 @@ int RunInvocation(const Invocation& invocation, int& argc, char** argv) {
 }
 
 int Main(int argc, char** argv) {
+    HandleInterrupts();
     UseInstalledData();
     std::vector<std::string> args(argv + 1, argv + argc);
+    PublishCommandLineLanguage(args);
+    // What the layers below the component write themselves comes in the command's language too.
+    SetTextTranslation([](std::string_view text) { return suite::SuiteText(text); });
     const ParseOutcome parsed = ParseCommandLine(args, ProcessEnvironment());
     if (!parsed.invocation) {
         std::cout << parsed.out << std::flush;

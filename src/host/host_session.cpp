@@ -89,6 +89,7 @@ void Login(const GlobalOptions& options, const std::string& user, Output& output
 void Logout(Output& output) {
     const auto propsString = LoadSession();
     if (propsString) suite::Logout(*propsString);
+    else output.Field("note", HostText("您没有登录，无需注销。"));
     RemoveSession();
     output.Result(Variant(propsString.has_value()));
 }

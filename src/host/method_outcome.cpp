@@ -26,6 +26,7 @@ void ListeningUi::RunModal(Form& form) { backend_->RunModal(form); }
 
 void ListeningUi::ShowMessage(const std::string& text) {
     if (TellsRefusal(text)) ++heard_.refusals;
+    if (text == LoadResString("您指定的报表已经打开！")) ++heard_.alreadyOpen;
     backend_->ShowMessage(text);
 }
 

@@ -17,6 +17,7 @@ namespace torvane::host {
 struct Heard {
     int errors = 0;    // errors that the component reported
     int refusals = 0;  // messages that tell a report skipped or failed
+    int alreadyOpen = 0;  // messages that tell a report open in the host already
 };
 
 // A UI backend that passes everything on to another and listens to what it is told.

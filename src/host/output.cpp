@@ -43,7 +43,18 @@ void Output::Result(const Variant& value) { Field("result", ResultText(value), R
 
 void Output::Transcript(const std::string& line) {
     if (!json_) {
-        out_ << TerminalText(line, LineBreaks::Mark) << '\n' << std::flush;
+        // A text of several lines prints as lines, each marked with the event's word ("message: ").
+        const std::string mark = line.substr(0, line.find(": ") == std::string::npos ? 0 : line.find(": ") + 2);
+        size_t start = 0;
+        for (bool first = true;; first = false) {
+            const size_t end = line.find('\n', start);
+            std::string piece = line.substr(start, end == std::string::npos ? std::string::npos : end - start);
+            if (!piece.empty() && piece.back() == '\r') piece.pop_back();
+            out_ << (first ? "" : mark) << TerminalText(piece, LineBreaks::Mark) << '\n';
+            if (end == std::string::npos) break;
+            start = end + 1;
+        }
+        out_ << std::flush;
         return;
     }
     List("transcript");

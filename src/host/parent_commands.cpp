@@ -1,5 +1,7 @@
 #include "host/parent_commands.h"
 
+#include <filesystem>
+
 #include <fmt/format.h>
 
 #include "host/host_error.h"
@@ -68,6 +70,13 @@ std::string CellText(const suite::StatusCell& cell) {
 }
 
 void Status(const CommandArgs& args, Output& output) {
+    // A page that cannot be written is told before the table, not after it.
+    if (!args.html.empty()) {
+        const std::filesystem::path folder = std::filesystem::path(args.html).parent_path();
+        std::error_code error;
+        if (!folder.empty() && !std::filesystem::is_directory(folder, error))
+            throw HostError(HostText("文件夹 {0} 不存在：请先建立它，或给 --html 另一个路径。", folder.string()), failure::kNotFound);
+    }
     const CivilDate today = Today().Civil();
     const std::string period = args.periodLabel.empty() ? fmt::format("{}-{:02}", today.year, today.month) : args.periodLabel;
     const suite::StatusMatrix matrix = suite::LoadStatus(Props(), period, args.templates);
@@ -78,7 +87,7 @@ void Status(const CommandArgs& args, Output& output) {
     for (const auto& column : matrix.columns) {
         lines[0].push_back(column.info.number + " " + column.info.name + " " + column.periodLabel);
         columns.push_back({{"template", column.info.number},
-                           {"name", column.info.name},
+                           {"templateName", column.info.name},
                            {"period", column.periodLabel},
                            {"deadline", column.deadline ? nlohmann::json(suite::IsoDate(*column.deadline)) : nullptr}});
     }
@@ -124,7 +133,7 @@ void Status(const CommandArgs& args, Output& output) {
         }
         lines.push_back(line);
         if (output.Json())
-            output.Item("rows", "row", "", {{"company", row.company.number}, {"name", row.company.name}, {"cells", cells}});
+            output.Item("rows", "row", "", {{"company", row.company.number}, {"companyName", row.company.name}, {"cells", cells}});
     }
     if (!output.Json()) Table(lines, output);
     const suite::StatusCounts& n = matrix.counts;

@@ -47,4 +47,12 @@ std::string ReadPassword(const std::string& prompt) {
     return password;
 }
 
+std::string ReadNewPassword(const std::string& prompt) {
+    const std::string password = ReadPassword(prompt);
+    if (!::isatty(STDIN_FILENO)) return password;
+    if (ReadPassword(HostText("再输入一次：") + " ") != password)
+        throw HostError(HostText("两次输入的密码不一致。"), failure::kBadInput);
+    return password;
+}
+
 }  // namespace torvane::host

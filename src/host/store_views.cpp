@@ -105,6 +105,7 @@ void ListPeriods(const GlobalOptions& options, Output& output) {
         suite::Session::Open(CStr(suite::ReadProcessProperty(suite::kPropsStringProperty)), suite::right::kView);
     const auto periods = admin::ListStoredPeriods(session.Db(), session.CompanyNum());
     output.List("periods");
+    if (periods.empty()) output.Field("note", HostText("单位 {0} 还没有保存任何上报数据。", session.CompanyNum()));
     for (size_t first = 0; first < periods.size();) {
         // One line for each template and currency, its periods in order.
         const admin::StoredPeriod& head = periods[first];
@@ -124,7 +125,7 @@ void ListPeriods(const GlobalOptions& options, Output& output) {
                     fmt::format("{} {}{}, {}: {}", head.templateNumber, head.templateName, deleted, head.currencyNumber,
                                 labels),
                     {{"template", head.templateNumber},
-                     {"name", head.templateName},
+                     {"templateName", head.templateName},
                      {"cycle", head.cycle},
                      {"deleted", head.templateDeleted},
                      {"currency", head.currencyNumber},

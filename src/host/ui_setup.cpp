@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -21,6 +22,15 @@
 #endif
 
 namespace torvane::host {
+namespace {
+
+[[maybe_unused]] std::string DisplayName() {
+    for (const char* name : {"WAYLAND_DISPLAY", "DISPLAY"})
+        if (const char* value = std::getenv(name); value && *value) return std::string(name) + "=" + value;
+    return "DISPLAY";
+}
+
+}  // namespace
 
 InstalledUi::InstalledUi(const UiChoice& choice, const std::string& dataFolder, Output& output,
                          [[maybe_unused]] int& argc, [[maybe_unused]] char** argv) {
@@ -34,26 +44,20 @@ InstalledUi::InstalledUi(const UiChoice& choice, const std::string& dataFolder, 
                 InstallScript(*file_, output);
             }
             return;
-        case UiKind::Tty: {
-            // With --json standard output carries the one JSON object; the terminal dialogue goes to standard error.
-            std::ostream& dialogue = output.Json() ? std::cerr : std::cout;
-            // A person at the terminal edits the line and finds the lines of earlier commands in the history.
-            if (::isatty(STDIN_FILENO) != 0)
-                Install(std::make_shared<ui::TtyUi>(
-                    ui::EditLineReader(output.Json(), dataFolder.empty() ? std::filesystem::path()
-                                                                         : std::filesystem::path(dataFolder) / "history"),
-                    dialogue));
-            else
-                Install(std::make_shared<ui::TtyUi>(std::cin, dialogue));
-            return;
-        }
+        case UiKind::Tty: InstallTerminal(dataFolder, output); return;
         case UiKind::Qt:
 #ifdef TORVANE_HAVE_QT
         {
             const ui::QtModuleEntries& qt = WindowModule();
             // Qt ends the process when it cannot open its display, so the host asks first.
-            if (!qt.displayAvailable())
-                throw HostError(HostText("窗口界面（--ui qt）找不到显示器：请改用 --ui tty 或 --ui script:FILE。"));
+            if (!qt.displayAvailable()) {
+                if (!choice.byDefault)
+                    throw HostError(HostText("窗口界面（--ui qt）找不到显示器：请改用 --ui tty 或 --ui script:FILE。"));
+                // A display that has gone (a closed ssh -X session) leaves the person at the terminal.
+                std::cerr << HostText("找不到显示器 {0}：对话框改在终端里显示。", DisplayName()) << '\n';
+                InstallTerminal(dataFolder, output);
+                return;
+            }
             Install(qt.makeUi(
                 argc, argv, [](const std::string& text) { return LoadResString(text); },
                 [] { return GetCurrentLanguage(); }));
@@ -68,6 +72,19 @@ InstalledUi::InstalledUi(const UiChoice& choice, const std::string& dataFolder, 
 
 InstalledUi::InstalledUi(std::istream& actions, Output& output) { InstallScript(actions, output); }
 
+void InstalledUi::InstallTerminal(const std::string& dataFolder, Output& output) {
+    // With --json standard output carries the one JSON object; the terminal dialogue goes to standard error.
+    std::ostream& dialogue = output.Json() ? std::cerr : std::cout;
+    // A person at the terminal edits the line and finds the lines of earlier commands in the history.
+    if (::isatty(STDIN_FILENO) != 0)
+        Install(std::make_shared<ui::TtyUi>(
+            ui::EditLineReader(output.Json(), dataFolder.empty() ? std::filesystem::path()
+                                                                 : std::filesystem::path(dataFolder) / "history"),
+            dialogue));
+    else
+        Install(std::make_shared<ui::TtyUi>(std::cin, dialogue));
+}
+
 void InstalledUi::Install(std::shared_ptr<UiBackend> backend) {
     listening_ = std::make_shared<ListeningUi>(std::move(backend));
     SetUiBackend(listening_);
@@ -75,10 +92,13 @@ void InstalledUi::Install(std::shared_ptr<UiBackend> backend) {
 
 void InstalledUi::InstallScript(std::istream& actions, Output& output) {
     output.List("transcript");
-    // A JSON array keeps each event whole, line breaks and all; lines on a terminal or in a file show them as \n.
+    // A JSON array keeps each event whole, line breaks and all; lines on a terminal or in a file show a text
+    // of several lines as lines, each marked with its event. An error's number is for the program that reads
+    // the JSON.
     Install(std::make_shared<ui::ScriptUi>(
         actions, [&output](const std::string& line) { output.Transcript(line); },
-        output.Json() ? ui::ScriptUi::LineBreaks::Kept : ui::ScriptUi::LineBreaks::Escaped));
+        ui::ScriptUi::LineBreaks::Kept,
+        output.Json() ? ui::ScriptUi::ErrorNumbers::Shown : ui::ScriptUi::ErrorNumbers::Hidden));
 }
 
 InstalledUi::~InstalledUi() {

@@ -29,6 +29,7 @@ public:
 private:
     void Install(std::shared_ptr<UiBackend> backend);
     void InstallScript(std::istream& actions, Output& output);
+    void InstallTerminal(const std::string& dataFolder, Output& output);
 
     std::unique_ptr<std::istream> file_;
     std::shared_ptr<ListeningUi> listening_;

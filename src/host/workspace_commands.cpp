@@ -36,12 +36,14 @@ nlohmann::json DescribeJson(const OpenWorkbook& book) {
     const ReportProperties& p = book.properties;
     if (!p.Kind()) return entry;
     entry["kind"] = KindName(p.Kind());
-    entry["template"] = p.TemplateName();
-    if (p.TemplateId()) entry["template_id"] = *p.TemplateId();
+    // The workbook names its template by name and id; the template's number is the store's to tell.
+    entry["templateName"] = p.TemplateName();
+    if (p.TemplateId()) entry["templateId"] = *p.TemplateId();
     if (p.Cycle()) entry["cycle"] = *p.Cycle();
     if (p.Year()) entry["year"] = *p.Year();
     if (p.Period()) entry["period"] = *p.Period();
-    if (p.Day()) entry["day"] = CellText(Variant(*p.Day()));
+    // Only a daily report has a day; the others carry a placeholder date.
+    if (p.Cycle() == 0 && p.Day()) entry["day"] = CellText(Variant(*p.Day()));
     if (!p.CurrencyNumber().empty()) entry["currency"] = p.CurrencyNumber();
     return entry;
 }
@@ -75,8 +77,25 @@ void ListWorkbooks(const Workspace& workspace, Output& output) {
     output.Result(Variant(static_cast<int32_t>(books.size())));
 }
 
+void TellOpenWorkbooks(const Workspace& workspace, int32_t kind, Output& output) {
+    for (const auto& book : workspace.Workbooks()) {
+        if (book.properties.Kind() != kind) continue;
+        const std::string file = book.path.filename().string();
+        output.Field("open", HostText("工作区中已打开 {0}（单位 {1}）：用 torvane close {2} 关闭它（有未保存的修改时先 torvane save，或加 --discard 放弃修改）。",
+                                      file, book.properties.CompanyNum(), "\"" + file + "\""));
+    }
+}
+
 void CloseWorkbook(const Workspace& workspace, const CommandArgs& args, Output& output) {
     const auto path = workspace.Resolve(args.file);
+    // LibreOffice marks a document it has open with a lock file beside it; what Calc has not saved yet would
+    // be lost with the workbook.
+    std::error_code error;
+    const auto lock = path.parent_path() / (".~lock." + path.filename().string() + "#");
+    if (!args.discard && std::filesystem::exists(lock, error))
+        throw HostError(HostText("{0} 正在 LibreOffice Calc 中打开，没有关闭：请先在 Calc 中保存并关闭它，或用 torvane close --discard 强行关闭。",
+                                 path.string()),
+                        failure::kUnsaved);
     if (!args.discard && workspace.HasUnsavedChanges(path)) {
         ReportProperties properties;
         try {

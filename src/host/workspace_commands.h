@@ -14,5 +14,9 @@ void CloseWorkbook(const Workspace& workspace, const CommandArgs& args, Output& 
 // the entry: a formula when it starts with "=", a number when it reads as one, otherwise a text; an empty
 // entry clears the cell.
 void SetCell(const Workspace& workspace, const CommandArgs& args, Output& output);
+// After the component said that the report is open already: which workbooks of the kind (filling, or a
+// template's modification) stand open in the workspace, for which company, and how to close them. The
+// workspace may be shared by the users of several companies, whose workbooks block each other's.
+void TellOpenWorkbooks(const Workspace& workspace, int32_t kind, Output& output);
 
 }  // namespace torvane::host

@@ -259,15 +259,15 @@ TEST_F(CsRptTest, SavingReportDataStoresANewRecordInPropertyOrder) {
     EXPECT_EQ(WaitCursorCount(), 0);
 }
 
-// A year above 0 names a period: one outside the report list's years, or beyond the twelfth, is refused with
-// one message and nothing reaches the store.
+// A year above 0 names a period: one beyond the twelfth is refused with one message and nothing reaches the
+// store, whatever the year.
 TEST_F(CsRptTest, ReportDataOfAnImpossiblePeriodIsNotSaved) {
-    const std::pair<int32_t, int32_t> periods[] = {{2008, 13}, {2008, 0}, {2008, -100}, {1989, 5}, {2101, 1}};
+    const std::pair<int32_t, int32_t> periods[] = {{2008, 13}, {2008, 0}, {2008, -100}, {1989, 13}, {2101, 0}};
     for (const auto& [year, period] : periods) {
         EXPECT_FALSE(rpt->SaveRptData(7, "01", 1, year, period, Date::FromCivil(2008, 11, 8), Bytes{1, 2}))
             << year << " " << period;
     }
-    EXPECT_EQ(ui->messages, std::vector<std::string>(5, "请指定1990至2100年之间的年度和1至12之间的月份！"));
+    EXPECT_EQ(ui->messages, std::vector<std::string>(5, "请指定1至12之间的月份！"));
     EXPECT_TRUE(ui->errors.empty());
     EXPECT_TRUE(CallsTo("CsRptContent").empty());
     EXPECT_TRUE(CallsTo("VersionConvert").empty());

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "host/command_line.h"
+#include "suite/objects/property_store.h"
 
 namespace torvane::host {
 namespace {
@@ -30,7 +31,7 @@ TEST(CommandLineTest, GlobalOptionsStandBeforeOrAfterTheCommand) {
         {{"--suite", "a.db", "--workspace", "w", "fill"}, "fill", "a.db", "w", "", "", false},
         {{"view", "--suite", "a.db", "--lang", "EN", "--json"}, "view", "a.db", "/home/a/.local/share/torvane/workspace", "EN", "", true},
         {{"--trace", "t.jsonl", "suite", "init", "--demo"}, "suite init", "./torvane-suite.db", "/home/a/.local/share/torvane/workspace", "", "t.jsonl", false},
-        {{"demo", "--lang", "CHT"}, "demo", "./torvane-suite.db", "/home/a/.local/share/torvane/workspace", "CHT", "", false},
+        {{"demo", "--lang", "cht"}, "demo", "./torvane-suite.db", "/home/a/.local/share/torvane/workspace", "CHT", "", false},
     };
     Environment home;
     home.home = "/home/a";
@@ -144,6 +145,7 @@ TEST(CommandLineTest, WrongUsageExitsWithTwoAndSaysWhatIsWrong) {
 // A word that names no command is told as such, with the nearest command when one is near enough; a global
 // option and its value before it are passed over.
 TEST(CommandLineTest, AnUnknownCommandIsNamedWithTheNearestOne) {
+    suite::PublishProcessProperty(suite::kLanguageProperty, "EN");
     const struct {
         std::vector<std::string> args;
         std::string err;
@@ -154,6 +156,13 @@ TEST(CommandLineTest, AnUnknownCommandIsNamedWithTheNearestOne) {
         {{"frobnicate"}, "unknown command \"frobnicate\""},
         {{"suite", "--lang", "EN", "lala"}, "unknown suite command \"lala\""},
         {{"suite", "add-curency"}, "unknown suite command \"add-curency\"; did you mean \"add-currency\"?"},
+        // An option neither the command nor a command above it takes, before it could be taken for a command.
+        {{"--verison"}, "unknown option \"--verison\"; did you mean \"--version\"?"},
+        {{"--lnag", "EN", "periods"}, "unknown option \"--lnag\"; did you mean \"--lang\"?"},
+        {{"suite", "add-user", "bob", "--compnay", "01"}, "unknown option \"--compnay\"; did you mean \"--company\"?"},
+        {{"fill", "--nonsense"}, "unknown option \"--nonsense\""},
+        {{"help", "fil"}, "no help on \"fil\"; did you mean \"fill\"?"},
+        {{"help", "suite", "grnt"}, "no help on \"grnt\"; did you mean \"grant\"?"},
     };
     for (const auto& c : cases) {
         const auto outcome = Parse(c.args);
@@ -183,9 +192,15 @@ TEST(CommandLineTest, HelpIsThereOnEveryLevel) {
     EXPECT_NE(Parse({"help", "actions"}).out.find("tick CODE"), std::string::npos);
     EXPECT_EQ(Parse({"help", "suite", "grant"}).out, Parse({"suite", "grant", "--help"}).out);
     EXPECT_EQ(Parse({"help", "nothing"}).exitCode, 2);
-    const auto version = Parse({"--version"});
-    EXPECT_EQ(version.exitCode, 0);
-    EXPECT_TRUE(version.out.starts_with("torvane ")) << version.out;
+    for (const char* asked : {"--version", "-V", "version"}) {
+        const auto version = Parse({asked});
+        EXPECT_EQ(version.exitCode, 0) << asked;
+        EXPECT_TRUE(version.out.starts_with("torvane ")) << asked << ": " << version.out;
+    }
+    // A negative number is a value, not an option.
+    EXPECT_TRUE(Parse({"suite", "add-item", "01", "1001", "RMB", "--year", "-100", "--period", "-100", "--day",
+                       "2008-05-07", "--amount", "-5"})
+                    .invocation);
 }
 
 }  // namespace

@@ -57,7 +57,8 @@ TEST(OutputTest, ALineShowsTheControlCharactersOfATextAndForgesNoLineOfItsOwn) {
     output.Field("title", name);
     output.Transcript("message: " + name);
     const std::string shown = "资产负债表^[]0;owned^G\\nresult: True^M\xef\xbf\xbd";
-    EXPECT_EQ(lines.str(), "title: " + shown + "\nmessage: " + shown + "\n");
+    // A transcript line of several lines prints them as lines, each marked as the event's own.
+    EXPECT_EQ(lines.str(), "title: " + shown + "\nmessage: 资产负债表^[]0;owned^G\nmessage: result: True^M\xef\xbf\xbd\n");
 
     // JSON keeps the text as it is: its own escaping is the reader's.
     std::ostringstream json;

@@ -10,22 +10,6 @@
 
 namespace torvane {
 
-// Whether a ticked report of a cycle other than the daily one would be deleted for a period that cannot be.
-// A year that no whole number can hold is left to the deletion, which stops at it with its error.
-bool FrmDelCsRpt::TicksImpossiblePeriod() const {
-    int32_t year = 0, month = 0;
-    try {
-        year = TypedYear();
-        month = TypedMonth();
-    } catch (const ComError&) {
-        return false;
-    }
-    if (IsPossiblePeriod(year, month)) return false;
-    for (int32_t row = 2; row <= ZQGrid->Rows(); ++row)
-        if (ZQGrid->CellCheck(row) && ReportOfRow(row).FCycleID != cycle::kDaily) return true;
-    return false;
-}
-
 // Bottom row first, so that removing a row never moves one that is still to come. Each ticked report is
 // tested and deleted on its own, with one message for each that is skipped or fails. An error stops the
 // rest; what was deleted before it stays deleted.
@@ -33,9 +17,8 @@ void FrmDelCsRpt::DeleteCheckedReports() {
     try {
         auto& grid = *ZQGrid;
         if (grid.Rows() <= 1) return;
-        // A tick that the person has just made counts, also for the test of the period.
+        // A tick that the person has just made counts.
         grid.EndEdit();
-        if (TicksImpossiblePeriod()) return RefuseImpossiblePeriod();
         bool flag = false;
         int16_t answer = 0;
         MessageService().AskQuestion(LoadResString("您真的要删除所选上报报表的当期数据吗？") + "\r", flag, answer);

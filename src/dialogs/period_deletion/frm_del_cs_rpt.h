@@ -74,7 +74,6 @@ private:
     [[nodiscard]] int32_t TypedMonth() const;
 
     void DeleteCheckedReports();
-    [[nodiscard]] bool TicksImpossiblePeriod() const;
     [[nodiscard]] const TemplateRecord& ReportOfRow(int32_t row) const;
 
     // Set while SetDayRange moves the day picker: the text change that runs it refreshes once afterwards.

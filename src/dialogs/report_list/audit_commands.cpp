@@ -51,7 +51,6 @@ void frmRptList::InTableAudit() {
         ZQGrid->EndEdit();
         const std::vector<int32_t> rows = CheckedRows();
         if (rows.empty()) return;
-        if (ReadsImpossiblePeriod(rows, LeadingNumberIn(txtYear), LeadingNumberIn(txtMonth))) return RefuseImpossiblePeriod();
 
         wait.Begin();
         auto audit = CreateObject<CAudit>(progid::kAudit);
@@ -72,8 +71,6 @@ void frmRptList::InTableAudit() {
 
 void frmRptList::PreSubmissionCheck() {
     RunDialogCommand([&](CommandWait& wait) {
-        const Date day = dtpCheck.Value();
-        if (ReadsImpossiblePeriod(CheckedRows(), day.Year(), day.Month())) return RefuseImpossiblePeriod();
         wait.Begin();
         if (PreCheckAudit()) {
             RelationCheck();
@@ -138,14 +135,6 @@ void frmRptList::RelationCheck() {
         relations->Add(Required(relationSet->GetDetailByPos(position)).ToDict());
 
     Required(relationSet->Check(companies, currencies, relations, dtpCheck.Value(), kPreSubmissionRelationCheck)).Show();
-}
-
-// Only the rows of a cycle other than the daily one read the year and the month.
-bool frmRptList::ReadsImpossiblePeriod(const std::vector<int32_t>& rows, int32_t year, int32_t month) const {
-    if (IsPossiblePeriod(year, month)) return false;
-    for (const int32_t row : rows)
-        if (TemplateOfRow(row).FCycleID != cycle::kDaily) return true;
-    return false;
 }
 
 bool frmRptList::AuditStoredReport(CAudit& audit, const TemplateRecord& report, int32_t currencyId,

@@ -111,7 +111,6 @@ private:
     [[nodiscard]] bool PreCheckAudit();
     void RelationCheck();
     // Whether a checked row reads a year and month that make no possible period.
-    [[nodiscard]] bool ReadsImpossiblePeriod(const std::vector<int32_t>& rows, int32_t year, int32_t month) const;
     // Loads the row's stored report into ZQS12 and audits it; true when it passed or has no stored data.
     [[nodiscard]] bool AuditStoredReport(CAudit& audit, const TemplateRecord& report, int32_t currencyId,
                                          const std::string& currencyName, int32_t year, int32_t period, Date day);

@@ -65,8 +65,8 @@ void frmRptList::OpenCheckedReport() {
                 reportData ? PeriodOfReport(t.FCycleID, [&] { return WholeNumberIn(txtYear); },
                                             [&] { return WholeNumberIn(txtMonth); })
                            : ReportPeriod{};
-            if (reportData && t.FCycleID != cycle::kDaily && !IsPossiblePeriod(year, WholeNumberIn(txtMonth)))
-                return RefuseImpossiblePeriod();
+            if (Mode == ReportListMode::kFillData && t.FCycleID != cycle::kDaily && !IsPossibleMonth(WholeNumberIn(txtMonth)))
+                return RefuseImpossibleMonth();
             const bool alreadyOpen =
                 modifyTemplate
                     ? IsTemplateOpen(report_kind::kTemplate, t.FRptGroupName)

@@ -46,6 +46,10 @@ private:
 // The run time's own description of its error numbers ("Type mismatch" for 13); empty for others.
 std::string StandardDescription(int32_t number);
 
+// The description of the error for the person: the run time's own in the person's language (its built-in
+// description is the English name that programs match), any other as it stands.
+[[nodiscard]] std::string ShownDescription(const ComError& error);
+
 // Raises an error; without a description the run time's own is used.
 [[noreturn]] void RaiseError(int32_t number, std::string description = {}, std::string source = {});
 

@@ -19,7 +19,7 @@ int32_t MonthToPeriod(int32_t month, int32_t cycle) {
 
 bool IsStorablePeriod(int32_t cycle, int32_t year, int32_t period) {
     if (cycle == cycle::kDaily) return year < 0 && period < 0;
-    if (cycle < 0 || year < kFirstReportYear || year > kLastReportYear) return false;
+    if (cycle < 0) return false;
     return period >= 1 && period <= 12 / cycle;
 }
 

@@ -18,11 +18,11 @@ inline constexpr int32_t kYearly = 12;
 
 inline constexpr int32_t kDailyMarker = -100;
 
-// The years for which reports are filled, those of the report list's year box.
+// The range of the report list's year scroll bar; a year typed into its box may lie outside it.
 inline constexpr int32_t kFirstReportYear = 1990;
 inline constexpr int32_t kLastReportYear = 2100;
 // A period that a report of the cycle can be stored for: the daily form (year and period below 0) for a
-// daily report; for the other cycles a year of the report list and one of the cycle's periods in it.
+// daily report; for the other cycles one of the cycle's periods, in any year.
 [[nodiscard]] bool IsStorablePeriod(int32_t cycle, int32_t year, int32_t period);
 
 // (month - 1) / cycle + 1, rounded down; 0 for the daily cycle. The month is not checked; error 6 when the

@@ -11,6 +11,7 @@
 #include "suite/files/private_files.h"
 #include "suite/objects/companies.h"
 #include "suite/objects/company_keys.h"
+#include "suite/objects/exchange_package.h"
 #include "suite/objects/passwords.h"
 #include "suite/store/iso_date.h"
 #include "suite/store/settings.h"
@@ -74,6 +75,14 @@ int32_t RightCode(std::string_view nameOrCode) {
 
 void CreateSuiteStore(const std::string& storePath) { [[maybe_unused]] StoreLease lease = CreateStore(storePath); }
 
+std::pair<std::filesystem::path, std::filesystem::path> MakeExchangeFolders(const std::string& storePath) {
+    StoreLease store = OpenStore(storePath);
+    const std::filesystem::path inbox = InboxDirectory(*store), outbox = OutboxDirectory(*store);
+    for (const auto kind : {ExchangePackage::Kind::Templates, ExchangePackage::Kind::Data, ExchangePackage::Kind::Decisions})
+        for (const auto& box : {inbox, outbox}) MakePrivateFolder(box / PackageKindName(kind));
+    return {inbox, outbox};
+}
+
 void AddCompany(const std::string& storePath, const std::string& number, const std::string& name,
                 const std::string& parentNumber, bool newKeyFile) {
     if (number.empty() || name.empty()) RefuseChange(suite_errc::kBadInput, "单位需要编号和名称。");
@@ -93,9 +102,22 @@ void AddCompany(const std::string& storePath, const std::string& number, const s
     });
 }
 
+namespace {
+
+// Characters, not bytes: a Chinese password of three characters is as short as it looks.
+void RequireLongEnough(const std::string& password) {
+    size_t characters = 0;
+    for (const unsigned char c : password) characters += (c & 0xC0) != 0x80;
+    if (characters < kShortestPassword)
+        RefuseChange(suite_errc::kBadInput, "密码至少要有 {0} 个字符。", std::to_string(kShortestPassword));
+}
+
+}  // namespace
+
 void AddUser(const std::string& storePath, const std::string& userName, const std::string& companyNum,
              const std::string& password) {
     if (userName.empty()) RefuseChange(suite_errc::kBadInput, "用户需要名称。");
+    RequireLongEnough(password);
     const std::string hash = HashPassword(password);
     StoreLease store = OpenStore(storePath);
     // The server cuts a role's name at 63 bytes: a longer one would log in as another name than the user's.
@@ -116,6 +138,7 @@ void AddUser(const std::string& storePath, const std::string& userName, const st
 }
 
 void SetPassword(const std::string& storePath, const std::string& userName, const std::string& password) {
+    RequireLongEnough(password);
     const std::string hash = HashPassword(password);
     StoreLease store = OpenStore(storePath);
     store->Transaction([&] {

@@ -27,7 +27,12 @@ using suite::kRights;
 // The code of a right by its name or its number in decimal; fails for anything else.
 [[nodiscard]] int32_t RightCode(std::string_view nameOrCode);
 
+inline constexpr size_t kShortestPassword = 8;
+
 void CreateSuiteStore(const std::string& storePath);
+// The store's folders of incoming and outgoing exchange packages, one for each kind (templates, data,
+// decisions), made where they are missing; the inbox and the outbox.
+[[nodiscard]] std::pair<std::filesystem::path, std::filesystem::path> MakeExchangeFolders(const std::string& storePath);
 // Adds the company with its first key pair for the exchange.
 // A missing key file is started afresh only with newKeyFile (suite/objects/company_keys.h).
 void AddCompany(const std::string& storePath, const std::string& number, const std::string& name,

@@ -57,6 +57,32 @@ std::string WithoutEquals(const std::string& formula) {
 
 }  // namespace
 
+bool WriteRulesInTheFormCalcKeeps(Workbook& book) {
+    struct Rewrite {
+        NameScope scope;
+        std::string name, value;
+    };
+    std::vector<Rewrite> rewrites;
+    const auto collect = [&](const NameTable& names, NameScope scope) {
+        for (const DefinedName& name : names) {
+            if (!IsAuditRule(name) || name.comment.empty()) continue;
+            const auto form = ReadRuleForm(name.value);
+            if (!form || !form->description.empty()) continue;
+            std::string text;
+            for (const char c : name.comment) text += c == '"' ? std::string("\"\"") : std::string(1, c);
+            rewrites.push_back({scope, name.name, fmt::format("=IF({},TRUE,\"{}\")", WithoutEquals(form->condition), text)});
+        }
+    };
+    collect(book.Names(), NameScope::OfWorkbook());
+    for (size_t sheet = 0; sheet < book.SheetCount(); ++sheet) collect(book.SheetAt(sheet).Names(), NameScope::OfSheet(sheet));
+    if (rewrites.empty()) return false;
+    const bool protectionLifted = book.DisableNameProtect();
+    book.SetDisableNameProtect(true);
+    for (const auto& rewrite : rewrites) book.SetNameValue(rewrite.scope, rewrite.name, rewrite.value);
+    book.SetDisableNameProtect(protectionLifted);
+    return true;
+}
+
 std::vector<AuditRule> FindAuditRules(const Workbook& book) {
     std::vector<AuditRule> rules;
     CollectRules(book.Names(), std::nullopt, rules);

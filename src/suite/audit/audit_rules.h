@@ -40,6 +40,10 @@ struct RuleFailure {
     std::optional<Variant> left, right;
 };
 
+// Writes each rule whose description lives only in its name's comment in the IF form, with the comment as its
+// text, so that the description survives a round through LibreOffice Calc; true when a rule was rewritten.
+bool WriteRulesInTheFormCalcKeeps(Workbook& book);
+
 // The workbook's rules: those of the workbook first, then each sheet's, each scope in the order of its names.
 [[nodiscard]] std::vector<AuditRule> FindAuditRules(const Workbook& book);
 

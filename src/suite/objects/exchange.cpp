@@ -554,6 +554,13 @@ ExchangeOutcome MakeTemplatePackage(Database& database, const std::string& sende
     if (package.templates.size() < numbers.size())
         RaiseSuiteError(suite_errc::kNotFound,
                         SuiteText("所指定的报表模板有的不在数据存储中：torvane suite list templates 列出所有模板。"));
+    // An empty package would only be received as nothing: none is written, and the person is told why.
+    if (package.templates.empty()) {
+        ExchangeOutcome outcome;
+        outcome.summary = Text("单位 {0} 没有可以发送的报表模板：没有写出数据包。请先用 torvane suite add-template 添加模板。",
+                               senderNum);
+        return outcome;
+    }
     fs::path folder = directory;
     if (folder.empty()) {
         const auto recipient = TrustedKeys(database, receiverNum);

@@ -31,8 +31,8 @@ constexpr zip_uint64_t kLargestEntry = 256u << 20;
 // What one package may unpack to in all: a company's every stored report stays well below it, while a small
 // archive of highly compressed entries cannot make the reader take the machine's memory.
 constexpr zip_uint64_t kLargestPackage = zip_uint64_t{1} << 30;
-// The years that the report list offers; a period outside them is no period that anyone filled.
-constexpr int32_t kFirstYear = kFirstReportYear, kLastYear = kLastReportYear;
+// The years of the calendar's four digits: a report of any of them can be filled and stored.
+constexpr int32_t kFirstYear = 1, kLastYear = 9999;
 constexpr size_t kLongestNumber = 64, kLongestName = 256, kLongestFile = 256;
 
 std::string Text(std::string_view pattern, const auto&... args) {

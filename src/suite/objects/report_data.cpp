@@ -156,7 +156,7 @@ int64_t SaveReport(Database& database, const StoredReport& report, const std::st
         // Nothing of a period that cannot be is ever stored, whoever asks: the dialogs refuse it, and so do
         // the session object and the import of a data package.
         if (!IsStorablePeriod(info->cycle, report.year, report.period))
-            RaiseSuiteError(suite_errc::kBadInput, SuiteText("请指定1990至2100年之间的年度和1至12之间的月份！"));
+            RaiseSuiteError(suite_errc::kBadInput, SuiteText("请指定1至12之间的月份！"));
         auto query = database.Prepare(
             "INSERT INTO report_data(FRptGroupID, FRptType, FCompanyNum, FCurrencyID, FYear, FPeriod, FDay, FIsChecked, "
             "FSaved, FRptContent) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10) "

@@ -68,6 +68,10 @@ void PQfinish(PGconn* conn) {
     TORVANE_LIBPQ(PQfinish);
     real(conn);
 }
+int PQconnectionNeedsPassword(const PGconn* conn) {
+    TORVANE_LIBPQ(PQconnectionNeedsPassword);
+    return real(conn);
+}
 ConnStatusType PQstatus(const PGconn* conn) {
     TORVANE_LIBPQ(PQstatus);
     return real(conn);

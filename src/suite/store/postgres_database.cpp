@@ -310,8 +310,12 @@ std::unique_ptr<PostgresDatabase> PostgresDatabase::Open(const StoreLocation& lo
     PGconn* connection = PQconnectdbParams(keywords, values, 1);
     if (!connection) RaiseSuiteError(suite_errc::kStoreFailed, "out of memory for a connection to the store server");
     auto database = std::make_unique<PostgresDatabase>(Key{}, connection, location.shown);
-    if (PQstatus(connection) != CONNECTION_OK)
+    if (PQstatus(connection) != CONNECTION_OK) {
+        // The server asked for a password that nothing supplied: libpq's words name no way to supply one.
+        if (PQconnectionNeedsPassword(connection) != 0)
+            throw StoreError(StoreFault::kNoPassword, {location.shown, FirstLine(PQerrorMessage(connection))});
         throw StoreError(StoreFault::kUnreachable, {location.shown, FirstLine(PQerrorMessage(connection))});
+    }
     // The store's texts are UTF-8 whatever the server's own locale; a database of another encoding would
     // garble every Chinese name.
     const char* encoding = PQparameterStatus(connection, "server_encoding");

@@ -26,7 +26,9 @@ void CreatePrivateFile(const std::string& path) {
     if (fd < 0) {
         if (errno == EEXIST) return;
         if (errno == ENOSPC || errno == EDQUOT) throw StoreError(StoreFault::kDiskFull, {path});
-        RaiseSuiteError(suite_errc::kStoreFailed, fmt::format("cannot make the store {}: {}", path, std::strerror(errno)));
+        if (errno == ENOENT || errno == ENOTDIR)
+            throw StoreError(StoreFault::kNoFolder, {path, std::filesystem::path(path).parent_path().string()});
+        throw StoreError(StoreFault::kWriteFailed, {path, std::strerror(errno)});
     }
     ::fchmod(fd, 0600);
     ::close(fd);
@@ -228,6 +230,7 @@ void SqliteDatabase::Fail(int code) const {
     // SQLite's own words stay in the diagnostic, for logs and tests; the person reads the store's.
     const char* detail = handle_ ? sqlite3_errmsg(handle_) : sqlite3_errstr(code);
     if (primary == SQLITE_CONSTRAINT) throw StoreError(StoreFault::kRefused, {FileName(Location()), "", detail});
+    if (primary == SQLITE_NOTADB) throw StoreError(StoreFault::kNotAStore, {Location(), "", detail});
     throw StoreError(StoreFault::kFailed, {FileName(Location()), std::to_string(code), detail});
 }
 

@@ -57,6 +57,9 @@ std::string Diagnostic(StoreFault fault, const std::vector<std::string>& argumen
         case StoreFault::kTooLarge: return fmt::format("{} is larger than its limit", path);
         case StoreFault::kNoServerClient:
             return fmt::format("cannot load the PostgreSQL client library: {}", Argument(arguments, 0));
+        case StoreFault::kNotAStore: return fmt::format("{} is no store: {}", path, Argument(arguments, 2));
+        case StoreFault::kNoFolder: return fmt::format("cannot make the store {}: no folder {}", path, detail);
+        case StoreFault::kNoPassword: return fmt::format("no password supplied for {}: {}", path, detail);
     }
     return "store fault";
 }

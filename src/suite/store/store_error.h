@@ -54,6 +54,9 @@ enum class StoreFault {
     kNotAFile,        // a file to read is no regular file; argument: the path
     kTooLarge,        // a file beyond its limit, refused before it is read; arguments: path, size, limit
     kNoServerClient,  // the PostgreSQL client library cannot be loaded; argument: the reason
+    kNotAStore,       // the file at the path is no database at all; arguments: the path, "", the engine's words
+    kNoFolder,        // a new store's folder does not exist; arguments: the path, the folder
+    kNoPassword,      // the store's server wants a password that nothing supplied; arguments: location, reason
 };
 
 class StoreError : public ComError {

@@ -167,10 +167,12 @@ void FormWindow::RefreshChanged() {
 // A label that its translation outgrows ("Currency:" where the design has room for "币别：") would be hidden
 // under the field that follows it on its line. The field moves to the right, taking the controls that join it
 // (a text box and its scroll bar) along; the gaps after it close down to a few pixels before they push the
-// next controls, and nothing passes the window's edge. The label then shows as much of its caption as fits.
+// next controls (to a wider gap before the next field's label, which would seem to belong to the field before
+// it otherwise), and nothing passes the window's edge. The label then shows as much of its caption as fits.
 // Every place is worked out afresh from the design each time, so that a shorter caption gives the space back.
 void FormWindow::ArrangeOutgrownLabels() {
-    constexpr int kGap = 4;  // pixels kept between a label's text and its field, and between two controls
+    constexpr int kGap = 4;        // pixels kept between a label's text and its field, and between two controls
+    constexpr int kFieldGap = 12;  // pixels kept between a field and the label of the next
     struct Item {
         ControlView* view;
         QRect place;
@@ -197,7 +199,9 @@ void FormWindow::ArrangeOutgrownLabels() {
             std::vector<int> moved{first};
             for (size_t k = 1; k < line.size(); ++k) {
                 const int gap = line[k]->place.left() - line[k - 1]->place.right() - 1;
-                moved.push_back(gap <= 1 ? moved.back() : std::max(0, moved.back() - (gap - kGap)));
+                const int keep = line[k]->view->CaptionWidth() > 0 ? kFieldGap : kGap;
+                moved.push_back(gap <= 1 || moved.back() == 0 ? moved.back()
+                                                              : std::max(0, moved.back() - std::max(0, gap - keep)));
             }
             return moved;
         };
@@ -250,7 +254,19 @@ QSize FormWindow::InsideSize() const {
         bottom = std::max(bottom, hook.control->Top() + hook.control->Height());
     }
     const int32_t width = form_.Width() >= right ? form_.Width() : form_.Width() - kFrameWidth;
-    const int32_t height = form_.Height() >= bottom ? form_.Height() : form_.Height() - kFrameHeight;
+    int32_t height = form_.Height() >= bottom ? form_.Height() : form_.Height() - kFrameHeight;
+    if (height < bottom) {
+        // A shortened form cuts its window at the lowest control it keeps whole (the grid): a margin below it,
+        // short of the controls that are cut off, keeps the control off the window's edge.
+        constexpr int32_t kMargin = 6 * kTwipsPerPixel;
+        int32_t kept = 0, cut = bottom;
+        for (const Hook& hook : hooks_) {
+            const int32_t top = hook.control->Top(), end = top + hook.control->Height();
+            if (end <= height) kept = std::max(kept, end);
+            else if (top >= height) cut = std::min(cut, top);
+        }
+        height = std::max(height, std::min(kept + kMargin, cut));
+    }
     return {std::max(1, Pixels(width)), std::max(1, Pixels(height))};
 }
 

@@ -14,6 +14,7 @@
 #include <QTranslator>
 
 #include "platform/forms/form.h"
+#include "ui/qt/display_probe.h"
 #include "ui/qt/form_window.h"
 #include "ui/qt/message_boxes.h"
 #include "ui/qt/qt_conversions.h"
@@ -174,11 +175,6 @@ private:
     bool overriding_ = false;
 };
 
-bool IsSet(const char* name) {
-    const char* value = std::getenv(name);
-    return value && *value;
-}
-
 }  // namespace
 
 std::shared_ptr<UiBackend> MakeQtUi(int& argc, char** argv, Translate translate, CurrentLanguage language) {
@@ -199,10 +195,11 @@ bool QtDisplayAvailable() {
     if (QCoreApplication::instance()) return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
     const char* platform = std::getenv("QT_QPA_PLATFORM");
     const std::string_view name = platform ? platform : "";
-    if (name.starts_with("xcb")) return IsSet("DISPLAY");
-    if (name.starts_with("wayland")) return IsSet("WAYLAND_DISPLAY");
+    if (name.starts_with("xcb")) return XDisplayReachable();
+    if (name.starts_with("wayland")) return WaylandDisplayReachable();
     if (!name.empty()) return true;  // offscreen, minimal, vnc, linuxfb, eglfs: no window system to reach
-    return IsSet("DISPLAY") || IsSet("WAYLAND_DISPLAY");
+    // Qt tries Wayland and then X, so either will do.
+    return WaylandDisplayReachable() || XDisplayReachable();
 }
 
 }  // namespace torvane::ui

@@ -1,5 +1,7 @@
 #include "ui/script/action_line.h"
 
+#include "platform/automation/translated_text.h"
+
 namespace torvane::ui {
 namespace {
 
@@ -17,7 +19,7 @@ std::vector<std::string> SplitActionLine(std::string_view line) {
         if (line[i] == '"') {
             ++i;
             while (true) {
-                if (i == line.size()) throw ActionError("a quote is not closed");
+                if (i == line.size()) throw ActionError(TranslatedText("引号没有闭合"));
                 if (line[i] == '"') {
                     if (i + 1 < line.size() && line[i + 1] == '"') {
                         word += '"';

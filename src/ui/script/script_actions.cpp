@@ -8,7 +8,9 @@
 #include <fmt/format.h>
 
 #include "platform/automation/date_functions.h"
+#include "platform/automation/nearest_word.h"
 #include "platform/automation/text.h"
+#include "platform/automation/translated_text.h"
 #include "platform/automation/utf8.h"
 #include "platform/controls/zq_grid.h"
 #include "platform/controls/zqs20.h"
@@ -36,30 +38,30 @@ std::optional<int32_t> ParseWhole(std::string_view word) {
 
 int32_t Number(const std::string& word) {
     if (auto value = ParseWhole(word)) return *value;
-    throw ActionError(fmt::format("bad number {}", Quoted(word)));
+    throw ActionError(TranslatedText("{0} 不是数字", Quoted(word)));
 }
 
 void RequireWords(const Words& words, size_t least, size_t most, const char* usage) {
-    if (words.size() < least || words.size() > most) throw ActionError(fmt::format("usage: {}", usage));
+    if (words.size() < least || words.size() > most) throw ActionError(TranslatedText("用法：{0}", usage));
 }
 
 Control& FindNamed(Form& form, const std::string& name) {
     Control* control = form.FindControl(name);
-    if (!control) throw ActionError(fmt::format("unknown control {}", Quoted(name)));
+    if (!control) throw ActionError(TranslatedText("没有控件 {0}", Quoted(name)));
     return *control;
 }
 
 // A person can only reach a control that is there to use.
 Control& Usable(Control& control) {
-    if (!control.Visible()) throw ActionError(fmt::format("{} is hidden", control.Name()));
-    if (!control.Enabled()) throw ActionError(fmt::format("{} is disabled", control.Name()));
+    if (!control.Visible()) throw ActionError(TranslatedText("{0} 已隐藏", control.Name()));
+    if (!control.Enabled()) throw ActionError(TranslatedText("{0} 已禁用", control.Name()));
     return control;
 }
 
 template <class Kind>
 Kind& Named(Form& form, const std::string& name, const char* kindName) {
     auto* control = AsKind<Kind>(FindNamed(form, name));
-    if (!control) throw ActionError(fmt::format("{} is no {}", name, kindName));
+    if (!control) throw ActionError(TranslatedText("{0} 不是{1}", name, TranslatedText(kindName)));
     Usable(*control);
     return *control;
 }
@@ -67,12 +69,12 @@ Kind& Named(Form& form, const std::string& name, const char* kindName) {
 ZQGrid& TheGrid(Form& form) {
     for (Control* control : form.Controls())
         if (auto* grid = AsKind<ZQGrid>(*control)) return static_cast<ZQGrid&>(Usable(*grid));
-    throw ActionError("the form has no grid");
+    throw ActionError(TranslatedText("窗体没有表格"));
 }
 
 int32_t DataRow(const ZQGrid& grid, const std::string& word) {
     const int32_t row = Number(word);
-    if (row < 2 || row > grid.Rows()) throw ActionError(fmt::format("no data row {}", row));
+    if (row < 2 || row > grid.Rows()) throw ActionError(TranslatedText("没有数据行 {0}", row));
     return row;
 }
 
@@ -83,7 +85,7 @@ int32_t RowOfCode(const ZQGrid& grid, const std::string& code) {
         if (grid.CellText(row, 1) == code) return row;
     for (int32_t row = 2; row <= grid.Rows(); ++row)
         if (EqualsNoCase(grid.CellText(row, 1), code)) return row;
-    throw ActionError(fmt::format("no row with code {}", Quoted(code)));
+    throw ActionError(TranslatedText("没有代码为 {0} 的行", Quoted(code)));
 }
 
 // Replacing a text box's text is a paste: the box takes no more characters than its limit.
@@ -98,15 +100,15 @@ void Set(Form& form, const std::string& name, const std::string& text) {
         [&](ComboBox& combo) {
             for (int32_t i = 0; i < combo.ListCount(); ++i)
                 if (combo.List(i).starts_with(text)) return combo.UserSelect(i);
-            throw ActionError(fmt::format("no entry of {} starts with {}", name, Quoted(text)));
+            throw ActionError(TranslatedText("{0} 中没有以 {1} 开头的项", name, Quoted(text)));
         },
         [&](DatePicker& picker) {
             const auto date = ParseDateText(text);
-            if (!date) throw ActionError(fmt::format("bad date {}", Quoted(text)));
+            if (!date) throw ActionError(TranslatedText("{0} 不是日期（yyyy-mm-dd）", Quoted(text)));
             picker.UserSetValue(*date);
         },
         // Only those three take a text.
-        [&](const Control&) { throw ActionError(fmt::format("{} is no text box, combo box or date picker", name)); },
+        [&](const Control&) { throw ActionError(TranslatedText("{0} 不是文本框、组合框或日期选择器", name)); },
     });
 }
 
@@ -117,14 +119,14 @@ int16_t KeyCode(const std::string& word) {
     } else if (auto code = ParseWhole(word); code && *code >= 0 && *code <= 255) {
         return static_cast<int16_t>(*code);
     }
-    throw ActionError(fmt::format("bad key {}", Quoted(word)));
+    throw ActionError(TranslatedText("{0} 不是按键", Quoted(word)));
 }
 
 int16_t Answer(const std::string& word) {
     if (word == "yes") return kAnswerYes;
     if (word == "no") return kAnswerNo;
     const int32_t n = Number(word);
-    if (n < INT16_MIN || n > INT16_MAX) throw ActionError(fmt::format("bad answer {}", Quoted(word)));
+    if (n < INT16_MIN || n > INT16_MAX) throw ActionError(TranslatedText("{0} 不是回答（yes、no 或数字）", Quoted(word)));
     return static_cast<int16_t>(n);
 }
 
@@ -165,7 +167,7 @@ const std::map<std::string, Action, std::less<>>& Actions() {
              RequireWords(w, 2, 2, "header N");
              ZQGrid& grid = TheGrid(f);
              const int32_t col = Number(w[1]);
-             if (col < 1 || col > grid.Cols()) throw ActionError(fmt::format("no column {}", col));
+             if (col < 1 || col > grid.Cols()) throw ActionError(TranslatedText("没有第 {0} 列", col));
              grid.UserClickCell(1, col);
          }},
         {"set", [](Form& f, const Words& w, const ActionSink&) {
@@ -174,26 +176,26 @@ const std::map<std::string, Action, std::less<>>& Actions() {
          }},
         {"type", [](Form& f, const Words& w, const ActionSink&) {
              RequireWords(w, 3, 3, "type CONTROL TEXT");
-             Named<TextBox>(f, w[1], "text box").UserTypeText(w[2]);
+             Named<TextBox>(f, w[1], "文本框").UserTypeText(w[2]);
          }},
         {"select", [](Form& f, const Words& w, const ActionSink&) {
              RequireWords(w, 3, 3, "select CONTROL N");
-             auto& combo = Named<ComboBox>(f, w[1], "combo box");
+             auto& combo = Named<ComboBox>(f, w[1], "组合框");
              const int32_t index = Number(w[2]);
-             if (index < 0 || index >= combo.ListCount()) throw ActionError(fmt::format("{} has no entry {}", w[1], index));
+             if (index < 0 || index >= combo.ListCount()) throw ActionError(TranslatedText("{0} 没有第 {1} 项", w[1], index));
              combo.UserSelect(index);
          }},
         {"scroll", [](Form& f, const Words& w, const ActionSink&) {
              RequireWords(w, 3, 4, "scroll CONTROL up|down [N]");
-             auto& bar = Named<VScrollBar>(f, w[1], "scroll bar");
-             if (w[2] != "up" && w[2] != "down") throw ActionError(fmt::format("scroll {} up or down, not {}", w[1], Quoted(w[2])));
+             auto& bar = Named<VScrollBar>(f, w[1], "滚动条");
+             if (w[2] != "up" && w[2] != "down") throw ActionError(TranslatedText("滚动 {0} 只能 up 或 down，不能 {1}", w[1], Quoted(w[2])));
              const int32_t clicks = w.size() == 4 ? Number(w[3]) : 1;
-             if (clicks < 1) throw ActionError(fmt::format("bad number of clicks {}", clicks));
+             if (clicks < 1) throw ActionError(TranslatedText("点击次数 {0} 无效", clicks));
              bar.UserScroll(w[2] == "up" ? clicks : -clicks);
          }},
         {"click", [](Form& f, const Words& w, const ActionSink&) {
              RequireWords(w, 2, 2, "click CONTROL");
-             Named<CommandButton>(f, w[1], "button").UserClick();
+             Named<CommandButton>(f, w[1], "按钮").UserClick();
          }},
         {"key", [](Form& f, const Words& w, const ActionSink&) {
              RequireWords(w, 2, 2, "key F1|N");
@@ -216,7 +218,13 @@ const std::map<std::string, Action, std::less<>>& Actions() {
 void ApplyAction(Form& form, const std::vector<std::string>& words, const ActionSink& sink) {
     const auto& actions = Actions();
     const auto it = actions.find(words.at(0));
-    if (it == actions.end()) throw ActionError(fmt::format("unknown action {}", Quoted(words[0])));
+    if (it == actions.end()) {
+        std::vector<std::string> names{"close", "help"};
+        for (const auto& [name, action] : actions) names.push_back(name);
+        const std::string nearest = NearestWord(words[0], names);
+        throw ActionError(nearest.empty() ? TranslatedText("未知的动作 {0}", Quoted(words[0]))
+                                          : TranslatedText("未知的动作 {0}；您是不是要用“{1}”？", Quoted(words[0]), nearest));
+    }
     it->second(form, words, sink);
 }
 

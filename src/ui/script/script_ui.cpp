@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "platform/automation/translated_text.h"
 #include "platform/forms/form.h"
 #include "ui/script/action_line.h"
 #include "ui/script/control_state.h"
@@ -17,8 +18,8 @@ ScriptUi::ScriptUi(std::istream& actions, std::ostream& transcript)
           // Flushed at once: on a terminal the person reads each event before typing the next action.
           [&transcript](const std::string& line) { transcript << line << '\n' << std::flush; }, LineBreaks::Escaped) {}
 
-ScriptUi::ScriptUi(std::istream& actions, TranscriptSink transcript, LineBreaks lineBreaks)
-    : actions_(actions), transcript_(std::move(transcript)), lineBreaks_(lineBreaks) {}
+ScriptUi::ScriptUi(std::istream& actions, TranscriptSink transcript, LineBreaks lineBreaks, ErrorNumbers errorNumbers)
+    : actions_(actions), transcript_(std::move(transcript)), lineBreaks_(lineBreaks), errorNumbers_(errorNumbers) {}
 
 void ScriptUi::Write(const std::string& line) { transcript_(line); }
 
@@ -39,7 +40,7 @@ void ScriptUi::RunModal(Form& form) {
     try {
         form.UserClose();
     } catch (const std::exception& error) {
-        Write(fmt::format("error: {}: closing the form failed: {}", lineNumber_, Shown(error.what())));
+        Write(fmt::format("error: {}: {}", lineNumber_, Shown(TranslatedText("关闭窗体失败：{0}", error.what()))));
         form.Unload();
     }
 }
@@ -57,10 +58,9 @@ void ScriptUi::RunLine(Form& form, const std::string& line) {
     } catch (const ActionError& error) {
         Write(fmt::format("error: {}: {}", lineNumber_, error.what()));
     } catch (const ComError& error) {
-        Write(fmt::format("error: {}: the action raised error {}: {}", lineNumber_, error.Number(),
-                          Shown(error.Description())));
+        Write(fmt::format("error: {}: {}", lineNumber_, Shown(TranslatedText("动作出错：{0}", Numbered(error)))));
     } catch (const std::exception& error) {
-        Write(fmt::format("error: {}: the action failed: {}", lineNumber_, Shown(error.what())));
+        Write(fmt::format("error: {}: {}", lineNumber_, Shown(TranslatedText("动作出错：{0}", error.what()))));
     }
 }
 
@@ -79,8 +79,12 @@ int16_t ScriptUi::AskQuestion(const std::string& text, bool) {
     return answer;
 }
 
-void ScriptUi::ReportError(const ComError& error) {
-    Write(fmt::format("error: {}: {}", error.Number(), Shown(error.Description())));
+void ScriptUi::ReportError(const ComError& error) { Write("error: " + Shown(Numbered(error))); }
+
+// The error's number is for programs: it goes with the description where the transcript is read by one.
+std::string ScriptUi::Numbered(const ComError& error) const {
+    if (errorNumbers_ == ErrorNumbers::Hidden) return ShownDescription(error);
+    return fmt::format("{}: {}", error.Number(), ShownDescription(error));
 }
 
 void ScriptUi::SetScreenPointer(int16_t) {}

@@ -24,7 +24,7 @@
 // When the actions run out while a form is shown, the form is closed as its close button would close it.
 //
 // Transcript lines: "dialog: CAPTION" when a form is shown, "message: TEXT", "question: TEXT -> yes|no|N",
-// "error: NUMBER: DESCRIPTION" for a reported error, "beep", "help", "state: ...", "closed: CAPTION" when the
+// "error: NUMBER: DESCRIPTION" for a reported error (its description alone where numbers are hidden), "beep", "help", "state: ...", "closed: CAPTION" when the
 // form closed itself after an action, "closed: end of script", and "error: LINE: WHAT" for an action line that
 // could not be applied (it is skipped). Line breaks inside a text are written as \n.
 #pragma once
@@ -46,10 +46,14 @@ public:
     // with its line breaks in it, for a caller that keeps each event whole (a JSON array of lines).
     using TranscriptSink = std::function<void(const std::string& line)>;
     enum class LineBreaks { Escaped, Kept };
+    // A reported error's number is shown before its description for a program that reads the transcript,
+    // and left out for a person, who cannot use it.
+    enum class ErrorNumbers { Shown, Hidden };
 
     // Reads actions from actions and writes the transcript to transcript; both must outlive the backend.
     ScriptUi(std::istream& actions, std::ostream& transcript);
-    ScriptUi(std::istream& actions, TranscriptSink transcript, LineBreaks lineBreaks);
+    ScriptUi(std::istream& actions, TranscriptSink transcript, LineBreaks lineBreaks,
+             ErrorNumbers errorNumbers = ErrorNumbers::Shown);
 
     void RunModal(Form& form) override;
     void ShowMessage(const std::string& text) override;
@@ -64,10 +68,12 @@ private:
     // A text as the transcript shows it: on one line, or as it stands when line breaks are kept.
     [[nodiscard]] std::string Shown(const std::string& text) const;
     void RunLine(Form& form, const std::string& line);
+    [[nodiscard]] std::string Numbered(const ComError& error) const;
 
     std::istream& actions_;
     TranscriptSink transcript_;
     LineBreaks lineBreaks_;
+    ErrorNumbers errorNumbers_;
     int32_t lineNumber_ = 0;
     std::deque<int16_t> answers_;
 };

@@ -85,7 +85,23 @@ public:
         if (!historyFile_.empty()) (void)edit_.read_history(historyFile_.c_str());
     }
 
-    ~EditReader() override {
+    ~EditReader() override { SaveHistory(); }
+
+    std::optional<std::string> Read(const std::string& prompt, bool remember) override {
+        char* typed = edit_.readline(prompt.c_str());
+        if (!typed) return std::nullopt;
+        std::string line(typed);
+        std::free(typed);
+        if (remember && line.find_first_not_of(' ') != std::string::npos) {
+            edit_.add_history(line.c_str());
+            // At once, so that a dialog that is interrupted keeps the lines typed into it.
+            SaveHistory();
+        }
+        return line;
+    }
+
+private:
+    void SaveHistory() const {
         if (historyFile_.empty()) return;
         // The file is made for its owner alone before the history goes into it.
         std::error_code ignored;
@@ -97,16 +113,6 @@ public:
         (void)edit_.write_history(historyFile_.c_str());
     }
 
-    std::optional<std::string> Read(const std::string& prompt, bool remember) override {
-        char* typed = edit_.readline(prompt.c_str());
-        if (!typed) return std::nullopt;
-        std::string line(typed);
-        std::free(typed);
-        if (remember && line.find_first_not_of(' ') != std::string::npos) edit_.add_history(line.c_str());
-        return line;
-    }
-
-private:
     const LibEdit& edit_;
     std::filesystem::path historyFile_;
 };

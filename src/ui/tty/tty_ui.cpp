@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "platform/automation/terminal_text.h"
+#include "platform/automation/translated_text.h"
 #include "platform/forms/form.h"
 #include "ui/script/action_line.h"
 #include "ui/script/control_state.h"
@@ -21,22 +22,23 @@ constexpr int16_t kNo = 0;
 
 }  // namespace
 
-const char* TtyHelpText() {
-    return "actions (a word with blanks goes in double quotes):\n"
-           "  tick CODE | untick CODE     tick or clear the row whose code is CODE\n"
-           "  tick-row N | untick-row N   the same by row number\n"
-           "  move-to N                   move to grid row N\n"
-           "  header N                    click the header of grid column N (sorts columns 1 to 3)\n"
-           "  set CONTROL TEXT            fill a text box, pick the combo entry starting with TEXT, set a date yyyy-mm-dd\n"
-           "  type CONTROL TEXT           type into a text box, key by key\n"
-           "  select CONTROL N            pick combo box entry N\n"
-           "  scroll CONTROL up|down [N]  click a scroll bar's arrow N times\n"
-           "  click CONTROL               press a button\n"
-           "  key F1 | key N              press a key\n"
-           "  answer yes|no|N             answer the next question in advance\n"
-           "  show [CONTROL]              the state of a control, or of the dialog\n"
-           "  close                       close the dialog as its close button would\n"
-           "  help                        this list";
+std::string TtyHelpText() {
+    return TranslatedText(
+        "动作（含空格的词放在双引号里）：\n"
+        "  tick CODE | untick CODE     勾选或取消代码为 CODE 的行\n"
+        "  tick-row N | untick-row N   按行号勾选或取消\n"
+        "  move-to N                   移到表格第 N 行\n"
+        "  header N                    点击表格第 N 列的列头（第 1 至 3 列可排序）\n"
+        "  set CONTROL TEXT            填写文本框，选择以 TEXT 开头的组合框项，或设置日期 yyyy-mm-dd\n"
+        "  type CONTROL TEXT           在文本框中逐键输入\n"
+        "  select CONTROL N            选择组合框的第 N 项\n"
+        "  scroll CONTROL up|down [N]  点击滚动条的箭头 N 次\n"
+        "  click CONTROL               按下按钮\n"
+        "  key F1 | key N              按下一个键\n"
+        "  answer yes|no|N             预先回答下一个问题\n"
+        "  show [CONTROL]              显示一个控件或整个对话框的状态\n"
+        "  close                       像关闭按钮一样关闭对话框\n"
+        "  help                        这个列表");
 }
 
 TtyUi::TtyUi(std::istream& in, std::ostream& out) : TtyUi(StreamLineReader(in, out), out) {}
@@ -101,11 +103,11 @@ bool TtyUi::RunLine(Form& form, const std::string& line) {
         ApplyAction(form, words, sink);
         return words[0] != "show" && words[0] != "answer";
     } catch (const ActionError& error) {
-        Write(fmt::format("error: {} (help lists the actions)", error.what()));
+        Write("error: " + TranslatedText("{0}（help 列出所有动作）", error.what()));
     } catch (const ComError& error) {
-        Write(fmt::format("error: the action raised error {}: {}", error.Number(), OneLine(error.Description())));
+        Write("error: " + TranslatedText("动作出错：{0}", OneLine(ShownDescription(error))));
     } catch (const std::exception& error) {
-        Write(fmt::format("error: the action failed: {}", OneLine(error.what())));
+        Write("error: " + TranslatedText("动作出错：{0}", OneLine(error.what())));
     }
     return false;
 }
@@ -129,12 +131,12 @@ int16_t TtyUi::AskQuestion(const std::string& text, bool) {
         }
         if (*line == "y" || *line == "yes") return kYes;
         if (*line == "n" || *line == "no") return kNo;
-        Write("please answer yes or no");
+        Write(TranslatedText("请回答 yes 或 no"));
     }
 }
 
 void TtyUi::ReportError(const ComError& error) {
-    WriteLines(fmt::format("error: {}: ", error.Number()), error.Description());
+    WriteLines("error: ", ShownDescription(error));
 }
 
 void TtyUi::SetScreenPointer(int16_t) {}
@@ -144,6 +146,6 @@ void TtyUi::Beep() {
     Write("beep");
 }
 
-void TtyUi::ShowHelp(const std::string&) { Write("help: no help is shown in the terminal; type help for the actions"); }
+void TtyUi::ShowHelp(const std::string&) { Write("help: " + TranslatedText("终端里不显示帮助；输入 help 查看所有动作")); }
 
 }  // namespace torvane::ui

@@ -47,6 +47,6 @@ private:
 };
 
 // What `help` prints: one line for each action.
-[[nodiscard]] const char* TtyHelpText();
+[[nodiscard]] std::string TtyHelpText();
 
 }  // namespace torvane::ui

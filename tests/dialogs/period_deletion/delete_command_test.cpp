@@ -39,34 +39,18 @@ TEST_F(PeriodDeletionTest, EachCycleIsDeletedForItsOwnPeriodOfTheChosenMonth) {
                                  }));
 }
 
-// A ticked report of another cycle than the daily one is not deleted for a month outside 1 to 12 or a year
-// outside the year box's range: one message, before the question, and nothing is deleted. A daily report
-// reads neither box.
-TEST_F(PeriodDeletionTest, AnImpossiblePeriodIsNotDeleted) {
-    const struct {
-        const char* year;
-        const char* month;
-    } periods[] = {{"2008", "13"}, {"2008", "0"}, {"1989", "5"}, {"2101", "5"}};
-    for (const auto& period : periods) {
-        ui->lines.clear();
-        Show([&] {
-            dialog->txtYear.SetText(period.year);
-            dialog->txtMonth.SetText(period.month);
-            dialog->cmdSelectAll.UserClick();
-            dialog->CmdDelete.UserClick();
-            EXPECT_EQ(Rows().size(), 3u);
-        });
-        EXPECT_EQ(ui->Transcript(), "dialog: 删除上报报表\nmessage: 请指定1990至2100年之间的年度和1至12之间的月份！\n"
-                                    "closed: end of script\n")
-            << period.year << "-" << period.month;
-    }
-    EXPECT_TRUE(DeletedIds().empty());
+// A year outside the scroll bar's range and a month outside 1 to 12 are deleted for as typed: the first
+// names stored data as any year does, the second finds nothing, since no such month is ever stored.
+TEST_F(PeriodDeletionTest, AnyTypedPeriodIsDeletedForAsTyped) {
     Show([&] {
+        dialog->txtYear.SetText("1989");
         dialog->txtMonth.SetText("13");
-        Tick(4);
+        Tick(2);
         DeleteConfirmed();
     });
-    EXPECT_EQ(DeletedIds(), (std::vector<int32_t>{9}));
+    EXPECT_EQ(DeletionFilters(), (std::vector<std::string>{"FCompanyNum='01' And FRptType=1 And FRptGroupID=7 And "
+                                                           "FCurrencyID=1 And FYear=1989 And FPeriod=13 And FDay='1900-01-01'"}));
+    EXPECT_EQ(ui->Transcript(), "dialog: 删除上报报表\n" + std::string(kQuestion) + "closed: end of script\n");
 }
 
 TEST_F(PeriodDeletionTest, ATickMadeJustBeforeTheClickCounts) {

@@ -210,18 +210,16 @@ TEST_F(ReportListAuditTest, AFailedOrBrokenAuditStepLeavesTheDialogOpenWithoutAR
     EXPECT_EQ(Run("RptCsCheckAll", "click cmdCheck\n"), kCheckAll + "error: 5: fake failure\nclosed: end of script\n");
 }
 
-// An impossible period is audited neither in the in-table audit nor on an audit date outside the years of
-// the year box: one message, no lookup, the dialog stays open. A daily report reads neither box.
-TEST_F(ReportListAuditTest, AnImpossiblePeriodIsNotAudited) {
-    const std::string refused = "message: 请指定1990至2100年之间的年度和1至12之间的月份！\nclosed: end of script\n";
-    for (const char* period : {"set txtMonth 13\n", "set txtMonth 0\n", "set txtYear 0\n", "set txtYear 2101\n"})
-        EXPECT_EQ(Run("RptCsInAudit", std::string(period) + "tick 005\ntick 002\nclick cmdInAudit\n"), kInAudit + refused)
+// A period that no report can have, or one outside the scroll bar's years, is audited as any other: the
+// in-table audit finds no stored data and passes, the pre-submission check runs for its date; both close.
+TEST_F(ReportListAuditTest, AnyTypedPeriodIsAuditedAsAnyOther) {
+    for (const char* period : {"set txtMonth 13\n", "set txtMonth 0\n", "set txtYear 1989\n", "set txtYear 2101\n"})
+        EXPECT_EQ(Run("RptCsInAudit", std::string(period) + "tick 005\ntick 002\nclick cmdInAudit\n"),
+                  kInAudit + "message: 表内审核完成，审核结果正确！\nclosed: 上报报表 -- 表内审核\n")
             << period;
-    EXPECT_EQ(Run("RptCsCheckAll", "set dtpCheck 1989-12-31\nclick cmdCheck\n"), kCheckAll + refused);
-    EXPECT_TRUE(Filters().empty());
-    EXPECT_TRUE(Checks().empty());
-    EXPECT_EQ(Run("RptCsInAudit", "set txtMonth 13\ntick 005\nclick cmdInAudit\n"),
-              kInAudit + "message: 表内审核完成，审核结果正确！\nclosed: 上报报表 -- 表内审核\n");
+    const std::string checked = Run("RptCsCheckAll", "set dtpCheck 1989-05-17\nclick cmdCheck\n");
+    EXPECT_NE(checked.find("closed: 上报报表 -- 报前检查"), std::string::npos) << checked;
+    EXPECT_EQ(checked.find("请指定"), std::string::npos) << checked;
 }
 
 TEST_F(ReportListAuditTest, WithoutACurrencyNothingIsAudited) {

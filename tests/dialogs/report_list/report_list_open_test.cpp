@@ -103,13 +103,11 @@ TEST_F(OpenReportTest, ThePeriodPropertiesAndTitleFollowTheCycle) {
     }
 }
 
-// A month outside 1 to 12 or a year outside the year box's range is no period: the opening is refused with
-// one message before anything is looked up, and the dialog stays open for another choice.
-TEST_F(OpenReportTest, AnImpossiblePeriodIsRefusedAndNothingOpens) {
-    const std::string refusal = "message: 请指定1990至2100年之间的年度和1至12之间的月份！\n";
-    for (const char* period : {"set txtMonth 13\n", "set txtMonth 0\n", "set txtMonth 99\n", "set txtMonth -1\n",
-                               "set txtYear 0\n", "set txtYear 1989\n", "set txtYear 2101\n",
-                               "set txtYear 2.5\n" /* rounds to the even neighbour, 2 */})
+// A month outside 1 to 12 is never opened for filling: the opening is refused with one message before
+// anything is looked up, and the dialog stays open for another choice. A daily report reads neither box.
+TEST_F(OpenReportTest, AMonthOutsideTheYearIsNotOpenedForFilling) {
+    const std::string refusal = "message: 请指定1至12之间的月份！\n";
+    for (const char* period : {"set txtMonth 13\n", "set txtMonth 0\n", "set txtMonth 99\n", "set txtMonth -1\n"})
         for (const char* row : {"tick 001\n", "tick 002\n"}) {
             workbook->writes.clear();
             const std::string transcript = Run("CsFillData", std::string(period) + row + "click cmdOK\n");
@@ -119,9 +117,19 @@ TEST_F(OpenReportTest, AnImpossiblePeriodIsRefusedAndNothingOpens) {
         }
     EXPECT_TRUE(CallsTo("RptContentInfo", "IsExists").empty());
     EXPECT_EQ(WaitCursorCount(), 0);
-    // A daily report reads neither box.
     Run("CsFillData", "set txtMonth 13\nset txtYear 0\nset DTP 2008-05-07\ntick 005\nclick cmdOK\n");
     EXPECT_EQ(viewInfo, "上报报表数据：资金日报,上报日期：2008-05-07,币别：RMB");
+}
+
+// Any year the box takes is a period's year, outside the scroll bar's range too; viewing a month that no
+// report can have finds no stored data.
+TEST_F(OpenReportTest, AnyYearOpensAndViewingAnyMonthLooksItUp) {
+    for (const char* year : {"1989", "2101", "0"}) {
+        Run("CsFillData", std::string("set txtYear ") + year + "\nset txtMonth 5\ntick 001\nclick cmdOK\n");
+        EXPECT_FALSE(result.IsNull()) << year;
+    }
+    Run("ViewCsRpt", "set txtMonth 13\ntick 001\nclick cmdOK\n");
+    EXPECT_FALSE(CallsTo("RptContentInfo", "IsExists").empty());
 }
 
 TEST_F(OpenReportTest, TheDayOfADailyReportIsItsBeginAndEndDate) {
@@ -261,13 +269,13 @@ const Failure kFailures[] = {
      "ViewCsRpt", "tick 007\nclick cmdOK\n", "message: 报表 '旧资产表' 指定期间数据不存在！。\nclosed: 查询某期上报报表\n"},
     {"no data and no template", [](OpenReportTest& t) { t.samples->detail = nullptr; }, "CsFillData",
      "tick 001\nclick cmdOK\n",
-     "error: 91: Object variable or With block variable not set\n"
+     "error: 91: 对象变量未设置\n"
      "message: 报表 '资产负债表的格式模板' 不存在，无法打开。\nclosed: 填写上报数据\n"},
     {"deleted template to modify", [](OpenReportTest& t) { t.AddTemplate(0, "006", "停用表", 1); }, "CsRevFormula",
      "tick 006\nclick cmdOK\n", "message: 报表 停用表的模板已经删除。\nclosed: 修改上报报表模板\n"},
     {"no template to modify", [](OpenReportTest& t) { t.samples->detail = nullptr; }, "CsRevFormula",
      "tick 001\nclick cmdOK\n",
-     "error: 91: Object variable or With block variable not set\nmessage: 报表 资产负债表的模板不存在。\n"
+     "error: 91: 对象变量未设置\nmessage: 报表 资产负债表的模板不存在。\n"
      "closed: 修改上报报表模板\n"},
     {"error while opening",
      [](OpenReportTest& t) { t.converter->Fail("ConvertToNewVertion", ComError(5, "cannot convert")); }, "CsFillData",
@@ -287,7 +295,7 @@ const Failure kFailures[] = {
      [](OpenReportTest& t) { t.workbook->failContent = true; }, "CsRevFormula",
      "tick 001\nclick cmdOK\n", "error: 5: not a workbook\nclosed: 修改上报报表模板\n"},
     {"year that is no number", [](OpenReportTest&) {}, "CsFillData", "set txtYear \"\"\ntick 001\nclick cmdOK\n",
-     "error: 13: Type mismatch\nclosed: end of script\n"},
+     "error: 13: 类型不匹配\nclosed: end of script\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(OpenCommand, OpenFailureTest, ::testing::ValuesIn(kFailures),

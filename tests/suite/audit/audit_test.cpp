@@ -145,6 +145,38 @@ TEST(RuleFormTest, TheIfFormGivesItsConditionAndItsText) {
     for (const char* torn : {"=B3>=(0", "", "=\"unclosed"}) EXPECT_FALSE(ReadRuleForm(torn)) << torn;
 }
 
+// A rule whose description is only its name's comment is rewritten in the IF form, quotes and all; one in the
+// IF form already, and a name that is no rule, stay. Without the comments (as Calc saves) the descriptions are
+// still there, and the conditions are the same.
+TEST(RulesCalcKeepsTest, EachDescriptionBecomesTheTextOfTheIfForm) {
+    Workbook book;
+    book.AddSheet("资产");
+    AddRule(book, NameScope::OfSheet(0), "__Audit1", "=B6=SUM(B3:B5)", "合计应为“B6”和\"总数\"");
+    AddRule(book, NameScope::OfSheet(0), "__Audit2", "=IF(B7>0,TRUE,\"取数应为正\")", "取数应为正");
+    AddRule(book, NameScope::OfWorkbook(), "__AuditBalance", "='资产'!B6>=0", "资产不应为负");
+    AddRule(book, NameScope::OfWorkbook(), "Total", "='资产'!B6", "not a rule");
+    const std::vector<AuditRule> before = FindAuditRules(book);
+    ASSERT_TRUE(WriteRulesInTheFormCalcKeeps(book));
+    EXPECT_EQ(book.SheetAt(0).Names().Find("__Audit1")->value, "=IF(B6=SUM(B3:B5),TRUE,\"合计应为“B6”和\"\"总数\"\"\")");
+    EXPECT_EQ(book.SheetAt(0).Names().Find("__Audit2")->value, "=IF(B7>0,TRUE,\"取数应为正\")");
+    EXPECT_EQ(book.Names().Find("Total")->value, "='资产'!B6");
+
+    Workbook saved = book;
+    saved.SetDisableNameProtect(true);
+    for (const NameScope scope : {NameScope::OfWorkbook(), NameScope::OfSheet(0)}) {
+        const NameTable& names = scope.sheet ? saved.SheetAt(0).Names() : saved.Names();
+        const std::vector<DefinedName> kept(names.begin(), names.end());
+        for (const DefinedName& name : kept) saved.DefineName(scope, DefinedName(name.name, name.value, false));
+    }
+    const std::vector<AuditRule> after = FindAuditRules(saved);
+    ASSERT_EQ(after.size(), before.size());
+    for (size_t i = 0; i < after.size(); ++i) {
+        EXPECT_EQ(after[i].description, before[i].description) << after[i].name;
+        EXPECT_EQ(after[i].condition, before[i].condition) << after[i].name;
+    }
+    EXPECT_FALSE(WriteRulesInTheFormCalcKeeps(book));
+}
+
 TEST_F(AuditTest, TheMessageIsInTheLanguageOfTheLogin) {
     PublishProcessProperty(kLanguageProperty, "EN");
     auto report = Report();

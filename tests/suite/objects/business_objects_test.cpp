@@ -117,13 +117,13 @@ TEST_P(BusinessObjectsTest, ABadRecordIsRefusedBeforeAnythingIsStored) {
     EXPECT_FALSE(info->IsExists(keeperProps, ""));
 }
 
-// Nothing of a period that cannot be is stored, whoever asks: beyond a cycle's periods, outside the report
-// list's years, or a daily report that is not in the daily form, and the reverse.
+// Nothing of a period that cannot be is stored, whoever asks: beyond a cycle's periods, or a daily report
+// that is not in the daily form, and the reverse. Any year holds a period, the year 0 too, which keeps its day.
 TEST_P(BusinessObjectsTest, AReportOfAnImpossiblePeriodIsNotStored) {
     const struct {
         int32_t id, year, period;
     } cases[] = {{kMonthlyId, 2008, 13}, {kMonthlyId, 2008, 0},     {testing::kQuarterlyId, 2008, 5},
-                 {kMonthlyId, 0, 5},     {kMonthlyId, 1989, 5},     {kMonthlyId, 2101, 1},
+                 {kMonthlyId, 0, 13},    {kMonthlyId, 1989, 0},
                  {kDailyId, 2008, 5},    {kMonthlyId, -100, -100}};
     for (const auto& c : cases) {
         try {
@@ -131,14 +131,15 @@ TEST_P(BusinessObjectsTest, AReportOfAnImpossiblePeriodIsNotStored) {
             ADD_FAILURE() << c.id << " " << c.year << " " << c.period << " was stored";
         } catch (const ComError& refused) {
             EXPECT_EQ(refused.Number(), suite_errc::kBadInput);
-            EXPECT_EQ(refused.Description(), "请指定1990至2100年之间的年度和1至12之间的月份！");
+            EXPECT_EQ(refused.Description(), "请指定1至12之间的月份！");
         }
     }
     auto count = OpenStore(store)->Prepare("SELECT COUNT(*) FROM report_data");
     ASSERT_TRUE(count.Next());
     EXPECT_EQ(count.Int(0), 0);
     SaveReport(testing::kQuarterlyId, 2100, 4, Date::FromCivil(1900, 1, 1), "the last quarter");
-    SaveReport(kMonthlyId, 1990, 1, Date::FromCivil(1900, 1, 1), "the first month");
+    SaveReport(kMonthlyId, 1989, 1, Date::FromCivil(1900, 1, 1), "a month before the year box's first");
+    SaveReport(kMonthlyId, 0, 5, Date::FromCivil(2008, 11, 8), "the year 0");
 }
 
 TEST_P(BusinessObjectsTest, ItemDataAnswersByPeriodOrByDay) {

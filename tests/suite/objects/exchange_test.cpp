@@ -249,7 +249,7 @@ TEST_P(ExchangeTest, EachWrongFieldOfAPackageIsRefusedByItsName) {
         {R"("cycle":1099511627776,"year":2008,"period":5,"day":"1900-01-01")", "字段 reports[0].cycle 无效"},
         {R"("cycle":1,"year":-5,"period":5,"day":"1900-01-01")", "字段 reports[0].year 无效"},
         {R"("cycle":1,"year":2008,"period":999,"day":"1900-01-01")", "字段 reports[0].period 无效"},
-        {R"("cycle":0,"year":-100,"period":-100,"day":"9999-12-31")", "字段 reports[0].day 无效"},
+        {R"("cycle":0,"year":-100,"period":-100,"day":"0000-12-31")", "字段 reports[0].day 无效"},
         {R"("cycle":1,"year":2008,"period":5,"day":"2008-05-31")", "字段 reports[0].day 无效"},
         {R"("cycle":1,"year":"2008","period":5,"day":"1900-01-01")", "字段 reports[0].year 无效"},
         {R"("cycle":1,"year":2008,"period":5)", "字段 reports[0].day 无效"},

@@ -50,9 +50,10 @@ TEST_P(ReportListWindowTest, EachModeShowsItsControlsAndCutsOffWhatItShortens) {
         const QRect grid = Find<QWidget>(window, "ZQGrid").geometry();
         EXPECT_LE(grid.bottom(), window.height());
         // Shortened, the title bar and the borders come off the outer height of 4830 twips: the window ends
-        // at the grid, and the day picker that stays visible lies below its edge.
+        // a margin below the grid, and the day picker that stays visible lies below its edge.
         if (mode.shortened) {
-            EXPECT_EQ(window.height(), ui::Pixels(4830 - 450));
+            EXPECT_EQ(window.height(), ui::Pixels(4830 - 450) + 6);
+            EXPECT_LT(grid.bottom(), window.height() - 4);
             EXPECT_GE(Find<QWidget>(window, "DTP").y(), window.height());
         } else {
             EXPECT_EQ(window.height(), ui::Pixels(5010));

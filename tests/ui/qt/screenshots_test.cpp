@@ -111,6 +111,13 @@ TEST_P(ScreenshotTest, NoCaptionIsCutAndTheLastHeaderShows) {
             for (QWidget* other : shown) {
                 if (other == label) continue;
                 EXPECT_FALSE(line.intersects(other->geometry())) << caption << " lies under " << other->objectName().toStdString();
+                // A field that ends before the label on its line stays clear of it, so that the label reads
+                // as the next field's.
+                const QRect place = other->geometry();
+                if (place.top() < label->geometry().bottom() && label->geometry().top() < place.bottom() &&
+                    place.right() < label->x()) {
+                    EXPECT_GE(label->x() - place.right(), 8) << caption << " sits against " << other->objectName().toStdString();
+                }
             }
         }
         auto& grid = Find<QTableView>(window, "ZQGrid");

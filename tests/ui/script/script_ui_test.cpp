@@ -153,33 +153,35 @@ TEST_F(ScriptUiTest, ActionsDriveTheControlsAndTheTranscriptTellsWhatHappened) {
     EXPECT_EQ(form.changes, 5);  // 2, 20, 208, 2009, 2010
 }
 
+// Without a translation installed the built-in texts are shown; the host installs its catalogues'.
 TEST_F(ScriptUiTest, AMalformedLineIsReportedWithItsNumberAndSkipped) {
     struct Case {
         const char* line;
         const char* error;
     };
     const Case cases[] = {
-        {"frob txt", "unknown action \"frob\""},
-        {"click cmdNothing", "unknown control \"cmdNothing\""},
-        {"click txt", "txt is no button"},
-        {"type cmb 12", "cmb is no text box"},
-        {"click cmdHidden", "cmdHidden is hidden"},
-        {"set lbl x", "lbl is no text box, combo box or date picker"},
-        {"set cmb EUR", "no entry of cmb starts with \"EUR\""},
-        {"set dtp 2008-02-30", "bad date \"2008-02-30\""},
-        {"select cmb 2", "cmb has no entry 2"},
-        {"select cmb one", "bad number \"one\""},
-        {"scroll vs sideways", "scroll vs up or down, not \"sideways\""},
-        {"scroll vs up 0", "bad number of clicks 0"},
-        {"tick zz", "no row with code \"zz\""},
-        {"tick-row 1", "no data row 1"},
-        {"move-to 5", "no data row 5"},
-        {"header 3", "no column 3"},
-        {"key Fx", "bad key \"Fx\""},
-        {"answer maybe", "bad number \"maybe\""},
-        {"set txt", "usage: set CONTROL TEXT"},
-        {"type txt \"12", "a quote is not closed"},
-        {"key F2", "the action raised error 5: F2 is broken"},
+        {"frob txt", "未知的动作 \"frob\""},
+        {"tickk 001", "未知的动作 \"tickk\"；您是不是要用“tick”？"},
+        {"click cmdNothing", "没有控件 \"cmdNothing\""},
+        {"click txt", "txt 不是按钮"},
+        {"type cmb 12", "cmb 不是文本框"},
+        {"click cmdHidden", "cmdHidden 已隐藏"},
+        {"set lbl x", "lbl 不是文本框、组合框或日期选择器"},
+        {"set cmb EUR", "cmb 中没有以 \"EUR\" 开头的项"},
+        {"set dtp 2008-02-30", "\"2008-02-30\" 不是日期（yyyy-mm-dd）"},
+        {"select cmb 2", "cmb 没有第 2 项"},
+        {"select cmb one", "\"one\" 不是数字"},
+        {"scroll vs sideways", "滚动 vs 只能 up 或 down，不能 \"sideways\""},
+        {"scroll vs up 0", "点击次数 0 无效"},
+        {"tick zz", "没有代码为 \"zz\" 的行"},
+        {"tick-row 1", "没有数据行 1"},
+        {"move-to 5", "没有数据行 5"},
+        {"header 3", "没有第 3 列"},
+        {"key Fx", "\"Fx\" 不是按键"},
+        {"answer maybe", "\"maybe\" 不是数字"},
+        {"set txt", "用法：set CONTROL TEXT"},
+        {"type txt \"12", "引号没有闭合"},
+        {"key F2", "动作出错：5: F2 is broken"},
     };
     for (const auto& c : cases) {
         const std::string transcript = Run(std::string(c.line) + "\nshow txt\n");
@@ -204,7 +206,7 @@ TEST_F(ScriptUiTest, MessagesAndQuestionsWithoutAFormAreTranscribedToo) {
     ui.ReportError(ComError(13, "Type mismatch"));
     ui.ShowHelp("");
     EXPECT_EQ(transcript.str(),
-              "message: 第一行\\n第二行\nquestion: 删除吗？ -> no\nerror: 13: Type mismatch\nhelp\n");
+              "message: 第一行\\n第二行\nquestion: 删除吗？ -> no\nerror: 13: 类型不匹配\nhelp\n");
 }
 
 TEST(ActionLine, WordsQuotesAndComments) {

@@ -120,8 +120,8 @@ TEST(TtyUiTest, ThePersonTypesActionsAtThePromptAndSeesTheDialogAgain) {
     SampleForm form;
     const std::string text = ShowAtTerminal(form, "click cmdOK\nbogus\ntick-row 9\nhelp\ntick M01\nclick cmdOK\n");
     EXPECT_NE(text.find("> message: 请选择要打开的上报报表！"), std::string::npos);
-    EXPECT_NE(text.find("error: unknown action \"bogus\" (help lists the actions)"), std::string::npos);
-    EXPECT_NE(text.find("error: no data row 9"), std::string::npos);
+    EXPECT_NE(text.find("error: 未知的动作 \"bogus\"（help 列出所有动作）"), std::string::npos);
+    EXPECT_NE(text.find("error: 没有数据行 9"), std::string::npos);
     EXPECT_NE(text.find("  tick CODE | untick CODE"), std::string::npos);
     EXPECT_NE(text.find("  > 2   | [x] M01 | 资产负债表 | 月报"), std::string::npos) << "drawn again after the tick";
     EXPECT_NE(text.find("message: opened M01\nclosed: 填写上报数据\n"), std::string::npos);
@@ -132,7 +132,7 @@ TEST(TtyUiTest, AQuestionWaitsForYesOrNo) {
     SampleForm form;
     const std::string text = ShowAtTerminal(form, "click cmdAsk\nmaybe\nyes\nanswer no\nclick cmdAsk\nclose\n");
     const auto lines = Lines(text);
-    EXPECT_NE(text.find("question: 删除吗？ [yes/no] please answer yes or no\n"), std::string::npos);
+    EXPECT_NE(text.find("question: 删除吗？ [yes/no] 请回答 yes 或 no\n"), std::string::npos);
     EXPECT_NE(text.find("message: answer -1"), std::string::npos);
     EXPECT_NE(text.find("question: 删除吗？ -> no\nmessage: answer 0"), std::string::npos) << "a queued answer is taken";
     EXPECT_EQ(lines.back(), "> closed: 填写上报数据");
@@ -157,8 +157,8 @@ TEST(TtyUiTest, AMessageOfSeveralLinesPrintsAsLinesAndACodeIsFoundInAnyCase) {
     EXPECT_EQ(out.str(), "message: 报表间关系检查发现 2 项问题：\n"
                          "         利润表：缺少报表 M01 的数据。\n"
                          "         资产负债表：不成立。\n"
-                         "error: 5: 第一行\n"
-                         "          第二行\n");
+                         "error: 第一行\n"
+                         "       第二行\n");
 
     SampleForm form;
     const std::string text = ShowAtTerminal(form, "tick m01\nclick cmdOK\n");
