@@ -215,6 +215,17 @@ std::unique_ptr<std::ostream> OutputStream() {
     return std::make_unique<std::ostringstream>();
 }
 
+// TORVANE_CALC_UI=script:FILE drives the dialogs from the file, as the command's --ui does, while the file is
+// there; without it the office's own dialogs come.
+std::optional<host::UiChoice> ScriptChoice() {
+    const char* text = std::getenv("TORVANE_CALC_UI");
+    const auto choice = text && *text ? host::ParseUiChoice(text) : std::nullopt;
+    std::error_code error;
+    if (!choice || choice->kind != host::UiKind::Script || !fs::is_regular_file(choice->scriptFile, error))
+        return std::nullopt;
+    return choice;
+}
+
 }  // namespace
 
 bool IsMenuCommand(const std::string& command) {
@@ -231,10 +242,7 @@ void RunMenuCommand(const Reference<css::uno::XComponentContext>& context, const
         PrepareHost();
         PublishPersonLanguage();
         Run run{context, frame, command, CalcOptions(), output};
-        // TORVANE_CALC_UI=script:FILE drives the dialogs from a file, as the command's --ui does.
-        const char* choiceText = std::getenv("TORVANE_CALC_UI");
-        const auto choice = choiceText && *choiceText ? host::ParseUiChoice(choiceText) : std::nullopt;
-        if (choice && choice->kind == host::UiKind::Script) {
+        if (const auto choice = ScriptChoice()) {
             int argc = 0;
             const host::InstalledUi ui(*choice, run.options.dataFolder, output, argc, nullptr);
             Dispatch(run);

@@ -118,6 +118,13 @@ def main(torvane, oxt, folder):
         check(cell.getString().replace(",", "") in (expected, expected + ".00"),
               "CS_REF_F computes in Calc as the command does (%s, %s)" % (cell.getString(), expected))
         check(not doc.isModified(), "binding the functions on load changes nothing")
+        month_doc = desktop.loadComponentFromURL(uno.systemPathToFileUrl(os.path.join(ws, "资产负债表 2024-06 RMB.xlsx")),
+                                                 "_blank", 0, hidden)
+        expected_item = value_line(run(env, torvane, "item", os.path.join(ws, "资产负债表 2024-06 RMB.xlsx")), "资产负债表!B8")
+        item = month_doc.Sheets.getByIndex(0).getCellRangeByName("B8").getString().replace(",", "")
+        check(item in (expected_item, expected_item + ".00"), "ITEM computes in Calc as the command does (%s, %s)" %
+              (item, expected_item))
+        month_doc.close(True)
         copy = os.path.join(folder, "copy.xlsx")
         doc.storeToURL(uno.systemPathToFileUrl(copy), (prop("FilterName", "Calc Office Open XML"),))
         sheet_xml = zipfile.ZipFile(copy).read("xl/worksheets/sheet1.xml").decode()
@@ -160,6 +167,17 @@ def main(torvane, oxt, folder):
         check("package:" in said and "result: True" in said, "hand in from the menu writes a package")
         said = menu(report.CurrentController.Frame, "no-such")
         check(said == "", "an unknown command reaches no handler")
+
+        # Without a script the office's own dialogs come: the report list is built from its form, and the
+        # headless office closes it at once, which opens nothing.
+        os.remove(env["TORVANE_CALC_UI"][len("script:"):])
+        start = os.path.getsize(env["TORVANE_CALC_OUTPUT"])
+        helper.executeDispatch(report.CurrentController.Frame, "org.torvane.calc:fill", "", 0, ())
+        with open(env["TORVANE_CALC_OUTPUT"]) as f:
+            f.seek(start)
+            said = f.read()
+        check("result: Null" in said and "error" not in said, "the report list as the office's dialog: " +
+              said.strip().replace("\n", " | "))
         report.close(True)
         blank.close(True)
     finally:
