@@ -32,6 +32,7 @@
 #include "host/ui_setup.h"
 #include "host/workspace.h"
 #include "platform/automation/component_registry.h"
+#include "platform/forms/form.h"
 #include "platform/forms/ui_backend.h"
 #include "platform/suite/prog_ids.h"
 #include "suite/objects/session_string.h"
@@ -215,6 +216,39 @@ std::unique_ptr<std::ostream> OutputStream() {
     return std::make_unique<std::ostringstream>();
 }
 
+// The office's dialogs, with what they showed written among the command's lines as the script backend
+// writes it: a test of a headless office, where every dialog closes at once, reads there what came up.
+class TranscribedUi final : public UiBackend {
+public:
+    TranscribedUi(ui::UnoUi& shown, host::Output& output) : shown_(shown), output_(output) {}
+
+    void RunModal(Form& form) override {
+        output_.Transcript("dialog: " + form.Caption());
+        shown_.RunModal(form);
+        output_.Transcript("closed: " + form.Caption());
+    }
+    void ShowMessage(const std::string& text) override {
+        output_.Transcript("message: " + text);
+        shown_.ShowMessage(text);
+    }
+    int16_t AskQuestion(const std::string& text, bool flag) override {
+        const int16_t answer = shown_.AskQuestion(text, flag);
+        output_.Transcript("question: " + text + (answer == -1 ? " -> yes" : " -> no"));
+        return answer;
+    }
+    void ReportError(const ComError& error) override {
+        output_.Transcript("error: " + error.Description());
+        shown_.ReportError(error);
+    }
+    void SetScreenPointer(int16_t pointer) override { shown_.SetScreenPointer(pointer); }
+    void Beep() override { shown_.Beep(); }
+    void ShowHelp(const std::string& topic) override { shown_.ShowHelp(topic); }
+
+private:
+    ui::UnoUi& shown_;
+    host::Output& output_;
+};
+
 // TORVANE_CALC_UI=script:FILE drives the dialogs from the file, as the command's --ui does, while the file is
 // there; without it the office's own dialogs come.
 std::optional<host::UiChoice> ScriptChoice() {
@@ -249,6 +283,7 @@ void RunMenuCommand(const Reference<css::uno::XComponentContext>& context, const
         } else {
             ui::InstalledUnoUi ui(context, frame, host::HostText("上报报表"));
             run.uno = &ui.Ui();
+            SetUiBackend(std::make_shared<TranscribedUi>(ui.Ui(), output));
             try {
                 Dispatch(run);
             } catch (const host::HostError& error) {

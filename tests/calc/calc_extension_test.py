@@ -176,7 +176,8 @@ def main(torvane, oxt, folder):
         with open(env["TORVANE_CALC_OUTPUT"]) as f:
             f.seek(start)
             said = f.read()
-        check("result: Null" in said and "error" not in said, "the report list as the office's dialog: " +
+        check("dialog: 填写上报数据" in said and "result: Null" in said and "error" not in said,
+              "the report list as the office's dialog: " +
               said.strip().replace("\n", " | "))
         report.close(True)
         blank.close(True)

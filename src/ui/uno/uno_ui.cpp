@@ -17,6 +17,9 @@
 namespace torvane::ui {
 namespace {
 
+// The forms run time's number for a form it cannot show.
+constexpr int32_t kUnoDialogFailed = 5;
+
 using css::uno::Reference;
 using css::uno::UNO_QUERY;
 
@@ -60,7 +63,15 @@ void UnoUi::ReportError(const ComError& error) {
                   error.Description());
 }
 
-void UnoUi::RunModal(Form& form) { RunFormDialog(context_, ParentOf(context_, frame_), form); }
+// A dialog the office cannot make fails as the forms run time fails, so that the component's error handlers
+// take it as any other error.
+void UnoUi::RunModal(Form& form) {
+    try {
+        RunFormDialog(context_, ParentOf(context_, frame_), form);
+    } catch (const css::uno::Exception& error) {
+        throw ComError(kUnoDialogFailed, Utf8(error.Message), "LibreOffice");
+    }
+}
 
 // The office shows its own wait pointer while it is busy; a beep and the help have no place in its dialogs.
 void UnoUi::SetScreenPointer(int16_t /*pointer*/) {}
