@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "host/host_session.h"
+#include "host/session_file.h"
 #include "suite/i18n/catalogues.h"
 #include "suite/objects/property_store.h"
 
@@ -61,8 +62,22 @@ void PublishPersonLanguage() {
 }
 
 void PublishPersonSession() {
+    // A thousand cells ask within a second: the session is checked against the store again only when the
+    // session file changed (a login or logout by the command or the menu). The suite checks the token at
+    // every call all the same, so an expired session is told either way.
+    static std::mutex guard;
+    static std::optional<std::pair<fs::file_time_type, uintmax_t>> published;
+    const std::lock_guard lock(guard);
+    std::error_code error;
+    const fs::path file = host::SessionFilePath();
+    const auto written = fs::last_write_time(file, error);
+    const auto size = error ? 0 : fs::file_size(file, error);
+    const auto seen = error ? std::nullopt : std::optional(std::pair(written, size));
+    if (seen && published == seen) return;
+    published.reset();
     PublishPersonLanguage();
     (void)host::PublishSession(CalcOptions());
+    published = seen;
 }
 
 }  // namespace torvane::calc

@@ -6,6 +6,7 @@
 #include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/container/XNameAccess.hpp>
 #include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/lang/XMultiServiceFactory.hpp>
 #include <com/sun/star/lang/XServiceInfo.hpp>
 #include <com/sun/star/sheet/CellFlags.hpp>
@@ -23,6 +24,7 @@
 #include <cppuhelper/implbase2.hxx>
 #include <cppuhelper/supportsservice.hxx>
 
+#include "calc/menu_run.h"
 #include "calc/report_functions.h"
 #include "calc/uno_text.h"
 
@@ -116,8 +118,15 @@ public:
             if (argument.Name != "Environment") continue;
             Sequence<css::beans::NamedValue> environment;
             argument.Value >>= environment;
-            for (const auto& value : environment)
-                if (value.Name == "Model") Bind(Reference<css::uno::XInterface>(value.Value, UNO_QUERY));
+            OUString event;
+            Reference<css::uno::XInterface> model;
+            for (const auto& value : environment) {
+                if (value.Name == "EventName") value.Value >>= event;
+                else if (value.Name == "Model") model.set(value.Value, UNO_QUERY);
+            }
+            if (!model.is()) continue;
+            if (event == "OnUnload") ForgetClosedReport(Reference<css::frame::XModel>(model, UNO_QUERY));
+            else Bind(model);
         }
         return {};
     }

@@ -262,6 +262,27 @@ std::optional<host::UiChoice> ScriptChoice() {
 
 }  // namespace
 
+void ForgetClosedReport(const Reference<css::frame::XModel>& model) noexcept {
+    try {
+        const auto file = FileOf(model);
+        const host::GlobalOptions options = CalcOptions();
+        if (!file || !InFolder(*file, options.workspace)) return;
+        const host::Workspace workspace(options.workspace);
+        const fs::path path = workspace.Resolve(file->string());
+        host::ReportProperties properties;
+        try {
+            properties = host::ReportProperties::Read(host::ReadWorkbookFile(path));
+        } catch (const host::HostError&) {
+            // A file that is no workbook has nothing to save.
+        }
+        // What was opened for viewing cannot be saved: closing it gives nothing up.
+        if (workspace.HasUnsavedChanges(path) && properties.Kind() != host::kKindView) return;
+        workspace.Remove(path);
+    } catch (const std::exception&) {
+        // Closing goes on whatever the workspace says; the file stays, and torvane list shows it.
+    }
+}
+
 bool IsMenuCommand(const std::string& command) {
     return OpeningMethods().contains(command) || IsWorkspaceCommand(command) || command == "save" ||
            command == "login" || command == "logout";

@@ -5,6 +5,7 @@
 #include <string>
 
 #include <com/sun/star/frame/XFrame.hpp>
+#include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/uno/XComponentContext.hpp>
 
 namespace torvane::calc {
@@ -15,5 +16,9 @@ namespace torvane::calc {
 // escapes into the office.
 void RunMenuCommand(const css::uno::Reference<css::uno::XComponentContext>& context,
                     const css::uno::Reference<css::frame::XFrame>& frame, const std::string& command);
+
+// A report that Calc closed leaves the workspace, as the command's close takes it away, unless it holds changes
+// that the component never saved: those stay in the workspace, where the person finds them again.
+void ForgetClosedReport(const css::uno::Reference<css::frame::XModel>& model) noexcept;
 
 }  // namespace torvane::calc

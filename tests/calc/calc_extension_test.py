@@ -180,6 +180,7 @@ def main(torvane, oxt, folder):
               "the report list as the office's dialog: " +
               said.strip().replace("\n", " | "))
         report.close(True)
+        check(not os.path.exists(month), "a saved report that Calc closes leaves the workspace")
         blank.close(True)
     finally:
         try:
