@@ -72,6 +72,11 @@ def main(torvane, oxt, folder):
         batch = median_time(lambda: setup.run(env, torvane, "ref-f", cells))
         doc = desktop.loadComponentFromURL(uno.systemPathToFileUrl(cells), "_blank", 0, (hidden,))
         recalc = median_time(doc.calculateAll)
+        # The cells must hold the stored values, not a failure's text, for the time to mean anything.
+        first, last = (doc.Sheets.getByIndex(0).getCellByPosition(3, row).getValue() for row in (9, 9 + CELLS - 1))
+        # D10 reads B3 (150000); the last reads B6, the total (150000), plus 999.
+        if first != 150000 or last != 150000 + CELLS - 1:
+            raise AssertionError("the CS_REF_F cells do not hold the stored values: %r %r" % (first, last))
         doc.close(True)
 
         # open: the menu's fill against Calc opening the file that it made.
