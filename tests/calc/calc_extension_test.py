@@ -179,8 +179,20 @@ def main(torvane, oxt, folder):
         check("dialog: 填写上报数据" in said and "result: Null" in said and "error" not in said,
               "the report list as the office's dialog: " +
               said.strip().replace("\n", " | "))
+        start = os.path.getsize(env["TORVANE_CALC_OUTPUT"])
+        helper.executeDispatch(report.CurrentController.Frame, "org.torvane.calc:delete-data", "", 0, ())
+        with open(env["TORVANE_CALC_OUTPUT"]) as f:
+            f.seek(start)
+            said = f.read()
+        check("dialog: " in said and "error" not in said, "the period deletion as the office's dialog: " +
+              said.strip().replace("\n", " | "))
         report.close(True)
         check(not os.path.exists(month), "a saved report that Calc closes leaves the workspace")
+
+        # One session: a logout from the menu is the command's logout too.
+        helper.executeDispatch(blank.CurrentController.Frame, "org.torvane.calc:logout", "", 0, ())
+        done = subprocess.run([torvane, "periods"], env=env, capture_output=True, text=True, timeout=60)
+        check(done.returncode != 0 and "login" in done.stderr, "after logout from the menu the command has no session")
         blank.close(True)
     finally:
         try:
