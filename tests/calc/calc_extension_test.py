@@ -134,6 +134,24 @@ def main(torvane, oxt, folder):
         check(cell.getValue() == 2500, "a changed argument recalculates from the store")
         doc.close(True)
 
+        # A conditional format that calls the function is bound too, and written back as it was.
+        import openpyxl
+        from openpyxl.formatting.rule import FormulaRule
+        from openpyxl.styles import PatternFill
+        book = openpyxl.load_workbook(quarter)
+        rule = 'CS_REF_F("资产负债表,M01","","B6","资产负债表",0,0,0,"")>100'
+        book.worksheets[0].conditional_formatting.add("B3", FormulaRule(formula=[rule], fill=PatternFill(
+            bgColor="FFFF00", fill_type="solid")))
+        conditional = os.path.join(folder, "conditional.xlsx")
+        book.save(conditional)
+        doc = desktop.loadComponentFromURL(uno.systemPathToFileUrl(conditional), "_blank", 0, hidden)
+        formats = doc.Sheets.getByIndex(0).ConditionalFormats.getConditionalFormats()
+        check(formats[0].getByIndex(0).Formula1 == rule, "a conditional format's CS_REF_F is bound on load")
+        doc.storeToURL(uno.systemPathToFileUrl(copy), (prop("FilterName", "Calc Office Open XML"),))
+        sheet_xml = zipfile.ZipFile(copy).read("xl/worksheets/sheet1.xml").decode().replace("&quot;", '"')
+        check(rule.replace(">", "&gt;") in sheet_xml, "and written back with the same formula")
+        doc.close(True)
+
         helper = smgr.createInstanceWithContext("com.sun.star.frame.DispatchHelper", ctx)
 
         def menu(frame, command, actions=""):
