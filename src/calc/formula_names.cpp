@@ -14,10 +14,7 @@
 #include <com/sun/star/sheet/FormulaMapGroup.hpp>
 #include <com/sun/star/sheet/FormulaMapGroupSpecialOffset.hpp>
 #include <com/sun/star/sheet/FormulaToken.hpp>
-#include <com/sun/star/beans/XPropertySetInfo.hpp>
 #include <com/sun/star/sheet/XCellRangesQuery.hpp>
-#include <com/sun/star/sheet/XConditionalFormat.hpp>
-#include <com/sun/star/sheet/XConditionalFormats.hpp>
 #include <com/sun/star/sheet/XFormulaOpCodeMapper.hpp>
 #include <com/sun/star/sheet/XFormulaTokens.hpp>
 #include <com/sun/star/sheet/XSheetCellRanges.hpp>
@@ -28,7 +25,6 @@
 #include <cppuhelper/supportsservice.hxx>
 
 #include "calc/menu_run.h"
-#include "calc/report_functions.h"
 #include "calc/uno_text.h"
 
 namespace torvane::calc {
@@ -38,7 +34,6 @@ using css::uno::Any;
 using css::uno::Reference;
 using css::uno::Sequence;
 using css::uno::UNO_QUERY;
-using css::uno::UNO_QUERY_THROW;
 using css::sheet::FormulaToken;
 
 // The tokens that Calc reads for an unknown name, and the add-in's calls that replace them.
@@ -56,11 +51,13 @@ TokenMap MapOf(const Reference<css::lang::XMultiServiceFactory>& document) {
     const auto special = mapper->getAvailableMappings(css::sheet::FormulaLanguage::ENGLISH, css::sheet::FormulaMapGroup::SPECIAL);
     if (special.getLength() <= css::sheet::FormulaMapGroupSpecialOffset::BAD) return map;
     map.bad = special[css::sheet::FormulaMapGroupSpecialOffset::BAD].Token.OpCode;
-    // An add-in's call is the external opcode with the add-in's name for Calc: its service and the method.
-    const auto external = [&](const char* method) {
+    // An add-in's call is the external opcode with the function's own name: Calc finds the add-in by it, and
+    // its xlsx export writes that name as it stands (with the add-in's service name in front, it would write
+    // ORG.TORVANE.CALC.REPORTFUNCTIONS.CS_REF_F).
+    const auto external = [&](const char* name) {
         FormulaToken token;
         token.OpCode = mapper->getOpCodeExternal();
-        token.Data <<= OUString::createFromAscii(kReportFunctionsName) + "." + OUString::createFromAscii(method);
+        token.Data <<= OUString::createFromAscii(name);
         return token;
     };
     map.csRefF = external("CS_REF_F");
@@ -89,37 +86,11 @@ void RewriteFormula(const Reference<css::sheet::XFormulaTokens>& formula, const 
     if (Rewrite(tokens, map)) formula->setTokens(tokens);
 }
 
-// Whether a formula text calls either function: its name as the unknown name was kept, before a "(".
-bool CallsReportFunction(const OUString& formula) {
-    const OUString lower = formula.toAsciiLowerCase();
-    return lower.indexOf("cs_ref_f(") >= 0 || lower.indexOf("item(") >= 0;
-}
-
-// A condition's formula is text to the API: given again, it is read again, now with the add-in known.
-void RewriteConditionalFormats(const Reference<css::beans::XPropertySet>& sheet) {
-    Reference<css::sheet::XConditionalFormats> formats;
-    if (!(sheet->getPropertyValue("ConditionalFormats") >>= formats) || !formats.is()) return;
-    for (const auto& format : formats->getConditionalFormats()) {
-        for (sal_Int32 i = 0; format.is() && i < format->getCount(); ++i) {
-            const Reference<css::beans::XPropertySet> entry(format->getByIndex(i), UNO_QUERY);
-            if (!entry.is()) continue;
-            for (const char* name : {"Formula1", "Formula2"}) {
-                const OUString property = OUString::createFromAscii(name);
-                if (!entry->getPropertySetInfo()->hasPropertyByName(property)) continue;
-                OUString formula;
-                if ((entry->getPropertyValue(property) >>= formula) && CallsReportFunction(formula))
-                    entry->setPropertyValue(property, css::uno::Any(formula));
-            }
-        }
-    }
-}
-
 void RewriteCells(const Reference<css::sheet::XSpreadsheetDocument>& document, const TokenMap& map) {
     const Reference<css::container::XIndexAccess> sheets(document->getSheets(), UNO_QUERY);
     for (sal_Int32 i = 0; i < sheets->getCount(); ++i) {
         const Reference<css::sheet::XCellRangesQuery> sheet(sheets->getByIndex(i), UNO_QUERY);
         if (!sheet.is()) continue;
-        RewriteConditionalFormats(Reference<css::beans::XPropertySet>(sheet, UNO_QUERY_THROW));
         // Only the formula cells are visited, however large the sheet.
         const Reference<css::sheet::XSheetCellRanges> formulas = sheet->queryContentCells(css::sheet::CellFlags::FORMULA);
         if (!formulas.is()) continue;

@@ -127,29 +127,11 @@ def main(torvane, oxt, folder):
         month_doc.close(True)
         copy = os.path.join(folder, "copy.xlsx")
         doc.storeToURL(uno.systemPathToFileUrl(copy), (prop("FilterName", "Calc Office Open XML"),))
-        sheet_xml = zipfile.ZipFile(copy).read("xl/worksheets/sheet1.xml").decode()
-        check('CS_REF_F("资产负债表,M01","","B6","资产负债表",0,0,0,"")' in sheet_xml.replace("&quot;", '"'),
-              "the xlsx is written back with the same CS_REF_F formula")
+        formulas = written_formulas(copy)
+        check('CS_REF_F("资产负债表,M01","","B6","资产负债表",0,0,0,"")' in formulas,
+              "the xlsx is written back with the same CS_REF_F formula: %s" % formulas)
         cell.setFormula('=CS_REF_F("资产负债表,M01";"";"B4";"资产负债表";0;0;0;"")')
         check(cell.getValue() == 2500, "a changed argument recalculates from the store")
-        doc.close(True)
-
-        # A conditional format that calls the function is bound too, and written back as it was.
-        import openpyxl
-        from openpyxl.formatting.rule import FormulaRule
-        from openpyxl.styles import PatternFill
-        book = openpyxl.load_workbook(quarter)
-        rule = 'CS_REF_F("资产负债表,M01","","B6","资产负债表",0,0,0,"")>100'
-        book.worksheets[0].conditional_formatting.add("B3", FormulaRule(formula=[rule], fill=PatternFill(
-            bgColor="FFFF00", fill_type="solid")))
-        conditional = os.path.join(folder, "conditional.xlsx")
-        book.save(conditional)
-        doc = desktop.loadComponentFromURL(uno.systemPathToFileUrl(conditional), "_blank", 0, hidden)
-        formats = doc.Sheets.getByIndex(0).ConditionalFormats.getConditionalFormats()
-        check(formats[0].getByIndex(0).Formula1 == rule, "a conditional format's CS_REF_F is bound on load")
-        doc.storeToURL(uno.systemPathToFileUrl(copy), (prop("FilterName", "Calc Office Open XML"),))
-        sheet_xml = zipfile.ZipFile(copy).read("xl/worksheets/sheet1.xml").decode().replace("&quot;", '"')
-        check(rule.replace(">", "&gt;") in sheet_xml, "and written back with the same formula")
         doc.close(True)
 
         helper = smgr.createInstanceWithContext("com.sun.star.frame.DispatchHelper", ctx)
@@ -183,6 +165,20 @@ def main(torvane, oxt, folder):
         check("result: True" in said, "the in-table audit from the menu: " + said.strip().replace("\n", " | "))
         said = menu(report.CurrentController.Frame, "hand-in")
         check("package:" in said and "result: True" in said, "hand in from the menu writes a package")
+        # A template opened from the menu is saved as a template (SaveRptSample), with what Calc holds.
+        said = menu(report.CurrentController.Frame, "modify-template", "tick M01\nclick cmdOK\n")
+        template_file = os.path.join(ws, "资产负债表 template.xlsx")
+        template = [c for c in iter_components(desktop) if c.getURL() == uno.systemPathToFileUrl(template_file)]
+        check("result: workbook" in said and len(template) == 1, "modify-template opens the template in Calc")
+        template[0].Sheets.getByIndex(0).getCellRangeByName("A20").setString("备注")
+        said = menu(template[0].CurrentController.Frame, "save")
+        check("result: True" in said and "warning" not in said,
+              "save from the menu stores the template, its functions as they were: " + said.strip().replace("\n", " | "))
+        template[0].close(True)
+        said = run(env, torvane, "fill", stdin="tick M01\nset txtYear 2024\nset txtMonth 8\nclick cmdOK\n")
+        check("备注" in run(env, torvane, "show", os.path.join(ws, "资产负债表 2024-08 RMB.xlsx")),
+              "a new period's report comes from the template as Calc saved it")
+
         said = menu(report.CurrentController.Frame, "no-such")
         check(said == "", "an unknown command reaches no handler")
 
@@ -221,6 +217,14 @@ def main(torvane, oxt, folder):
             office.wait(timeout=20)
         except subprocess.TimeoutExpired:
             office.kill()
+
+
+def written_formulas(xlsx):
+    """The formulas of the first sheet's cells, as the file writes them."""
+    import html
+    import re
+    sheet = zipfile.ZipFile(xlsx).read("xl/worksheets/sheet1.xml").decode()
+    return [html.unescape(f) for f in re.findall(r"<(?:f|formula)(?: [^>]*)?>([^<]*)</(?:f|formula)>", sheet)]
 
 
 def iter_components(desktop):
