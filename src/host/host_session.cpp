@@ -57,9 +57,14 @@ std::string StorePath(const std::string& suite) {
 std::string ShownStore(const std::string& store) { return suite::ParseStoreLocation(store).shown; }
 
 void Login(const GlobalOptions& options, const std::string& user, Output& output) {
+    RequireStore(StorePath(options.suite));
+    LoginWithPassword(options, user, ReadPassword(HostText("{0} 的密码：", user) + " "), output);
+}
+
+void LoginWithPassword(const GlobalOptions& options, const std::string& user, const std::string& password,
+                       Output& output) {
     const std::string store = StorePath(options.suite);
     RequireStore(store);
-    const std::string password = ReadPassword(HostText("{0} 的密码：", user) + " ");
     const std::string language = options.language.empty() ? suite::admin::UserLanguage(store, user) : options.language;
     // The credentials are checked first: a failed login leaves the session that the file holds as it is.
     const std::string propsString = suite::Login(store, user, password, language);

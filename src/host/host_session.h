@@ -22,6 +22,9 @@ void RegisterHostComponents();
 [[nodiscard]] std::string ShownStore(const std::string& store);
 
 void Login(const GlobalOptions& options, const std::string& user, Output& output);
+// The same with the password asked for already, by a host that asks in a dialog of its own.
+void LoginWithPassword(const GlobalOptions& options, const std::string& user, const std::string& password,
+                       Output& output);
 void Logout(Output& output);
 
 // The language of the login that the session file holds; empty when there is none or it cannot be read.

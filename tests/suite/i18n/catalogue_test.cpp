@@ -104,7 +104,7 @@ std::set<std::string> ComponentTexts() {
     const std::regex call(
         R"re((?:LoadResString\(|SuiteText\(|HostText\(|RefuseChange\([^,"()]+,|refuseRelation\()\s*"((?:[^"\\]|\\.)*)")re");
     std::set<std::string> texts;
-    for (const char* folder : {"component", "dataservices", "workbook", "dialogs", "localisation", "suite", "host"})
+    for (const char* folder : {"component", "dataservices", "workbook", "dialogs", "localisation", "suite", "host", "calc"})
         AddLiterals(call, folder, texts);
     return texts;
 }

@@ -1,0 +1,27 @@
+// The host's side inside LibreOffice Calc, apart from UNO: the person's store, session and workspace are found
+// as the torvane command finds them (TORVANE_SUITE, the session file, TORVANE_WORKSPACE), so that one login
+// serves both, and the component is reached through the same registry of program identifiers.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "host/command_line.h"
+
+namespace torvane::calc {
+
+// The command's global options as the office's environment gives them.
+[[nodiscard]] host::GlobalOptions CalcOptions();
+
+// Once per process: the suite's components, its controls and CsRpt under their identifiers, and the
+// translation catalogues from the extension's own folder.
+void PrepareHost();
+
+// Publishes the person's session for this process, read again at every call so that a login or logout by the
+// command is seen at once; fails with a message for the person when there is none or the store refuses it.
+void PublishPersonSession();
+
+// The language of the person's login, published for the host's texts before a session is needed.
+void PublishPersonLanguage();
+
+}  // namespace torvane::calc
