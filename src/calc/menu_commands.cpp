@@ -31,7 +31,7 @@ public:
 
     Reference<css::frame::XDispatch> SAL_CALL queryDispatch(const css::util::URL& url, const OUString& /*target*/,
                                                             sal_Int32 /*flags*/) override {
-        if (url.Protocol == kProtocol && IsMenuCommand(ToUtf8(url.Path))) return this;
+        if (url.Protocol == kProtocol && IsMenuCommand(Utf8(url.Path))) return this;
         return {};
     }
     Sequence<Reference<css::frame::XDispatch>> SAL_CALL queryDispatches(
@@ -44,7 +44,7 @@ public:
     }
 
     void SAL_CALL dispatch(const css::util::URL& url, const Sequence<css::beans::PropertyValue>& /*arguments*/) override {
-        RunMenuCommand(context_, frame_, ToUtf8(url.Path));
+        RunMenuCommand(context_, frame_, Utf8(url.Path));
     }
     void SAL_CALL addStatusListener(const Reference<css::frame::XStatusListener>& /*listener*/,
                                     const css::util::URL& /*url*/) override {}

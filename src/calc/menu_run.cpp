@@ -76,7 +76,7 @@ std::optional<fs::path> FileOf(const Reference<css::frame::XModel>& model) {
     if (!model.is() || model->getURL().isEmpty()) return std::nullopt;
     OUString path;
     if (osl::FileBase::getSystemPathFromFileURL(model->getURL(), path) != osl::FileBase::E_None) return std::nullopt;
-    return fs::path(ToUtf8(path));
+    return fs::path(Utf8(path));
 }
 
 bool InFolder(const fs::path& file, const fs::path& folder) {
@@ -107,12 +107,12 @@ bool ReportsHidden() {
 
 void LoadReport(const Reference<css::uno::XComponentContext>& context, const fs::path& file, const std::string& title) {
     OUString url;
-    osl::FileBase::getFileURLFromSystemPath(ToOUString(file.string()), url);
+    osl::FileBase::getFileURLFromSystemPath(Utf16(file.string()), url);
     const Reference<css::frame::XDesktop2> desktop = css::frame::Desktop::create(context);
     const Sequence<css::beans::PropertyValue> properties = SequenceOf({Property("Hidden", css::uno::Any(ReportsHidden()))});
     const Reference<css::lang::XComponent> document = desktop->loadComponentFromURL(url, "_blank", 0, properties);
     const Reference<css::frame::XTitle> titled(document, UNO_QUERY);
-    if (titled.is() && !title.empty()) titled->setTitle(ToOUString(title));
+    if (titled.is() && !title.empty()) titled->setTitle(Utf16(title));
 }
 
 struct Run {
@@ -320,7 +320,7 @@ void RunMenuCommand(const Reference<css::uno::XComponentContext>& context, const
     } catch (const ComError& error) {
         output.Failure(host::failure::kFailed, suite::TranslatedError(error).Description());
     } catch (const css::uno::Exception& error) {
-        output.Failure(host::failure::kFailed, ToUtf8(error.Message));
+        output.Failure(host::failure::kFailed, Utf8(error.Message));
     } catch (const std::exception& error) {
         output.Failure(host::failure::kFailed, error.what());
     }

@@ -28,7 +28,7 @@ std::filesystem::path DocumentFile(const Reference<css::beans::XPropertySet>& do
     if (!model.is() || model->getURL().isEmpty()) return {};
     OUString path;
     if (osl::FileBase::getSystemPathFromFileURL(model->getURL(), path) != osl::FileBase::E_None) return {};
-    return ToUtf8(path);
+    return Utf8(path);
 }
 
 Any Call(std::string_view function, const Reference<css::beans::XPropertySet>& document, const Sequence<Any>& arguments) {
@@ -58,12 +58,12 @@ public:
     }
     OUString SAL_CALL getDisplayFunctionName(const OUString& name) override { return IsOurs(name) ? name : OUString(); }
     OUString SAL_CALL getFunctionDescription(const OUString& name) override {
-        if (name == "CS_REF_F") return ToOUString("CS_REF_F(template; currency; cell; …)");
-        if (name == "ITEM") return ToOUString("ITEM(item; currency; …)");
+        if (name == "CS_REF_F") return Utf16("CS_REF_F(template; currency; cell; …)");
+        if (name == "ITEM") return Utf16("ITEM(item; currency; …)");
         return {};
     }
     OUString SAL_CALL getDisplayArgumentName(const OUString& name, sal_Int32 /*argument*/) override {
-        return IsOurs(name) ? ToOUString("…") : OUString();
+        return IsOurs(name) ? Utf16("…") : OUString();
     }
     OUString SAL_CALL getArgumentDescription(const OUString& name, sal_Int32 argument) override {
         return getDisplayArgumentName(name, argument);

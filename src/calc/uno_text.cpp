@@ -13,7 +13,7 @@ using css::uno::Sequence;
 Variant ToVariant(const Any& value) {
     switch (value.getValueTypeClass()) {
         case css::uno::TypeClass_DOUBLE: return Variant(*static_cast<const double*>(value.getValue()));
-        case css::uno::TypeClass_STRING: return Variant(ToUtf8(*static_cast<const OUString*>(value.getValue())));
+        case css::uno::TypeClass_STRING: return Variant(Utf8(*static_cast<const OUString*>(value.getValue())));
         case css::uno::TypeClass_BOOLEAN: return Variant(*static_cast<const sal_Bool*>(value.getValue()) != 0);
         case css::uno::TypeClass_LONG: return Variant(static_cast<int32_t>(*static_cast<const sal_Int32*>(value.getValue())));
         case css::uno::TypeClass_SEQUENCE: {
@@ -37,7 +37,7 @@ Any ToAny(const Variant& value) {
                 return Any(OUString());
             }
         case VarType::Boolean: return Any(value.BoolValue());
-        default: return Any(ToOUString(host::CellText(value)));
+        default: return Any(Utf16(host::CellText(value)));
     }
 }
 
