@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
+#include "platform/suite/report_cycles.h"
 #include "suite/i18n/suite_text.h"
 #include "suite/files/private_files.h"
 #include "suite/objects/companies.h"
@@ -242,6 +243,10 @@ void SetProfileValue(const std::string& storePath, const std::string& companyNum
 
 void SetItemData(const std::string& storePath, const ItemDataRow& row) {
     if (row.itemNum.empty()) RefuseChange(suite_errc::kBadInput, "项目数据需要项目编号。");
+    // Item data is read with the period of a report, so it takes the periods that reports are stored for;
+    // the monthly cycle's are the widest.
+    if (!row.day && !IsStorablePeriod(cycle::kMonthly, row.year, row.period))
+        RefuseChange(suite_errc::kBadInput, "请指定1990至2100年之间的年度和1至12之间的月份！");
     StoreLease store = OpenStore(storePath);
     RequireCompany(*store, row.companyNum);
     if (CurrencyIdByNumber(*store, row.currencyNum) == 0)
