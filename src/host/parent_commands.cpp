@@ -153,7 +153,7 @@ void Status(const CommandArgs& args, Output& output) {
     output.List("returned");
     for (size_t i = 0; i < returned.size(); ++i) output.Item("returned", "returned", returned[i], returnedJson[i]);
     if (!args.html.empty()) {
-        const std::string page = StatusPage(matrix);
+        const std::string page = StatusPage(matrix, suite::TimestampNow());
         suite::WritePrivateFile(args.html, Bytes(page.begin(), page.end()));
         output.Field("html", args.html);
     }
