@@ -316,9 +316,10 @@ ExchangeOutcome SendTemplates(const std::string& storePath, const std::string& p
     return MakeTemplatePackage(*store, parentNum, memberNum, numbers, directory);
 }
 
-ExchangeOutcome ImportData(const std::string& storePath, const std::filesystem::path& package) {
+ExchangeOutcome ImportData(const std::string& storePath, const std::filesystem::path& package,
+                           const std::optional<Actor>& person) {
     StoreLease store = OpenStore(storePath);
-    return ImportDataPackage(*store, package);
+    return ImportDataPackage(*store, package, person);
 }
 
 std::string KeyCompany(const std::string& storePath, const std::string& companyNum) {
