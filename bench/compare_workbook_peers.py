@@ -167,6 +167,12 @@ def main():
     bomb = ours["BM_RefuseZipBomb/iterations:3"]
     print(f"{'zip bomb of 5 x 250 MB refused; peak heap, in MB':58} {'':>9} {'':>9} "
           f"{bomb['peak_heap_bytes'] / 2**20:7.2f} {'':>8} file of {bomb['bomb_bytes'] / 2**20:.2f} MB")
+    cells = ours["BM_RefuseCellBomb/iterations:3"]
+    heap = cells["peak_heap_bytes"] / 2**20
+    took = milliseconds(cells)
+    verdict = "ok" if heap <= 100 and took <= 1000 else "MISSED"
+    print(f"{'2 million cells in a small file refused; peak heap, in MB':58} {took:7.2f}ms {'':>9} "
+          f"{heap:7.2f} {'<= 100':>8} {verdict} (<= 1 s); file of {cells['bomb_bytes'] / 2**10:.0f} KB")
     print(f"the styled workbook: {ours['BM_WriteXlsx/styled:1']['file_bytes'] / 1024:.0f} KB, "
           f"{ours['BM_WriteXlsx/styled:1']['unpacked_bytes'] / 1024:.0f} KB unpacked")
 

@@ -13,6 +13,7 @@
 #include "suite/sheet/formula/recalculation.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -212,6 +213,9 @@ int Measure(const fs::path& file) {
 }  // namespace torvane::suite
 
 int main(int argc, char** argv) {
+    // The million-cell workbook is beyond what a workbook read from outside may hold; the engine's speed on
+    // it is measured all the same.
+    ::setenv("TORVANE_MAX_CELLS", "2000000", 0);
     if (argc == 3 && std::strcmp(argv[1], "--write") == 0) return torvane::suite::WriteWorkbooks(argv[2]);
     if (argc == 3 && std::strcmp(argv[1], "--measure") == 0) return torvane::suite::Measure(argv[2]);
     benchmark::Initialize(&argc, argv);

@@ -254,6 +254,43 @@ void BM_RefuseZipBomb(benchmark::State& state) {
 }
 BENCHMARK(BM_RefuseZipBomb)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// A sheet of two million cells in under 200 KB: within the size limits of its parts, beyond the cells that a
+// workbook may hold, which are counted as the sheet unpacks.
+Bytes CellBomb() {
+    std::string row = "<row>";
+    for (int i = 0; i < 1000; ++i) row += "<c><v>1</v></c>";
+    row += "</row>";
+    std::string sheet = R"(<?xml version="1.0"?><worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>)";
+    for (int i = 0; i < 2000; ++i) sheet += row;
+    sheet += "</sheetData></worksheet>";
+    ZipWriter zip;
+    zip.Add("[Content_Types].xml", R"(<?xml version="1.0"?><Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types"/>)");
+    zip.Add("xl/workbook.xml",
+            R"(<?xml version="1.0"?><workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" )"
+            R"(xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><sheets>)"
+            R"(<sheet name="S" sheetId="1" r:id="rId1"/></sheets></workbook>)");
+    zip.Add("xl/_rels/workbook.xml.rels",
+            R"(<?xml version="1.0"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+            R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" )"
+            R"(Target="worksheets/sheet1.xml"/></Relationships>)");
+    zip.Add("xl/worksheets/sheet1.xml", std::move(sheet));
+    return zip.Finish();
+}
+
+void BM_RefuseCellBomb(benchmark::State& state) {
+    const Bytes bomb = CellBomb();
+    auto refuse = [&] {
+        try {
+            (void)ReadXlsx(bomb);
+        } catch (const ComError&) {
+        }
+    };
+    for (auto _ : state) refuse();
+    state.counters["bomb_bytes"] = static_cast<double>(bomb.size());
+    state.counters["peak_heap_bytes"] = static_cast<double>(PeakHeapOf(refuse));
+}
+BENCHMARK(BM_RefuseCellBomb)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 }  // namespace
 }  // namespace torvane::suite::bench
 

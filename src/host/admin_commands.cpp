@@ -284,7 +284,9 @@ void PublishTemplates(Admin& a) {
 
 // The parent files the package into its folder of incoming data packages and imports what waits there.
 void ImportData(Admin& a) {
-    const auto outcome = admin::ImportData(a.store, a.args.file);
+    const auto session = SessionOnStore(a.store);
+    const auto person = session ? std::optional<suite::Actor>({session->companyNum, session->userName}) : std::nullopt;
+    const auto outcome = admin::ImportData(a.store, a.args.file, person);
     PrintOutcome(a, outcome);
     a.output.Result(Variant(outcome.refusals.empty()));
 }

@@ -452,7 +452,7 @@ ParseOutcome ParseCommandLine(const std::vector<std::string>& args, const Enviro
     app.require_subcommand(1);
     app.fallthrough();
     app.add_option("--suite", suite,
-                   "the store: a file, postgresql://... or service=NAME (default: $TORVANE_SUITE, else "
+                   "the store: a file, postgresql://..., host=... dbname=... or service=NAME (default: $TORVANE_SUITE, else "
                    "./torvane-suite.db)")
         ->type_name("STORE");
     app.add_option("--workspace", options.workspace,

@@ -110,6 +110,18 @@ std::string SessionLanguage() {
     }
 }
 
+std::optional<suite::SessionInfo> SessionOnStore(const std::string& store) {
+    try {
+        const auto propsString = LoadSession();
+        const auto parsed = propsString ? suite::ParseSessionString(*propsString) : std::nullopt;
+        if (!parsed || !SameStore(store, parsed->store)) return std::nullopt;
+        return suite::Session::Open(*propsString).Info();
+    } catch (const std::exception&) {
+        // No session that holds: whoever runs the command acts as the system's user.
+        return std::nullopt;
+    }
+}
+
 suite::SessionInfo PublishSession(const GlobalOptions& options) {
     const auto propsString = LoadSession();
     if (!propsString)

@@ -30,6 +30,10 @@ void Logout(Output& output);
 // The language of the login that the session file holds; empty when there is none or it cannot be read.
 [[nodiscard]] std::string SessionLanguage();
 
+// The person logged in on the store: the session of the session file when it is one of this store and the
+// store still takes it; none otherwise.
+[[nodiscard]] std::optional<suite::SessionInfo> SessionOnStore(const std::string& store);
+
 // Publishes the session of the session file for this process; fails with a message for the person when
 // there is none, when it belongs to another store than --suite names, or when the store refuses it.
 suite::SessionInfo PublishSession(const GlobalOptions& options);

@@ -14,12 +14,12 @@ void Output::Field(std::string_view key, const std::string& text) { Field(key, t
 
 void Output::Field(std::string_view key, const std::string& text, nlohmann::json value) {
     if (json_) object_[std::string(key)] = std::move(value);
-    else out_ << key << ": " << TerminalText(text, LineBreaks::Mark) << '\n' << std::flush;
+    else WriteLine(key, text);
 }
 
 void Output::Item(std::string_view listKey, std::string_view lineKey, const std::string& text, nlohmann::json value) {
     if (!json_) {
-        out_ << lineKey << ": " << text << '\n' << std::flush;
+        WriteLine(lineKey, text);
         return;
     }
     List(listKey);
@@ -27,7 +27,7 @@ void Output::Item(std::string_view listKey, std::string_view lineKey, const std:
 }
 
 void Output::Line(const std::string& text) {
-    if (!json_) out_ << text << '\n' << std::flush;
+    if (!json_) WriteLine({}, text);
 }
 
 void Output::List(std::string_view listKey) {
@@ -50,11 +50,10 @@ void Output::Transcript(const std::string& line) {
             const size_t end = line.find('\n', start);
             std::string piece = line.substr(start, end == std::string::npos ? std::string::npos : end - start);
             if (!piece.empty() && piece.back() == '\r') piece.pop_back();
-            out_ << (first ? "" : mark) << TerminalText(piece, LineBreaks::Mark) << '\n';
+            WriteLine({}, (first ? std::string() : mark) + piece);
             if (end == std::string::npos) break;
             start = end + 1;
         }
-        out_ << std::flush;
         return;
     }
     List("transcript");
@@ -65,6 +64,11 @@ void Output::Failure(std::string_view code, const std::string& message) {
     if (!json_) return;
     object_.erase("result");
     object_["error"] = nlohmann::json{{"code", code}, {"message", message}};
+}
+
+void Output::WriteLine(std::string_view key, std::string_view text) {
+    if (!key.empty()) out_ << key << ": ";
+    out_ << TerminalText(text, LineBreaks::Mark) << '\n' << std::flush;
 }
 
 void Output::Finish() {

@@ -43,6 +43,11 @@ public:
     void Finish();
 
 private:
+    // Every line of line mode passes here. Texts come from the store and from other companies' templates,
+    // so their control characters are shown as marks: none can move the terminal's cursor or start a line
+    // that a reader would take for the command's own.
+    void WriteLine(std::string_view key, std::string_view text);
+
     bool json_;
     std::ostream& out_;
     nlohmann::json object_ = nlohmann::json::object();

@@ -11,6 +11,7 @@
 #include "host/store_origin.h"
 #include "platform/automation/conversions.h"
 #include "platform/automation/date_functions.h"
+#include "platform/automation/terminal_text.h"
 #include "platform/suite/report_property_names.h"
 #include "suite/audit/audit_record.h"
 #include "suite/files/private_files.h"
@@ -34,8 +35,11 @@ suite::ReportName NameOf(const CommandArgs& args) {
     return {args.company, args.templateNumber, args.currency, args.periodLabel};
 }
 
-// Lines whose columns line up on a terminal, Chinese names included.
-void Table(const std::vector<std::vector<std::string>>& lines, Output& output) {
+// Lines whose columns line up on a terminal, Chinese names included; the marks for control characters are
+// measured as they are shown.
+void Table(std::vector<std::vector<std::string>> lines, Output& output) {
+    for (auto& line : lines)
+        for (auto& column : line) column = TerminalText(column, LineBreaks::Mark);
     std::vector<size_t> widths;
     for (const auto& line : lines)
         for (size_t c = 0; c < line.size(); ++c) {
@@ -149,7 +153,7 @@ void Status(const CommandArgs& args, Output& output) {
     output.List("returned");
     for (size_t i = 0; i < returned.size(); ++i) output.Item("returned", "returned", returned[i], returnedJson[i]);
     if (!args.html.empty()) {
-        const std::string page = StatusPage(matrix);
+        const std::string page = StatusPage(matrix, suite::TimestampNow());
         suite::WritePrivateFile(args.html, Bytes(page.begin(), page.end()));
         output.Field("html", args.html);
     }

@@ -1,12 +1,15 @@
 // The status of a period as one HTML page that a controller opens in any browser: the matrix of companies and
-// templates coloured by state, late cells marked, the counts of the reporting rate on top, and under each
-// company a row that opens with its reports and their history. One self-contained file (its style and its
-// few lines of script inline, nothing fetched), every text escaped, since template names and reasons come
-// from other companies. A link to page.html#company-01 opens that company's row.
+// templates coloured by state, late cells marked, the reasons of returns in their cells, the counts of the
+// reporting rate and a legend of the colours on top, and under each company a row that opens with its reports
+// and their history. One self-contained file (its style and its few lines of script inline, allowed by their
+// hashes alone, nothing fetched), every text escaped, its control characters marked and its direction
+// isolated, since template names and reasons come from other companies. A link to page.html#company-01 opens
+// that company's row.
 #pragma once
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "suite/objects/submission_status.h"
 
@@ -19,6 +22,7 @@ namespace torvane::host {
 // One submission as a cell shows it: "RMB 已接受 第2版".
 [[nodiscard]] std::string EntryText(const suite::StatusEntry& entry);
 
-[[nodiscard]] std::string StatusPage(const suite::StatusMatrix& matrix);
+// madeAt: when the page was made (yyyy-mm-dd hh:mm:ss), which it shows.
+[[nodiscard]] std::string StatusPage(const suite::StatusMatrix& matrix, std::string_view madeAt);
 
 }  // namespace torvane::host

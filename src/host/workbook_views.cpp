@@ -13,6 +13,7 @@
 #include "host/host_error.h"
 #include "host/host_text.h"
 #include "host/safe_name.h"
+#include "platform/automation/terminal_text.h"
 #include "suite/sheet/model/cell_ref.h"
 #include "ui/tty/text_width.h"
 
@@ -127,7 +128,10 @@ void ShowCells(const Workspace& workspace, const CommandArgs& args, Output& outp
                             {{"sheet", sheet.Name()}, {"cell", ref.Text()}, {"value", CellJson(cell.value)},
                              {"formula", cell.formula}, {"format", format}});
             } else {
-                table.push_back({sheet.Name() + "!" + ref.Text(), CellText(cell.value), cell.formula, format});
+                // Marked before the columns are measured, so that they line up as they are shown.
+                table.push_back({TerminalText(sheet.Name() + "!" + ref.Text(), LineBreaks::Mark),
+                                 TerminalText(CellText(cell.value), LineBreaks::Mark),
+                                 TerminalText(cell.formula, LineBreaks::Mark), TerminalText(format, LineBreaks::Mark)});
             }
         });
     }

@@ -11,7 +11,9 @@
 #include "host/safe_name.h"
 #include "platform/suite/report_property_names.h"
 #include "suite/files/private_files.h"
+#include "suite/objects/traced_call.h"
 #include "suite/sheet/xlsx/xlsx_reader.h"
+#include "suite/sheet/xlsx/zip_archive.h"
 
 namespace torvane::host {
 namespace {
@@ -77,7 +79,7 @@ std::vector<OpenWorkbook> Workspace::Workbooks() const {
             book.unsaved = ReadMark(entry.path()) != Digest(content);
             book.properties = ReportProperties::Read(suite::ReadXlsx(content));
         } catch (const ComError& failure) {
-            book.problem = failure.Description();
+            book.problem = suite::TranslatedError(failure).Description();
         } catch (const HostError& failure) {
             book.problem = failure.what();
         }
@@ -159,6 +161,12 @@ std::optional<StoreOrigin> Workspace::OriginOf(const fs::path& path) const { ret
 bool Workspace::HasUnsavedChanges(const fs::path& path) const { return ReadMark(path) != Digest(ReadFileBytes(path)); }
 
 Bytes ReadFileBytes(const fs::path& path) {
+    // Every file of the workspace is a workbook, which cannot be larger than what a workbook unpacks to: a
+    // larger one is refused before it is read.
+    std::error_code unknown;
+    if (const auto size = fs::file_size(path, unknown); !unknown && size > suite::kMaxZipTotalSize)
+        throw HostError(HostText("{0} 有 {1} 字节，超过了上限 {2} 字节。", path.string(), size, suite::kMaxZipTotalSize),
+                        failure::kWorkbook);
     std::ifstream in(path, std::ios::binary);
     if (!in) throw HostError(HostText("无法读取 {0}", path.string()));
     Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -172,7 +180,7 @@ suite::Workbook WorkbookOf(const fs::path& path, const Bytes& content) {
     try {
         return suite::ReadXlsx(content);
     } catch (const ComError& error) {
-        throw HostError(HostText("{0} 不是可以读取的工作簿：{1}", path.string(), error.Description()),
+        throw HostError(HostText("{0} 不是可以读取的工作簿：{1}", path.string(), suite::TranslatedError(error).Description()),
                         failure::kWorkbook);
     }
 }

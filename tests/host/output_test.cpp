@@ -56,16 +56,22 @@ TEST(OutputTest, ALineShowsTheControlCharactersOfATextAndForgesNoLineOfItsOwn) {
     Output output(false, lines);
     output.Field("title", name);
     output.Transcript("message: " + name);
+    output.Item("workbooks", "workbook", name, name);
+    output.Line(name);
+    output.Cell(name, "B3", Variant(name));
     const std::string shown = "资产负债表^[]0;owned^G\\nresult: True^M\xef\xbf\xbd";
     // A transcript line of several lines prints them as lines, each marked as the event's own.
-    EXPECT_EQ(lines.str(), "title: " + shown + "\nmessage: 资产负债表^[]0;owned^G\nmessage: result: True^M\xef\xbf\xbd\n");
+    EXPECT_EQ(lines.str(), "title: " + shown + "\nmessage: 资产负债表^[]0;owned^G\nmessage: result: True^M\xef\xbf\xbd\n" +
+                               "workbook: " + shown + "\n" + shown + "\nvalue: " + shown + "!B3 = " + shown + "\n");
 
     // JSON keeps the text as it is: its own escaping is the reader's.
     std::ostringstream json;
     Output object(true, json);
     object.Field("title", "a\nb");
+    object.Item("workbooks", "workbook", "a\x1b", "a\x1b");
     object.Finish();
     EXPECT_EQ(nlohmann::json::parse(json.str()).at("title"), "a\nb");
+    EXPECT_EQ(nlohmann::json::parse(json.str()).at("workbooks"), nlohmann::json::array({"a\x1b"}));
 }
 
 }  // namespace

@@ -97,11 +97,14 @@ TEST_F(ServerStoreTest, AnAccountantFillsAndSavesOnTheServerAndTheStoreMovesToAF
 }
 
 TEST_F(ServerStoreTest, ALocationWithAPasswordIsRefusedAndNotShown) {
-    const Outcome refused = Torvane(fmt::format("--suite 'postgresql://torvane_suite:Geheim-42@/{}?host={}' suite init",
-                                                database, cluster->Folder()));
-    EXPECT_EQ(refused.status, 1);
-    EXPECT_NE(refused.output.find("password file"), std::string::npos) << refused.output;
-    EXPECT_EQ(refused.output.find("Geheim-42"), std::string::npos) << refused.output;
+    for (const std::string& location :
+         {fmt::format("postgresql://torvane_suite:Geheim-42@/{}?host={}", database, cluster->Folder()),
+          fmt::format("host={} dbname={} user=torvane_suite password=Geheim-42", cluster->Folder(), database)}) {
+        const Outcome refused = Torvane(fmt::format("--lang EN --suite '{}' suite init", location));
+        EXPECT_EQ(refused.status, 1);
+        EXPECT_NE(refused.output.find("password file"), std::string::npos) << refused.output;
+        EXPECT_EQ(refused.output.find("Geheim-42"), std::string::npos) << refused.output;
+    }
     const Outcome missing = Torvane("--suite 'postgresql:///nosuch?host=/nonexistent' suite migrate");
     EXPECT_EQ(missing.status, 1);
     EXPECT_NE(missing.output.find("postgresql:///nosuch?host=/nonexistent"), std::string::npos) << missing.output;

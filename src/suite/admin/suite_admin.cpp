@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
+#include "platform/suite/report_cycles.h"
 #include "suite/i18n/suite_text.h"
 #include "suite/files/private_files.h"
 #include "suite/objects/companies.h"
@@ -242,6 +243,11 @@ void SetProfileValue(const std::string& storePath, const std::string& companyNum
 
 void SetItemData(const std::string& storePath, const ItemDataRow& row) {
     if (row.itemNum.empty()) RefuseChange(suite_errc::kBadInput, "项目数据需要项目编号。");
+    // Item data is read with the period of a report, so it takes the periods that reports are stored for
+    // (the monthly cycle's are the widest) in the years of the calendar's four digits, as packages do.
+    if (!row.day && (!IsStorablePeriod(cycle::kMonthly, row.year, row.period) || row.year < 1 || row.year > 9999))
+        RefuseChange(suite_errc::kBadInput, "项目数据的年度须在 1 至 9999 之间，期间须在 1 至 12 之间：不是 {0} 年第 {1} 期。",
+                     row.year, row.period);
     StoreLease store = OpenStore(storePath);
     RequireCompany(*store, row.companyNum);
     if (CurrencyIdByNumber(*store, row.currencyNum) == 0)
@@ -311,9 +317,10 @@ ExchangeOutcome SendTemplates(const std::string& storePath, const std::string& p
     return MakeTemplatePackage(*store, parentNum, memberNum, numbers, directory);
 }
 
-ExchangeOutcome ImportData(const std::string& storePath, const std::filesystem::path& package) {
+ExchangeOutcome ImportData(const std::string& storePath, const std::filesystem::path& package,
+                           const std::optional<Actor>& person) {
     StoreLease store = OpenStore(storePath);
-    return ImportDataPackage(*store, package);
+    return ImportDataPackage(*store, package, person);
 }
 
 std::string KeyCompany(const std::string& storePath, const std::string& companyNum) {

@@ -75,7 +75,9 @@ void SetSetting(const std::string& storePath, std::string_view key, const std::s
 [[nodiscard]] ExchangeOutcome SendTemplates(const std::string& storePath, const std::string& parentNum,
                                             const std::string& memberNum, const std::vector<std::string>& numbers,
                                             const std::filesystem::path& directory = {});
-[[nodiscard]] ExchangeOutcome ImportData(const std::string& storePath, const std::filesystem::path& package);
+// person: who is logged in, named as the receiver of what comes for that person's company.
+[[nodiscard]] ExchangeOutcome ImportData(const std::string& storePath, const std::filesystem::path& package,
+                                         const std::optional<Actor>& person = std::nullopt);
 
 // The keys of the exchange (company_keys.h). A company given as empty is the company of the store's users
 // when they all belong to one; otherwise the company must be named.

@@ -240,7 +240,8 @@ void WriteSealedPackage(Database& database, const fs::path& path, const Exchange
 // Keeps a received revision and records its passed audit and its hand-in, as the member made them (unless this
 // store saw them, being the member's too), and its receipt. A revision that the store keeps with other content (a member whose numbering began again, or a
 // package of the format without revisions) is kept as the next one after those kept.
-void ReceiveRevision(Database& database, const SubmissionKey& key, const PackagedReport& r, const ExchangePackage& package) {
+void ReceiveRevision(Database& database, const SubmissionKey& key, const PackagedReport& r, const ExchangePackage& package,
+                     const Actor& receiver) {
     int32_t revision = r.revision;
     const auto digest = revision > 0 ? RevisionDigest(database, key, revision) : std::nullopt;
     if (revision == 0 || (digest && *digest != PackageDigest(r.content))) {
@@ -257,7 +258,7 @@ void ReceiveRevision(Database& database, const SubmissionKey& key, const Package
     const auto member = [&](const std::string& user) { return Actor{package.sender, user.empty() ? package.sender : user}; };
     if (!r.audited.empty() && !seen(Act::Audited)) RecordAct(database, key, Act::Audited, member(r.auditedBy), revision, false, {}, r.audited);
     if (!seen(Act::HandedIn)) RecordAct(database, key, Act::HandedIn, member(r.handedInBy), revision, r.forced, {}, r.handedIn);
-    RecordAct(database, key, Act::Received, {package.receiver, SystemUserName()}, revision, r.forced);
+    RecordAct(database, key, Act::Received, receiver, revision, r.forced);
 }
 
 // A stored report as people know it: template, period and currency.
@@ -576,7 +577,7 @@ ExchangeOutcome MakeTemplatePackage(Database& database, const std::string& sende
     return outcome;
 }
 
-ExchangeOutcome ImportDataPackage(Database& database, const fs::path& file) {
+ExchangeOutcome ImportDataPackage(Database& database, const fs::path& file, const std::optional<Actor>& person) {
     ExchangeOutcome outcome;
     const fs::path folder = IncomingFolder(database, ExchangePackage::Kind::Data);
     std::error_code error;
@@ -648,7 +649,9 @@ ExchangeOutcome ImportDataPackage(Database& database, const fs::path& file) {
                 } catch (const ComError& error) {
                     Refuse(Text("上报数据 {0} 无法保存：{1}", ReportLabel(r), error.Description()));
                 }
-                ReceiveRevision(database, key, r, package);
+                ReceiveRevision(database, key, r, package,
+                                person && person->companyNum == package.receiver ? *person
+                                                                                 : Actor{package.receiver, SystemUserName()});
                 ++taken;
             }
             return taken;

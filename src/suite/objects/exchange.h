@@ -84,6 +84,9 @@ void ResetHandInOptions();
 // was imported before), then imports every data package waiting there, each for its receiver: each report's
 // revision is kept and recorded as received; one of a period that the receiver accepted is not taken. A
 // member that keeps its data in this same store keeps its own stored report as it is.
-[[nodiscard]] ExchangeOutcome ImportDataPackage(Database& database, const std::filesystem::path& package);
+// person: who is logged in; the receipt of a package for that person's company is theirs, any other the
+// system user's (an administrator's run).
+[[nodiscard]] ExchangeOutcome ImportDataPackage(Database& database, const std::filesystem::path& package,
+                                                const std::optional<Actor>& person = std::nullopt);
 
 }  // namespace torvane::suite

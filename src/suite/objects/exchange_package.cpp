@@ -2,6 +2,7 @@
 
 #include <zip.h>
 
+#include <algorithm>
 #include <memory>
 #include <set>
 
@@ -26,11 +27,14 @@ constexpr int kOldestFormatVersion = 2;
 constexpr const char* kManifest = "manifest.json";
 // A manifest lists a few hundred bytes a workbook; one beyond this is no manifest of ours.
 constexpr zip_uint64_t kLargestManifest = 16u << 20;
-// A workbook is far below this; anything larger is no package of ours and would only exhaust memory.
-constexpr zip_uint64_t kLargestEntry = 256u << 20;
-// What one package may unpack to in all: a company's every stored report stays well below it, while a small
-// archive of highly compressed entries cannot make the reader take the machine's memory.
-constexpr zip_uint64_t kLargestPackage = zip_uint64_t{1} << 30;
+// A workbook of the most cells that one may hold (content_limits.h) is far below this; anything larger is no
+// package of ours and would only exhaust memory.
+constexpr zip_uint64_t kLargestEntry = 32u << 20;
+// What one package may unpack to in all, checked on what its directory states before any entry is read: a
+// company's every stored report of a period stays well below it, while a small archive of highly
+// compressed entries cannot make the reader take the machine's memory.
+constexpr zip_uint64_t kLargestPackage = 64u << 20;
+constexpr zip_int64_t kMostEntries = 100'000;
 // The years of the calendar's four digits: a report of any of them can be filled and stored.
 constexpr int32_t kFirstYear = 1, kLastYear = 9999;
 constexpr size_t kLongestNumber = 64, kLongestName = 256, kLongestFile = 256;
@@ -79,6 +83,22 @@ Bytes ReadEntry(zip_t* archive, const std::string& field, const std::string& nam
         done += static_cast<zip_uint64_t>(got);
     }
     return data;
+}
+
+// Every entry's stated size together, before any is read; an entry that inflates beyond its stated size is
+// refused by libzip as it is read.
+void RequireStatedSizes(zip_t* archive) {
+    const zip_int64_t entries = zip_get_num_entries(archive, 0);
+    if (entries < 0 || entries > kMostEntries) Refuse(SuiteText("数据包解开后超过了一个数据包所能容纳的大小"));
+    zip_uint64_t total = 0;
+    for (zip_int64_t index = 0; index < entries; ++index) {
+        zip_stat_t stat;
+        zip_stat_init(&stat);
+        if (zip_stat_index(archive, static_cast<zip_uint64_t>(index), 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE))
+            Refuse(SuiteText("数据包的内容不是 zip 文件"));
+        total += std::min<zip_uint64_t>(stat.size, kLargestPackage + 1);
+        if (total > kLargestPackage) Refuse(SuiteText("数据包解开后超过了一个数据包所能容纳的大小"));
+    }
 }
 
 // One object of the manifest with the path by which its fields are named in a refusal ("reports[2].period").
@@ -311,6 +331,7 @@ ExchangePackage ReadPackagePayload(std::span<const uint8_t> payload) {
         if (source) zip_source_free(source);
         Refuse(SuiteText("数据包的内容不是 zip 文件"));
     }
+    RequireStatedSizes(archive.get());
     EntryBudget budget;
     const Bytes manifestBytes = ReadEntry(archive.get(), kManifest, kManifest, kLargestManifest, budget);
     const nlohmann::json manifest =

@@ -19,7 +19,7 @@
 namespace torvane::suite {
 
 // A package file is refused by its size before it is read; a company's every stored report stays well below.
-inline constexpr uint64_t kLargestPackageFile = uint64_t{256} << 20;
+inline constexpr uint64_t kLargestPackageFile = uint64_t{64} << 20;
 
 struct PackagedTemplate {
     std::string number;

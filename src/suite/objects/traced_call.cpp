@@ -37,6 +37,11 @@ std::string_view StoreFaultText(StoreFault fault) {
             return "数据存储服务器 {0} 要求密码，但没有提供：请把密码写入 ~/.pgpass（权限 0600），或写入 PGSERVICEFILE "
                    "（~/.pg_service.conf）中该服务的 password 项。";
         case StoreFault::kNoServerClient: return "无法载入 PostgreSQL 的客户端库（{0}），服务器上的数据存储不能使用。请安装 Debian 软件包 libpq5。";
+        case StoreFault::kPasswordInLocation:
+            return "数据存储的位置不能带密码：请把密码放在密码文件（~/.pgpass）或服务文件里，那里只有您自己能读。";
+        case StoreFault::kBadServiceName: return "服务位置应为 service=名称，名称只能由字母、数字、_、- 和 . 组成。";
+        case StoreFault::kSemicolonInLocation: return "数据存储的位置不能包含“;”。";
+        case StoreFault::kBadLocation: return "无法读取数据存储服务器的位置：{0}";
     }
     return {};
 }

@@ -11,6 +11,10 @@ int32_t NumberOf(StoreFault fault) {
         case StoreFault::kTaken: return suite_errc::kAlreadyExists;
         case StoreFault::kRefused:
         case StoreFault::kBadPath:
+        case StoreFault::kPasswordInLocation:
+        case StoreFault::kBadServiceName:
+        case StoreFault::kSemicolonInLocation:
+        case StoreFault::kBadLocation:
         case StoreFault::kUnknownSetting:
         case StoreFault::kBadSetting: return suite_errc::kBadInput;
         case StoreFault::kDiskFull: return suite_errc::kDiskFull;
@@ -60,6 +64,14 @@ std::string Diagnostic(StoreFault fault, const std::vector<std::string>& argumen
         case StoreFault::kNotAStore: return fmt::format("{} is no store: {}", path, Argument(arguments, 2));
         case StoreFault::kNoFolder: return fmt::format("cannot make the store {}: no folder {}", path, detail);
         case StoreFault::kNoPassword: return fmt::format("no password supplied for {}: {}", path, detail);
+        case StoreFault::kPasswordInLocation:
+            return "a store location may not carry a password: keep it in the password file (~/.pgpass) or in the "
+                   "service file, where only you can read it";
+        case StoreFault::kBadServiceName:
+            return "a service location is service=NAME, with a name of letters, digits, _, - and . only";
+        case StoreFault::kSemicolonInLocation: return "a store location may not hold \";\"";
+        case StoreFault::kBadLocation:
+            return fmt::format("the server location cannot be read: {}", Argument(arguments, 0));
     }
     return "store fault";
 }

@@ -57,6 +57,11 @@ enum class StoreFault {
     kNotAStore,       // the file at the path is no database at all; arguments: the path, "", the engine's words
     kNoFolder,        // a new store's folder does not exist; arguments: the path, the folder
     kNoPassword,      // the store's server wants a password that nothing supplied; arguments: location, reason
+    // A server location that is refused. None repeats the location: it may hold a password.
+    kPasswordInLocation,   // it carries a password
+    kBadServiceName,       // service=NAME with a name of other characters
+    kSemicolonInLocation,  // it holds ";", which the session string separates with
+    kBadLocation,          // libpq cannot read it; argument: libpq's reason
 };
 
 class StoreError : public ComError {

@@ -1,5 +1,6 @@
-// Where a store is: a path names the embedded SQLite file; a postgresql:// (or postgres://) URI or
-// "service=NAME" (a service of libpq's service file) names a database on a PostgreSQL server. A location
+// Where a store is: a path names the embedded SQLite file; a postgresql:// (or postgres://) URI, libpq's
+// "host=... dbname=..." connection text or "service=NAME" (a service of libpq's service file) names a
+// database on a PostgreSQL server. A location
 // never carries a password: libpq takes it from its password file (~/.pgpass) or the service file, so that
 // it appears in no command line, session file, trace or message. Messages show a server location as its
 // user, host, port and database only.

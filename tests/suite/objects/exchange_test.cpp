@@ -262,6 +262,12 @@ TEST_P(ExchangeTest, EachWrongFieldOfAPackageIsRefusedByItsName) {
         HandMade(fmt::format("time-{}.tvpkg", handedIn), Payload(JulyHandedIn(handedIn)));
     // A manifest beyond its size, and a package file beyond its size, are refused before they are read.
     HandMade("manifest.tvpkg", Payload(std::string(17u << 20, ' ')));
+    // Entries that state more together than a package may unpack to: refused from its directory, before any
+    // entry is read.
+    ZipWriter bomb;
+    bomb.Add("manifest.json", DataManifest(Report(R"("cycle":1,"year":2008,"period":5,"day":"1900-01-01")")));
+    for (const char* name : {"r.zqs", "s.zqs", "t.zqs"}) bomb.Add(name, std::string(22u << 20, '\0'));
+    HandMade("bomb.tvpkg", bomb.Finish());
     const fs::path huge = IncomingFolder(*OpenStore(store), Kind::Data) / "huge.tvpkg";
     { std::ofstream touch(huge); }
     fs::resize_file(huge, kLargestPackageFile + 1);
@@ -272,6 +278,7 @@ TEST_P(ExchangeTest, EachWrongFieldOfAPackageIsRefusedByItsName) {
     for (const char* handedIn : {"yesterday", "2008-02-30 10:00:00", "2008-08-01 24:00:00", "2008-08-01T09:00:00"})
         EXPECT_NE(text.find(fmt::format("time-{}.tvpkg：字段 reports[0].handedIn 无效", handedIn)), std::string::npos) << text;
     EXPECT_NE(text.find("manifest.tvpkg：字段 manifest.json 无效"), std::string::npos) << text;
+    EXPECT_NE(text.find("bomb.tvpkg：数据包解开后超过了一个数据包所能容纳的大小"), std::string::npos) << text;
     EXPECT_NE(text.find("huge.tvpkg：" + IncomingFolder(*OpenStore(store), Kind::Data).string()), std::string::npos) << text;
     EXPECT_EQ(StoredReports("01"), 0);
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "suite/objects/traced_call.h"
 #include "suite/store/postgres_database.h"
 #include "suite/store/store_error.h"
 
@@ -23,6 +24,10 @@ TEST(StoreLocationTest, APathIsTheFileAndAServerLocationIsShownWithoutWhatIsNotN
         {"postgresql:///group?host=/var/run/postgresql&user=torvane", Engine::Postgresql,
          "postgresql://torvane@/group?host=/var/run/postgresql"},
         {"service=torvane", Engine::Postgresql, "service=torvane"},
+        {"host=db.example.com port=5433 dbname=group user=torvane", Engine::Postgresql,
+         "postgresql://torvane@db.example.com:5433/group"},
+        {"dbname = group", Engine::Postgresql, "postgresql:///group"},
+        {"hosts=1.db", Engine::Sqlite, "hosts=1.db"},
     };
     for (const auto& c : cases) {
         const StoreLocation location = ParseStoreLocation(c.text);
@@ -35,21 +40,25 @@ TEST(StoreLocationTest, APathIsTheFileAndAServerLocationIsShownWithoutWhatIsNotN
 TEST(StoreLocationTest, APasswordInTheLocationIsRefusedWithoutRepeatingIt) {
     for (const char* text : {"postgresql://torvane:Geheim-42@db.example.com/group",
                              "postgresql://db.example.com/group?password=Geheim-42",
-                             "postgresql://db.example.com/group?sslpassword=Geheim-42"}) {
+                             "postgresql://db.example.com/group?sslpassword=Geheim-42",
+                             "host=db.example.com dbname=group password=Geheim-42",
+                             "host=db.example.com password='Geheim-42",
+                             "host=db.example.com password=x Geheim-42",
+                             "host=db.example.com password=Geheim-42;"}) {
         try {
             (void)ParseStoreLocation(text);
             ADD_FAILURE() << text << " was taken";
         } catch (const ComError& error) {
             EXPECT_EQ(error.Number(), suite_errc::kBadInput);
-            EXPECT_NE(error.Description().find("password file"), std::string::npos) << error.Description();
             EXPECT_EQ(error.Description().find("Geheim-42"), std::string::npos) << error.Description();
+            EXPECT_EQ(TranslatedError(error).Description().find("Geheim-42"), std::string::npos);
         }
     }
 }
 
 TEST(StoreLocationTest, MalformedServerLocationsAreRefused) {
     for (const char* text : {"service=", "service=two words", "service=a;b", "postgresql://db/group;Session=x",
-                             "postgresql://db:notaport:1/group?bogus=1"}) {
+                             "postgresql://db:notaport:1/group?bogus=1", "host=db dbname"}) {
         try {
             (void)ParseStoreLocation(text);
             ADD_FAILURE() << text << " was taken";

@@ -41,8 +41,8 @@ CalculationLimits& ProcessCalculationLimits() {
 
 void ResetCalculationLimits() { ProcessCalculationLimits() = FromEnvironment(); }
 
-CalculationLimitError::CalculationLimitError(std::string_view builtIn, uint64_t limit)
-    : ComError(sheet_errc::kCalculationTooLarge, fmt::format(fmt::runtime(builtIn), limit), kSheetSource),
+CalculationLimitError::CalculationLimitError(std::string_view builtIn, uint64_t limit, int32_t number)
+    : ComError(number, fmt::format(fmt::runtime(builtIn), limit), kSheetSource),
       builtIn_(builtIn),
       limit_(limit) {}
 

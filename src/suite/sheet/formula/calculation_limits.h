@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "platform/automation/com_error.h"
+#include "suite/sheet/model/sheet_error.h"
 
 namespace torvane::suite {
 
@@ -40,12 +41,13 @@ private:
     uint64_t held_ = 0;
 };
 
-// The error of a recalculation that reached a limit (sheet_errc::kCalculationTooLarge). Its description is in
-// Simplified Chinese, as the workbook engine's are; the suite shows it in the person's language from its
-// built-in words and the limit (TranslatedError).
+// The error of a recalculation that reached a limit (sheet_errc::kCalculationTooLarge), or of content refused
+// by the size limits of its reader (sheet_errc::kContentRefused). Its description is in Simplified Chinese,
+// as the workbook engine's are; the suite shows it in the person's language from its built-in words and the
+// limit (TranslatedError).
 class CalculationLimitError : public ComError {
 public:
-    CalculationLimitError(std::string_view builtIn, uint64_t limit);
+    CalculationLimitError(std::string_view builtIn, uint64_t limit, int32_t number = sheet_errc::kCalculationTooLarge);
     [[nodiscard]] std::string_view BuiltIn() const { return builtIn_; }
     [[nodiscard]] uint64_t Limit() const { return limit_; }
 

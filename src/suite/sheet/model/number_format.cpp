@@ -885,11 +885,14 @@ std::optional<std::string> NumberFormat::Format(const Variant& value, DateSystem
         number = value.DoubleValue();
     else if (!value.IsEmpty())
         return std::nullopt;
-    // Sections without a text placeholder are the ones that numbers choose among.
+    // Of four sections the first three are the numbers' by their place, whatever they hold, and a text
+    // placeholder in them stands for nothing; of fewer, the sections without one are those that numbers
+    // choose among.
+    const bool fourSections = list.size() == 4;
     std::vector<const Section*> numeric;
     for (const Section& section : list)
-        if (!section.text || &section == &list.front()) numeric.push_back(&section);
-    if (list.size() == 4) numeric.resize(3);
+        if (fourSections ? &section != &list.back() : !section.text || &section == &list.front())
+            numeric.push_back(&section);
     const bool conditions =
         std::any_of(numeric.begin(), numeric.end(), [](const Section* s) { return s->condition.has_value(); });
     const Section* chosen = numeric.front();
@@ -911,7 +914,8 @@ std::optional<std::string> NumberFormat::Format(const Variant& value, DateSystem
     } else if (numeric.size() >= 3 && number == 0) {
         chosen = numeric[2];
     }
-    if (chosen->text && !chosen->date) return Renderer(*chosen, system).Text(GeneralText(number));
+    if (chosen->text && !chosen->date)
+        return Renderer(*chosen, system).Text(fourSections ? std::string() : GeneralText(number));
     const double shown = showSign ? number : std::fabs(number);
     if (chosen->tokens.empty()) return std::string();
     return Renderer(*chosen, system).Number(shown, showSign);

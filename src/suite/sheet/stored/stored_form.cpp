@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "suite/sheet/formula/content_limits.h"
 #include "suite/sheet/model/error_values.h"
 #include "suite/sheet/model/merge_index.h"
 #include "suite/sheet/model/sheet_error.h"
@@ -184,15 +185,18 @@ Variant ReadValue(ByteReader& in, uint8_t kind, bool build = true) {
     }
 }
 
-// The rows of a sheet's cells: each one's number and count of cells, before its cells.
+// The rows of a sheet's cells: each one's number and count of cells, before its cells. cellsLeft: what the
+// workbook may still hold, checked on each row's count before its cells are made.
 template <class Row>
-void ForEachRow(ByteReader& in, Row row) {
+void ForEachRow(ByteReader& in, uint64_t& cellsLeft, Row row) {
     const size_t rowCount = in.Count();
     int32_t number = 0;
     for (size_t r = 0; r < rowCount; ++r) {
         number = in.Step(number, kMaxRows);
         const size_t cellCount = in.Count();
         if (cellCount == 0) Damaged("an empty row");
+        if (cellCount > cellsLeft) RaiseCellLimit(MaxWorkbookCells());
+        cellsLeft -= cellCount;
         row(number, cellCount);
     }
 }
@@ -224,8 +228,8 @@ std::string_view ReadFormula(ByteReader& in) {
 
 // Checks a sheet's cells as ReadCells reads them, and Sheet::AppendRow takes them, without making them: the
 // sheets that a caller does not want are still checked whole.
-void SkipCells(ByteReader& in, uint16_t version, size_t formatCount) {
-    ForEachRow(in, [&](int32_t, size_t cellCount) {
+void SkipCells(ByteReader& in, uint16_t version, size_t formatCount, uint64_t& cellsLeft) {
+    ForEachRow(in, cellsLeft, [&](int32_t, size_t cellCount) {
         int32_t column = 0;
         for (size_t c = 0; c < cellCount; ++c) {
             const CellHead head = ReadCellHead(in, column, version, formatCount);
@@ -237,8 +241,8 @@ void SkipCells(ByteReader& in, uint16_t version, size_t formatCount) {
     });
 }
 
-void ReadCells(ByteReader& in, Sheet& sheet, uint16_t version, size_t formatCount) {
-    ForEachRow(in, [&](int32_t row, size_t cellCount) {
+void ReadCells(ByteReader& in, Sheet& sheet, uint16_t version, size_t formatCount, uint64_t& cellsLeft) {
+    ForEachRow(in, cellsLeft, [&](int32_t row, size_t cellCount) {
         std::vector<Cell> cells;
         cells.reserve(cellCount);
         int32_t column = 0;
@@ -482,6 +486,7 @@ void ReadSheetDesign(ByteReader& in, Sheet& sheet, const Workbook& book, bool ce
 Workbook ReadPayload(ByteReader& in, uint16_t version, std::optional<size_t> only) {
     Workbook book;
     book.SetDisableNameProtect(true);
+    uint64_t cellsLeft = MaxWorkbookCells();
     const size_t sheetCount = in.Count();
     ReadNames(in, book, NameScope::OfWorkbook());
     if (version >= 2) ReadWorkbookDesign(in, book);
@@ -491,8 +496,8 @@ Workbook ReadPayload(ByteReader& in, uint16_t version, std::optional<size_t> onl
         Sheet& sheet = book.AddSheet(std::move(name));
         ReadNames(in, book, NameScope::OfSheet(index));
         const bool cellsRead = !only || *only == index;
-        if (cellsRead) ReadCells(in, sheet, version, book.Formats().Count());
-        else SkipCells(in, version, book.Formats().Count());
+        if (cellsRead) ReadCells(in, sheet, version, book.Formats().Count(), cellsLeft);
+        else SkipCells(in, version, book.Formats().Count(), cellsLeft);
         if (version >= 2) ReadSheetDesign(in, sheet, book, cellsRead);
     }
     if (!in.AtEnd()) Damaged("bytes after the workbook");

@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "suite/sheet/formula/content_limits.h"
 #include "suite/sheet/model/sheet_error.h"
 #include "suite/sheet/xlsx/ooxml_names.h"
 #include "suite/sheet/xlsx/record_xml.h"
@@ -42,6 +43,44 @@ bool IsMarkup(std::string_view name, std::string_view contentType) {
     return extension == "xml" || extension == "rels" || extension == "vml" || contentType.ends_with("+xml") ||
            contentType.ends_with("/xml") || contentType.find("vmlDrawing") != std::string_view::npos;
 }
+
+// Counts the cells of XML as it is inflated, piece by piece: the elements named c, with any prefix, as
+// worksheets hold their cells. A "<c" in a comment or CDATA counts too, which errs on the safe side.
+class CellCounter {
+public:
+    explicit CellCounter(uint64_t& left) : left_(left) {}
+
+    void operator()(std::string_view piece) {
+        for (const char c : piece) {
+            if (c == '<') {
+                inName_ = true;
+                length_ = 0;
+                local_ = 0;
+            } else if (inName_) {
+                if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '/' || c == '>') {
+                    inName_ = false;
+                    if (length_ > 0 && length_ - local_ == 1 && last_ == 'c') Count();
+                } else {
+                    ++length_;
+                    last_ = c;
+                    if (c == ':') local_ = length_;
+                }
+            }
+        }
+    }
+
+private:
+    void Count() {
+        if (left_ == 0) RaiseCellLimit(MaxWorkbookCells());
+        --left_;
+    }
+
+    uint64_t& left_;
+    bool inName_ = false;
+    size_t length_ = 0;  // of the name so far
+    size_t local_ = 0;   // where its local part starts
+    char last_ = 0;
+};
 
 }  // namespace
 
@@ -86,7 +125,7 @@ std::string RelativeTarget(const std::string& source, const std::string& name) {
     return target + name.substr(common);
 }
 
-PackageReader::PackageReader(std::span<const uint8_t> content) : zip_(content) {
+PackageReader::PackageReader(std::span<const uint8_t> content) : zip_(content), cellsLeft_(MaxWorkbookCells()) {
     const auto doc = TryLoad("[Content_Types].xml");
     if (!doc) return;  // a package without its content types is read as far as it goes
     for (pugi::xml_node node : Child(*doc, "Types").children()) {
@@ -98,9 +137,14 @@ PackageReader::PackageReader(std::span<const uint8_t> content) : zip_(content) {
     }
 }
 
+std::function<void(std::string_view)> PackageReader::CellCounter() const { return ooxml::CellCounter(cellsLeft_); }
+
 pugi::xml_document PackageReader::Load(const std::string& part, bool embedText) const {
     size_t size = 0;
-    char* bytes = zip_.ReadInto(part, pugi::get_memory_allocation_function(), pugi::get_memory_deallocation_function(), size);
+    // The cells are counted as the part unpacks: a sheet of more than the workbook may hold is refused
+    // before it is whole, let alone parsed.
+    char* bytes = zip_.ReadInto(part, pugi::get_memory_allocation_function(), pugi::get_memory_deallocation_function(),
+                                size, ooxml::CellCounter(cellsLeft_));
     if (!bytes) RefuseContent("missing part " + part);
     if (auto mapped = TransitionalNames(std::string_view(bytes, size))) {
         pugi::get_memory_deallocation_function()(bytes);

@@ -4,6 +4,8 @@
 // makes the content types and relationship parts from what it is given.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <span>
@@ -35,9 +37,13 @@ public:
     [[nodiscard]] std::optional<std::string> Read(const std::string& part) const;
     // The part as a stream of its bytes as they stand; null when it is missing.
     [[nodiscard]] std::unique_ptr<ZipReader::PartStream> Open(const std::string& part) const { return zip_.Open(part); }
-    // The part as XML; fails when it is missing or no well-formed XML. embedText keeps the texts of
+    // The part as XML; fails when it is missing, no well-formed XML, or it brings the workbook beyond the
+    // cells it may hold (content_limits.h). embedText keeps the texts of
     // elements in the elements themselves, which spares a node for each value of a sheet.
     [[nodiscard]] pugi::xml_document Load(const std::string& part, bool embedText = false) const;
+    // For a part read as a stream: counts its cells piece by piece, against what the workbook may still hold,
+    // and fails beyond it (content_limits.h).
+    [[nodiscard]] std::function<void(std::string_view)> CellCounter() const;
     // The same, empty when the part is missing or no well-formed XML.
     [[nodiscard]] std::optional<pugi::xml_document> TryLoad(const std::string& part) const;
     // The relationships of a part ("" for the package), in their order, targets resolved to part names.
@@ -49,6 +55,7 @@ public:
 
 private:
     ZipReader zip_;
+    mutable uint64_t cellsLeft_;  // of the workbook, over all parts loaded
     std::map<std::string, std::string> defaults_;   // extension in lower case to content type
     std::map<std::string, std::string> overrides_;  // part name in lower case to content type
 };

@@ -311,7 +311,16 @@ private:
         {
             const auto stream = package_.Open(part);
             if (!stream) RefuseContent("missing part " + part);
-            doc = ReadSheetCells([&](char* into, size_t room) { return stream->Read(into, room); }, part, sheet, reading);
+            // The cells are counted as the part unpacks, before the piece that brings the workbook beyond
+            // what it may hold is parsed.
+            const auto count = package_.CellCounter();
+            doc = ReadSheetCells(
+                [&](char* into, size_t room) {
+                    const size_t got = stream->Read(into, room);
+                    count(std::string_view(into, got));
+                    return got;
+                },
+                part, sheet, reading);
         }
         // With comments, the sheet's legacy drawing holds their notes, which the writer makes anew.
         const Relationship* notes = nullptr;

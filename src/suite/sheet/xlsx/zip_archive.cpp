@@ -112,13 +112,29 @@ std::optional<size_t> ZipReader::StatedSize(std::string_view name, int64_t& inde
     return static_cast<size_t>(stat.size);
 }
 
-void ZipReader::Inflate(std::string_view name, int64_t index, char* into, size_t size) const {
+void ZipReader::Inflate(std::string_view name, int64_t index, char* into, size_t size,
+                        const std::function<void(std::string_view)>& inspect) const {
     zip_file_t* file = zip_fopen_index(archive_, static_cast<zip_uint64_t>(index), 0);
     if (!file) NotAnArchive(std::string(name) + ": " + ReadingFailure(zip_error_code_zip(zip_get_error(archive_))));
-    const zip_int64_t read = size == 0 ? 0 : zip_fread(file, into, size);
+    // In pieces when someone looks on, so that a refusal comes before the rest is unpacked; the pages of the
+    // buffer beyond what was inflated are never touched.
+    constexpr size_t kPiece = 1u << 20;
+    size_t done = 0;
+    try {
+        while (done < size) {
+            const size_t want = inspect ? std::min(kPiece, size - done) : size - done;
+            const zip_int64_t read = zip_fread(file, into + done, want);
+            if (read <= 0) break;
+            if (inspect) inspect(std::string_view(into + done, static_cast<size_t>(read)));
+            done += static_cast<size_t>(read);
+        }
+    } catch (...) {
+        zip_fclose(file);
+        throw;
+    }
     // A part that inflates to other than its stated size is damaged; libzip also checks its CRC at the end.
     char extra;
-    const bool whole = read == static_cast<zip_int64_t>(size) && zip_fread(file, &extra, 1) == 0;
+    const bool whole = done == size && zip_fread(file, &extra, 1) == 0;
     zip_fclose(file);
     if (!whole) NotAnArchive(std::string(name) + ": damaged");
 }
@@ -157,7 +173,7 @@ std::optional<std::string> ZipReader::Read(std::string_view name) const {
 }
 
 char* ZipReader::ReadInto(std::string_view name, void* (*allocate)(size_t), void (*deallocate)(void*),
-                          size_t& size) const {
+                          size_t& size, const std::function<void(std::string_view)>& inspect) const {
     int64_t index = 0;
     const auto stated = StatedSize(name, index);
     if (!stated) return nullptr;
@@ -165,7 +181,7 @@ char* ZipReader::ReadInto(std::string_view name, void* (*allocate)(size_t), void
     auto* buffer = static_cast<char*>(allocate(size == 0 ? 1 : size));
     if (!buffer) NotAnArchive(std::string(name) + ": out of memory");
     try {
-        Inflate(name, index, buffer, size);
+        Inflate(name, index, buffer, size, inspect);
     } catch (...) {
         deallocate(buffer);
         throw;

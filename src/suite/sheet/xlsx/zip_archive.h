@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -23,8 +24,9 @@ struct zip_source;
 
 namespace torvane::suite {
 
-inline constexpr size_t kMaxZipPartSize = 128u << 20;     // one part inflated
-inline constexpr size_t kMaxZipTotalSize = 256u << 20;    // all parts inflated together
+// A sheet of the most cells that a workbook may hold (content_limits.h) takes some 15 MB.
+inline constexpr size_t kMaxZipPartSize = 32u << 20;      // one part inflated
+inline constexpr size_t kMaxZipTotalSize = 96u << 20;     // all parts inflated together
 inline constexpr size_t kMaxZipManifestSize = 8u << 20;   // the content types and each relationship part
 inline constexpr size_t kMaxZipEntries = 10000;
 
@@ -43,9 +45,10 @@ public:
     // such part. Fails for a damaged part or one beyond the size limit.
     [[nodiscard]] std::optional<std::string> Read(std::string_view name) const;
     // The same into a buffer that allocate gives (of the part's size), for a caller that hands the bytes
-    // on without a copy; null when there is no such part.
+    // on without a copy; null when there is no such part. inspect, when given, sees each piece as it is
+    // inflated and may refuse the part (by throwing) before the rest of it is unpacked.
     [[nodiscard]] char* ReadInto(std::string_view name, void* (*allocate)(size_t), void (*deallocate)(void*),
-                                 size_t& size) const;
+                                 size_t& size, const std::function<void(std::string_view)>& inspect = {}) const;
     // A part inflated piece by piece, for a reader that goes through a large part once and need not hold
     // it whole.
     class PartStream {
@@ -70,7 +73,8 @@ public:
 private:
     void CheckStatedSizes();
     std::optional<size_t> StatedSize(std::string_view name, int64_t& index) const;
-    void Inflate(std::string_view name, int64_t index, char* into, size_t size) const;
+    void Inflate(std::string_view name, int64_t index, char* into, size_t size,
+                 const std::function<void(std::string_view)>& inspect = {}) const;
 
     zip* archive_ = nullptr;
     std::vector<std::string> names_;

@@ -69,6 +69,18 @@ TEST(NumberFormatTest, ShowsValuesAsLibreOfficeDoes) {
         {-1.0, "yyyy-mm-dd", std::nullopt},
         {12.5, "\"open", std::nullopt},
         {12.5, "0;0;0;0;0", std::nullopt},
+        // Four sections with text placeholders among the numbers' three.
+        {1.0, "0;@;@;@", "1"},
+        {-1.0, "0;@;@;@", ""},
+        {0.0, "0;@;@;@", ""},
+        {"ab", "0;@;@;@", "ab"},
+        {-1.0, "0;@;0;@", ""},
+        {0.0, "0;@;0;@", "0"},
+        {-1.0, "0;0;@;@", "1"},
+        {-1.0, "0;\"x\"@\"y\";@;@", "xy"},
+        {1.0, "[>5]0;@;@;@", ""},
+        {1.0, "[<5]\"a\"@;0;@;@", "a"},
+        {-1.0, "0;@", "-1"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(FormatCellValue(c.value, c.code), c.shown) << c.code << " " << DebugText(c.value);

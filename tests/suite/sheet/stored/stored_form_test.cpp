@@ -10,8 +10,11 @@
 #include <span>
 #include <string>
 
+#include <fmt/format.h>
+
 #include "platform/automation/com_error.h"
 #include "suite/admin/demo_suite.h"
+#include "suite/sheet/formula/content_limits.h"
 #include "suite/sheet/sample_workbook.h"
 #include "suite/sheet/stored/checksum.h"
 #include "suite/sheet/model/sheet_error.h"
@@ -64,6 +67,19 @@ TEST(StoredFormTest, ReadsWhatTheSecondVersionStored) {
     ASSERT_EQ(stored.at(4), 2) << "the fixture is of version 2";
     const Workbook read = ReadStoredForm(stored);
     EXPECT_TRUE(read == admin::DemoTemplate("M01"));
+}
+
+// Rows of many cells, more in all than a workbook may hold: refused by the counts, before the cells are made.
+TEST(StoredFormTest, RefusesMoreCellsThanAWorkbookMayHold) {
+    Workbook book;
+    Sheet& sheet = book.AddSheet("S");
+    const uint64_t columns = 1000;
+    for (int32_t row = 1; static_cast<uint64_t>(row - 1) * columns <= MaxWorkbookCells(); ++row) {
+        std::vector<Cell> cells;
+        for (uint64_t column = 1; column <= columns; ++column) cells.push_back({static_cast<int32_t>(column), 0, Variant(1.0), {}});
+        sheet.AppendRow(row, std::move(cells));
+    }
+    EXPECT_EQ(RefusalOf(WriteStoredForm(book)), fmt::format("工作簿的单元格超过了 {} 个的限制，没有读取。", MaxWorkbookCells()));
 }
 
 // A workbook whose design points where nothing is stores as it stands, and is refused when it is read:

@@ -10,7 +10,9 @@
 #include <zlib.h>
 
 #include "platform/automation/com_error.h"
+#include "suite/sheet/formula/content_limits.h"
 #include "suite/sheet/model/sheet_error.h"
+#include "suite/sheet/xlsx/zip_archive.h"
 #include "suite/sheet/xlsx/xlsx_reader.h"
 #include "support/content_refusal.h"
 
@@ -110,6 +112,7 @@ TEST(HostilePackageTest, IsRefusedBeforeItIsUnpacked) {
     constexpr uint64_t kMegabyte = 1 << 20;
     const Deflated bomb = DeflatedRun(250 * kMegabyte, ' ');
     const Deflated large = DeflatedRun(100 * kMegabyte, ' ');
+    const Deflated part = DeflatedRun(30 * kMegabyte, ' ');
     const Deflated manifest = DeflatedRun(9 * kMegabyte, ' ');
     ASSERT_LT(bomb.data.size(), 300'000u) << "a bomb is small";
     std::vector<ZipEntry> bombEntries;
@@ -121,16 +124,43 @@ TEST(HostilePackageTest, IsRefusedBeforeItIsUnpacked) {
         const char* refusal;
     } cases[] = {
         {"five parts of 250 MB in a megabyte", Archive(bombEntries),
-         "工作簿内容无法读取（xl/worksheets/sheet1.xml: larger than 128 MB）。"},
+         "工作簿内容无法读取（xl/worksheets/sheet1.xml: larger than 32 MB）。"},
         {"parts that together unpack beyond the limit",
-         Archive({{"xl/a.xml", &large, large.size}, {"xl/b.xml", &large, large.size}, {"xl/c.xml", &large, large.size}}),
-         "工作簿内容无法读取（the parts unpack to more than 256 MB）。"},
+         Archive({{"xl/a.xml", &part, part.size}, {"xl/b.xml", &part, part.size}, {"xl/c.xml", &part, part.size},
+                  {"xl/d.xml", &part, part.size}}),
+         "工作簿内容无法读取（the parts unpack to more than 96 MB）。"},
         {"a manifest beyond its size", Archive({{"[Content_Types].xml", &manifest, manifest.size}}),
          "工作簿内容无法读取（[Content_Types].xml: larger than 8 MB）。"},
         {"a part that inflates beyond its stated size", Archive({{"xl/workbook.xml", &large, 1000}}),
          "工作簿内容无法读取（xl/workbook.xml: damaged）。"},
     };
     for (const auto& c : cases) EXPECT_EQ(RefusalOf(c.package), c.refusal) << c.what;
+}
+
+// A sheet of a few megabytes that holds more cells than a workbook may: refused as it unpacks, before it is
+// parsed, whatever prefix its elements carry.
+TEST(HostilePackageTest, MoreCellsThanAWorkbookMayHoldAreRefusedAsTheyUnpack) {
+    const std::string sheetStart =
+        R"(<?xml version="1.0"?><x:worksheet xmlns:x="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><x:sheetData>)";
+    std::string row = "<x:row>";
+    for (int i = 0; i < 1000; ++i) row += "<x:c><x:v>1</x:v></x:c>";
+    row += "</x:row>";
+    std::string sheet = sheetStart;
+    for (uint64_t cells = 0; cells <= MaxWorkbookCells(); cells += 1000) sheet += row;
+    sheet += "</x:sheetData></x:worksheet>";
+    ZipWriter zip;
+    zip.Add("[Content_Types].xml",
+            R"(<?xml version="1.0"?><Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types"/>)");
+    zip.Add("xl/workbook.xml",
+            R"(<?xml version="1.0"?><workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" )"
+            R"(xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><sheets>)"
+            R"(<sheet name="S" sheetId="1" r:id="rId1"/></sheets></workbook>)");
+    zip.Add("xl/_rels/workbook.xml.rels",
+            R"(<?xml version="1.0"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+            R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" )"
+            R"(Target="worksheets/sheet1.xml"/></Relationships>)");
+    zip.Add("xl/worksheets/sheet1.xml", sheet);
+    EXPECT_EQ(RefusalOf(zip.Finish()), "工作簿的单元格超过了 " + std::to_string(MaxWorkbookCells()) + " 个的限制，没有读取。");
 }
 
 }  // namespace
