@@ -5,6 +5,7 @@
 // and prints the ratios against their targets.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -294,4 +295,12 @@ BENCHMARK(BM_RefuseCellBomb)->Unit(benchmark::kMillisecond)->Iterations(3);
 }  // namespace
 }  // namespace torvane::suite::bench
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    // The million-cell sheets are beyond what a workbook read from outside may hold; reading them is measured
+    // all the same.
+    ::setenv("TORVANE_MAX_CELLS", "2000000", 0);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

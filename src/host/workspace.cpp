@@ -164,8 +164,8 @@ Bytes ReadFileBytes(const fs::path& path) {
     // Every file of the workspace is a workbook, which cannot be larger than what a workbook unpacks to: a
     // larger one is refused before it is read.
     std::error_code unknown;
-    if (const auto size = fs::file_size(path, unknown); !unknown && size > suite::kMaxZipTotalSize)
-        throw HostError(HostText("{0} 有 {1} 字节，超过了上限 {2} 字节。", path.string(), size, suite::kMaxZipTotalSize),
+    if (const auto size = fs::file_size(path, unknown); !unknown && size > suite::MaxZipTotalSize())
+        throw HostError(HostText("{0} 有 {1} 字节，超过了上限 {2} 字节。", path.string(), size, suite::MaxZipTotalSize()),
                         failure::kWorkbook);
     std::ifstream in(path, std::ios::binary);
     if (!in) throw HostError(HostText("无法读取 {0}", path.string()));

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "suite/sheet/formula/content_limits.h"
 #include "suite/sheet/model/sheet_error.h"
 
 namespace torvane::suite {
@@ -52,6 +53,13 @@ std::string WritingFailure(int code, std::string_view part) {
 
 }  // namespace
 
+size_t MaxZipPartSize() {
+    constexpr uint64_t kBytesPerCell = 112;
+    return static_cast<size_t>(std::max<uint64_t>(32u << 20, MaxWorkbookCells() * kBytesPerCell));
+}
+
+size_t MaxZipTotalSize() { return 3 * MaxZipPartSize(); }
+
 ZipReader::ZipReader(std::span<const uint8_t> bytes) {
     zip_error_t error;
     zip_error_init(&error);
@@ -86,11 +94,11 @@ void ZipReader::CheckStatedSizes() {
             NotAnArchive("a part without name or size");
         const std::string_view name = stat.name;
         if (name.empty() || name.back() == '/') continue;
-        if (stat.size > kMaxZipPartSize) NotAnArchive(std::string(name) + ": larger than " + Megabytes(kMaxZipPartSize));
+        if (stat.size > MaxZipPartSize()) NotAnArchive(std::string(name) + ": larger than " + Megabytes(MaxZipPartSize()));
         if (IsManifest(name) && stat.size > kMaxZipManifestSize)
             NotAnArchive(std::string(name) + ": larger than " + Megabytes(kMaxZipManifestSize));
         total += stat.size;
-        if (total > kMaxZipTotalSize) NotAnArchive("the parts unpack to more than " + Megabytes(kMaxZipTotalSize));
+        if (total > MaxZipTotalSize()) NotAnArchive("the parts unpack to more than " + Megabytes(MaxZipTotalSize()));
         names_.emplace_back(name);
     }
 }
@@ -108,7 +116,7 @@ std::optional<size_t> ZipReader::StatedSize(std::string_view name, int64_t& inde
     zip_stat_init(&stat);
     if (zip_stat_index(archive_, static_cast<zip_uint64_t>(index), 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE))
         NotAnArchive(std::string(name) + ": no size");
-    if (stat.size > kMaxZipPartSize) NotAnArchive(std::string(name) + ": too large");
+    if (stat.size > MaxZipPartSize()) NotAnArchive(std::string(name) + ": too large");
     return static_cast<size_t>(stat.size);
 }
 

@@ -24,9 +24,12 @@ struct zip_source;
 
 namespace torvane::suite {
 
-// A sheet of the most cells that a workbook may hold (content_limits.h) takes some 15 MB.
-inline constexpr size_t kMaxZipPartSize = 32u << 20;      // one part inflated
-inline constexpr size_t kMaxZipTotalSize = 96u << 20;     // all parts inflated together
+// The sizes inflated follow the most cells that a workbook may hold (content_limits.h): a part may take 112
+// bytes a cell (a sheet of the default 300,000 cells takes some 15 MB of its 32 MB), all parts together three
+// times that. A process that raises the cell limit for large workbooks (TORVANE_MAX_CELLS) takes their sheets
+// too.
+[[nodiscard]] size_t MaxZipPartSize();   // one part inflated
+[[nodiscard]] size_t MaxZipTotalSize();  // all parts inflated together
 inline constexpr size_t kMaxZipManifestSize = 8u << 20;   // the content types and each relationship part
 inline constexpr size_t kMaxZipEntries = 10000;
 
