@@ -9,7 +9,7 @@
 #include "platform/automation/com_error.h"
 #include "platform/suite/prog_ids.h"
 #include "suite/sheet/model/number_text.h"
-#include "suite/sheet/model/utf8.h"
+#include "platform/automation/utf8.h"
 #include "suite/trace/call_trace.h"
 
 namespace torvane::suite {

@@ -3,7 +3,7 @@
 #include <array>
 #include <unordered_map>
 
-#include "suite/sheet/model/utf8.h"
+#include "platform/automation/utf8.h"
 
 namespace torvane::suite {
 namespace {

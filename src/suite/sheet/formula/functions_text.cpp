@@ -20,7 +20,7 @@
 #include "suite/sheet/model/defined_names.h"
 #include "suite/sheet/model/number_format.h"
 #include "suite/sheet/model/number_input.h"
-#include "suite/sheet/model/utf8.h"
+#include "platform/automation/utf8.h"
 
 namespace torvane::suite {
 namespace {

@@ -2,7 +2,7 @@
 
 #include "platform/automation/text.h"
 #include "suite/sheet/model/cell_ref.h"
-#include "suite/sheet/model/utf8.h"
+#include "platform/automation/utf8.h"
 
 namespace torvane::suite {
 namespace {

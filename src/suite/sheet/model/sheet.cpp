@@ -7,7 +7,7 @@
 
 #include "suite/sheet/model/error_values.h"
 #include "suite/sheet/model/sheet_error.h"
-#include "suite/sheet/model/utf8.h"
+#include "platform/automation/utf8.h"
 
 namespace torvane::suite {
 namespace {

@@ -1,7 +1,7 @@
 #include "suite/sheet/stored/byte_codec.h"
 
 #include "suite/sheet/model/sheet_error.h"
-#include "suite/sheet/model/utf8.h"
+#include "platform/automation/utf8.h"
 
 namespace torvane::suite::stored {
 

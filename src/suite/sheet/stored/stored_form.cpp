@@ -13,7 +13,7 @@
 #include "suite/sheet/model/error_values.h"
 #include "suite/sheet/model/merge_index.h"
 #include "suite/sheet/model/sheet_error.h"
-#include "suite/sheet/model/utf8.h"
+#include "platform/automation/utf8.h"
 #include "suite/sheet/stored/byte_codec.h"
 #include "suite/sheet/stored/checksum.h"
 #include "suite/sheet/stored/stored_fields.h"

@@ -7,7 +7,7 @@
 
 #include <fmt/format.h>
 
-#include "suite/sheet/model/utf8.h"
+#include "platform/automation/utf8.h"
 #include "suite/sheet/xlsx/kept_xml.h"
 #include "suite/sheet/xlsx/ooxml_names.h"
 #include "suite/sheet/xlsx/ooxml_text.h"

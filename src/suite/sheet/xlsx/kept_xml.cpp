@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "suite/sheet/model/utf8.h"
+#include "platform/automation/utf8.h"
 #include "suite/sheet/xlsx/record_xml.h"
 
 namespace torvane::suite::ooxml {

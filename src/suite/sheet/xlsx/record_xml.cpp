@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "suite/sheet/model/number_text.h"
-#include "suite/sheet/model/utf8.h"
+#include "platform/automation/utf8.h"
 #include "suite/sheet/xlsx/kept_xml.h"
 #include "suite/sheet/xlsx/ooxml_text.h"
 

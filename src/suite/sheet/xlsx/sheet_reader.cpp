@@ -13,7 +13,7 @@
 #include "suite/sheet/model/merge_index.h"
 #include "suite/sheet/model/number_format.h"
 #include "suite/sheet/model/number_text.h"
-#include "suite/sheet/model/utf8.h"
+#include "platform/automation/utf8.h"
 #include "suite/sheet/xlsx/date_cells.h"
 #include "suite/sheet/xlsx/kept_xml.h"
 #include "suite/sheet/xlsx/ooxml_text.h"

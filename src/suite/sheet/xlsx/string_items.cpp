@@ -1,6 +1,6 @@
 #include "suite/sheet/xlsx/string_items.h"
 
-#include "suite/sheet/model/utf8.h"
+#include "platform/automation/utf8.h"
 #include "suite/sheet/xlsx/ooxml_text.h"
 #include "suite/sheet/xlsx/record_xml.h"
 

@@ -18,7 +18,7 @@
 #include "suite/sheet/model/error_values.h"
 #include "suite/sheet/model/number_text.h"
 #include "suite/sheet/model/sheet_error.h"
-#include "suite/sheet/model/utf8.h"
+#include "platform/automation/utf8.h"
 #include "suite/sheet/xlsx/comments_part.h"
 #include "suite/sheet/xlsx/kept_xml.h"
 #include "suite/sheet/xlsx/ooxml_names.h"
