@@ -1,7 +1,9 @@
 // Recalculation of workbooks of 20,000, 100,000 and 1,000,000 cells shaped as reports are (per row a label,
 // five amounts, their SUM, a running total that chains down the sheet, a derived figure and a remark), of
 // 20,000 cells of =SUM(A:A) over a column of 20,000 amounts, of one edit in a 100,000-cell workbook, of
-// lookups into one table, and of 2,000 conditional totals over a ledger of 20,000 and 200,000 rows.
+// lookups into one table, of 2,000 conditional totals over a ledger of 20,000 and 200,000 rows, and of a
+// finance mix of 100,000 and 1,000,000 formulas (conditional sums over a ledger, lookups of rates, IF, ROUND,
+// texts and dates).
 //
 //   bench_recalculation                         the Google benchmarks, in this process
 //   bench_recalculation --write FOLDER          the workbooks as .xlsx files, for LibreOffice to compare
@@ -65,6 +67,57 @@ Workbook WholeColumnBook(int32_t rows) {
     for (int32_t row = 1; row <= rows; ++row) sheet.AppendRow(row, {{1, 0, double(row % 97), {}}, {2, 0, {}, "=SUM(A:A)"}});
     return book;
 }
+
+// A ledger (account, region, date, amount) of a twentieth as many rows as formulas, ten lines an account, a
+// table of rates by the accounts' 500 classes, and a summary with ten formulas a row: sums by account and by
+// account and region over the whole ledger, the class's rate looked up twice, a flag, rounded charges, a
+// period as text and a month end. The work of each formula stays the same as the workbook grows.
+Workbook FinanceBook(int64_t formulas) {
+    const auto summaryRows = static_cast<int32_t>(formulas / 10);
+    const auto ledgerRows = static_cast<int32_t>(formulas / 20);
+    const int32_t accounts = std::max(1, ledgerRows / 10);
+    constexpr int32_t classes = 500;
+    static constexpr const char* kRegions[] = {"East", "West", "North", "South"};
+    Workbook book;
+    Sheet& ledger = book.AddSheet("Ledger");
+    for (int32_t row = 1; row <= ledgerRows; ++row)
+        ledger.AppendRow(row, {{1, 0, fmt::format("AC{:06}", (row * 7919) % accounts), {}},
+                               {2, 0, std::string(kRegions[row % 4]), {}},
+                               {3, 0, double(45292 + row % 366), {}},
+                               {4, 0, double((row * 37) % 10000) / 4, {}}});
+    Sheet& rates = book.AddSheet("Rates");
+    for (int32_t row = 1; row <= classes; ++row)
+        rates.AppendRow(row, {{1, 0, fmt::format("K{:03}", row - 1), {}}, {2, 0, double(row % 9 + 1) / 100, {}}});
+    Sheet& summary = book.AddSheet("Summary");
+    for (int32_t row = 1; row <= summaryRows; ++row) {
+        const std::string range = "$A$1:$A$" + std::to_string(ledgerRows);
+        summary.AppendRow(
+            row,
+            {{1, 0, fmt::format("AC{:06}", row % accounts), {}},
+             {2, 0, {}, fmt::format("=SUMIF(Ledger!{0},A{1},Ledger!$D$1:$D${2})", range, row, ledgerRows)},
+             {3, 0, {}, fmt::format("=SUMIFS(Ledger!$D$1:$D${2},Ledger!{0},A{1},Ledger!$B$1:$B${2},\"{3}\")", range,
+                                    row, ledgerRows, kRegions[row % 4])},
+             {4, 0, {}, fmt::format("=VLOOKUP(L{},Rates!$A$1:$B${},2,FALSE)", row, classes)},
+             {5, 0, {}, fmt::format("=INDEX(Rates!$B$1:$B${1},MATCH(L{0},Rates!$A$1:$A${1},0))", row, classes)},
+             {6, 0, {}, fmt::format("=IF(C{0}*2>B{0},\"East-heavy\",\"spread\")", row)},
+             {7, 0, {}, fmt::format("=ROUND(B{0}*D{0},2)", row)},
+             {8, 0, {}, fmt::format("=G{0}-ROUND(C{0}*E{0},2)", row)},
+             {9, 0, {}, fmt::format("=LEFT(A{0},2)&\"-\"&TEXT(DATE(2024,MOD(ROW(),12)+1,1),\"yyyy-mm\")", row)},
+             {10, 0, {}, fmt::format("=EOMONTH(DATE(2024,MOD(ROW(),12)+1,15),0)", row)},
+             {11, 0, {}, fmt::format("=IF(ISNUMBER(J{0}),YEAR(J{0})*100+MONTH(J{0}),0)", row)},
+             {12, 0, fmt::format("K{:03}", row % accounts % classes), {}}});
+    }
+    return book;
+}
+
+void BM_FinanceMix(benchmark::State& state) {
+    Workbook book = FinanceBook(state.range(0));
+    Recalculator engine(book);
+    engine.RecalculateAll();
+    for (auto _ : state) engine.RecalculateAll();
+    state.counters["formulas"] = double(engine.FormulaCount());
+}
+BENCHMARK(BM_FinanceMix)->Arg(100000)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
 
 void BM_RecalculateAll(benchmark::State& state) {
     Workbook book = ReportBook(state.range(0));
@@ -178,6 +231,8 @@ int WriteWorkbooks(const fs::path& folder) {
     for (int64_t cells : {20000, 100000, 1000000})
         WriteFile(folder / fmt::format("report-{}.xlsx", cells), WriteXlsx(ReportBook(cells)));
     WriteFile(folder / "whole-column-20000.xlsx", WriteXlsx(WholeColumnBook(20000)));
+    for (int64_t formulas : {100000, 1000000})
+        WriteFile(folder / fmt::format("finance-{}.xlsx", formulas), WriteXlsx(FinanceBook(formulas)));
     return 0;
 }
 

@@ -2,7 +2,8 @@
 """Recalculation, Torvane against LibreOffice headless on one thread, side by side in one run.
 
 The same workbooks (written by bench_recalculation --write) are loaded by each; a full recalculation is
-timed five times and the best kept, and each reports its peak memory for loading and recalculating:
+timed five times and the best kept (LibreOffice stops repeating after a minute, as on the largest finance
+mix, where one recalculation takes it minutes), and each reports its peak memory for loading and recalculating:
 Torvane in a process of its own (bench_recalculation --measure), LibreOffice in a fresh soffice for each
 workbook, driven through its UNO bridge (Debian package python3-uno), with threaded calculation turned off
 in a private profile.
@@ -31,6 +32,8 @@ WORKBOOKS = [
     ("report-100000.xlsx", "100,000 cells"),
     ("report-1000000.xlsx", "1,000,000 cells"),
     ("whole-column-20000.xlsx", "20,000 x =SUM(A:A)"),
+    ("finance-100000.xlsx", "finance 100,000"),
+    ("finance-1000000.xlsx", "finance 1,000,000"),
 ]
 
 
@@ -94,11 +97,15 @@ def measure_libreoffice(path, scratch):
         document = desktop.loadComponentFromURL(uno.systemPathToFileUrl(os.path.abspath(path)), "_blank", 0, (hidden,))
         load = time.perf_counter() - start
         best = None
+        spent = 0.0
         for _ in range(5):
             start = time.perf_counter()
             document.calculateAll()
             elapsed = time.perf_counter() - start
             best = elapsed if best is None else min(best, elapsed)
+            spent += elapsed
+            if spent > 60:
+                break
         peak = peak_kib(office_pid(profile))
         document.close(True)
         try:
@@ -140,6 +147,9 @@ def main():
         small, large = results["report-100000.xlsx"][0], results["report-1000000.xlsx"][0]
         print(f"Torvane 1,000,000 cells against 100,000: {large['recalculate'] / small['recalculate']:.1f}x the time "
               f"(linear: 10x)")
+        small, large = results["finance-100000.xlsx"][0], results["finance-1000000.xlsx"][0]
+        print(f"Torvane finance mix 1,000,000 formulas against 100,000: "
+              f"{large['recalculate'] / small['recalculate']:.1f}x the time (linear: 10x)")
         return 0
     finally:
         shutil.rmtree(scratch, ignore_errors=True)

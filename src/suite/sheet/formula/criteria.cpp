@@ -199,12 +199,30 @@ std::optional<std::vector<int64_t>> Criterion::Candidates(const CriteriaIndex& i
 
 namespace {
 
-const Variant& ValueAt(FormulaEvaluator& evaluator, const Operand& operand, int32_t row, int32_t column) {
-    if (const auto* area = std::get_if<Area>(&operand))
-        return evaluator.CellValue(area->sheet, CellRef{area->first.row + row, area->first.column + column});
-    if (const auto* matrix = std::get_if<Matrix>(&operand)) return (*matrix)->At(row, column);
-    return std::get<Variant>(operand);
-}
+// The value of an operand's cell at a place counted from its top-left corner, from the values that the
+// recalculation keeps for an area where it keeps them: reading along a column is then sequential, where
+// looking up each cell in the sheet would search its rows.
+class PlaceReader {
+public:
+    PlaceReader(FormulaEvaluator& evaluator, const Operand& operand) : evaluator_(evaluator), operand_(operand) {
+        if (const auto* area = std::get_if<Area>(&operand))
+            kept_ = evaluator.KeptArray(*area);
+        else if (const auto* matrix = std::get_if<Matrix>(&operand))
+            kept_ = *matrix;
+    }
+    [[nodiscard]] const Variant& At(int32_t row, int32_t column) const {
+        if (kept_) return kept_->At(row, column);
+        if (const auto* area = std::get_if<Area>(&operand_))
+            return evaluator_.CellValue(area->sheet, CellRef{area->first.row + row, area->first.column + column});
+        return std::get<Variant>(operand_);
+    }
+    [[nodiscard]] const Matrix& Kept() const { return kept_; }
+
+private:
+    FormulaEvaluator& evaluator_;
+    const Operand& operand_;
+    Matrix kept_;
+};
 
 }  // namespace
 
@@ -224,11 +242,14 @@ std::optional<Variant> ForEachMatch(FormulaEvaluator& evaluator, std::span<const
     const auto [rows, columns] = ShapeOf(areas.front().range);
     for (const CriteriaArea& area : areas)
         if (ShapeOf(area.range) != std::pair{rows, columns}) return Variant::Error(cell_error::kValue);
+    std::vector<PlaceReader> readers;
+    readers.reserve(areas.size());
+    for (const CriteriaArea& area : areas) readers.emplace_back(evaluator, area.range);
     auto allMatch = [&](int32_t row, int32_t column, size_t skip) {
         for (size_t i = 0; i < areas.size(); ++i) {
             if (i == skip) continue;
             evaluator.Charge(1);
-            if (!areas[i].criterion.Matches(ValueAt(evaluator, areas[i].range, row, column))) return false;
+            if (!areas[i].criterion.Matches(readers[i].At(row, column))) return false;
         }
         return true;
     };
@@ -244,11 +265,21 @@ std::optional<Variant> ForEachMatch(FormulaEvaluator& evaluator, std::span<const
                 for (const int64_t place : *places) {
                     evaluator.Charge(1);
                     const auto row = static_cast<int32_t>(place / columns), column = static_cast<int32_t>(place % columns);
-                    if (areas[i].criterion.Matches(ValueAt(evaluator, areas[i].range, row, column)) && allMatch(row, column, i))
+                    if (areas[i].criterion.Matches(readers[i].At(row, column)) && allMatch(row, column, i))
                         match(row, column);
                 }
                 return std::nullopt;
             }
+        if (const Matrix& kept = readers[i].Kept()) {
+            evaluator.Charge(kept->Values().size());
+            for (int32_t row = 0; row < kept->KeptRows(); ++row)
+                for (int32_t column = 0; column < kept->KeptColumns(); ++column) {
+                    const Variant& value = kept->At(row, column);
+                    if (!value.IsEmpty() && areas[i].criterion.Matches(value) && allMatch(row, column, i))
+                        match(row, column);
+                }
+            return std::nullopt;
+        }
         evaluator.ForEachValue(*area, [&](CellRef ref, const Variant& value) {
             const int32_t row = ref.row - area->first.row, column = ref.column - area->first.column;
             if (areas[i].criterion.Matches(value) && allMatch(row, column, i)) match(row, column);
@@ -314,9 +345,10 @@ std::optional<Variant> SumWhere(Arguments& args, const std::vector<CriteriaArea>
     std::vector<Area> bounds;
     if (const auto* area = std::get_if<Area>(&sumRange)) bounds.push_back(*area);
     int64_t skipped = 0;
+    const PlaceReader values(evaluator, sumRange);
     auto error = ForEachMatch(evaluator, pairs, bounds, skipped, [&](int32_t row, int32_t column) {
         ++matched.places;
-        const Variant& value = ValueAt(evaluator, sumRange, row, column);
+        const Variant& value = values.At(row, column);
         if (value.Type() == VarType::Double)
             matched.summary.AddNumber(value.DoubleValue());
         else if (value.Type() == VarType::Error && !matched.summary.firstError)
