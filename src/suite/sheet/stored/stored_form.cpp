@@ -264,6 +264,50 @@ void ReadCells(ByteReader& in, Sheet& sheet, uint16_t version, size_t formatCoun
 
 // --- the design of the workbook and its sheets ----------------------------------------------------------
 
+// Since version 4: how circles are calculated and the other workbooks' cached values, which formulas read
+// after the workbook went through the store as they did before.
+void WriteCalculation(ByteWriter& out, const WorkbookDesign& design) {
+    out.Byte(design.calculation.iterate ? 1 : 0);
+    out.Varint(static_cast<uint64_t>(design.calculation.iterateCount));
+    out.Fixed(std::bit_cast<uint64_t>(design.calculation.iterateDelta), 8);
+    out.Varint(design.externalBooks.size());
+    for (const ExternalBook& external : design.externalBooks) {
+        out.Varint(external.sheets.size());
+        for (const std::string& sheet : external.sheets) out.Text(sheet);
+        out.Varint(external.cells.size());
+        for (const auto& [place, value] : external.cells) {
+            out.Varint(place.first);
+            WriteRef(out, place.second);
+            const uint8_t kind = KindOf(value);
+            out.Byte(kind);
+            WriteValue(out, value, kind);
+        }
+    }
+}
+
+void ReadCalculation(ByteReader& in, WorkbookDesign& design) {
+    const uint8_t iterate = in.Byte();
+    if (iterate > 1) Damaged("unknown calculation flags");
+    design.calculation.iterate = iterate == 1;
+    const uint64_t count = in.Varint();
+    if (count < 1 || count > 32767) Damaged("an iteration count out of range");
+    design.calculation.iterateCount = static_cast<int32_t>(count);
+    const double delta = std::bit_cast<double>(in.Fixed(8));
+    if (!std::isfinite(delta) || delta < 0) Damaged("an iteration change that is no number");
+    design.calculation.iterateDelta = delta;
+    for (size_t books = in.Count(); books > 0; --books) {
+        ExternalBook& external = design.externalBooks.emplace_back();
+        for (size_t sheets = in.Count(); sheets > 0; --sheets) external.sheets.push_back(in.Text());
+        for (size_t cells = in.Count(); cells > 0; --cells) {
+            const uint64_t sheet = in.Varint();
+            const CellRef ref = ReadRef(in);
+            Variant value = ReadValue(in, in.Byte());
+            if (value.IsEmpty() || !external.cells.emplace(std::pair{static_cast<size_t>(sheet), ref}, std::move(value)).second)
+                Damaged("an empty or repeated cell of another workbook");
+        }
+    }
+}
+
 void WriteWorkbookDesign(ByteWriter& out, const Workbook& book) {
     const CellFormats& formats = book.Formats();
     const WorkbookDesign& design = book.Design();
@@ -279,6 +323,7 @@ void WriteWorkbookDesign(ByteWriter& out, const Workbook& book) {
     records.Records("", design.views);
     records.Records("", design.keptSheets);
     records.Record("", design.kept);
+    WriteCalculation(out, design);
 }
 
 bool IsFormatIndex(const std::optional<int32_t>& index, size_t count) {
@@ -340,6 +385,7 @@ void ReadWorkbookDesign(ByteReader& in, Workbook& book) {
     records.Records("", design.views);
     records.Records("", design.keptSheets);
     records.Record("", design.kept);
+    if (in.Version() >= 4) ReadCalculation(in, design);
     int32_t position = -1;
     for (const KeptSheet& sheet : design.keptSheets) {
         const bool related = std::any_of(design.kept.workbookRelationships.begin(), design.kept.workbookRelationships.end(),
@@ -396,6 +442,7 @@ void WriteSheetDesign(ByteWriter& out, const Sheet& sheet) {
     for (const auto& [ref, range] : sheet.ArrayFormulas()) {
         WriteRef(out, range.first);
         WriteRef(out, range.last);
+        out.Byte(sheet.IsDynamicArray(ref) ? 1 : 0);  // since version 4: the array spills
     }
     records.Record("", design.keptXml);
     records.Records("", design.keptRelationships);
@@ -468,9 +515,11 @@ void ReadSheetDesign(ByteReader& in, Sheet& sheet, const Workbook& book, bool ce
     if (arrayFormulas > 0 && !cellsRead) throw CellsNeeded{};
     for (size_t count = arrayFormulas; count > 0; --count) {
         const CellRange range = ReadRange(in);
+        const uint8_t dynamic = in.Version() >= 4 ? in.Byte() : 0;
+        if (dynamic > 1) Damaged("unknown array formula flags");
         const std::string formula = sheet.Formula(range.first);
         if (formula.empty() || sheet.ArrayFormulas().contains(range.first)) Damaged("an array formula without its formula");
-        sheet.SetArrayFormula(range, formula, sheet.Value(range.first));
+        sheet.SetArrayFormula(range, formula, sheet.Value(range.first), dynamic == 1);
     }
     records.Record("", design.keptXml);
     records.Records("", design.keptRelationships);

@@ -17,13 +17,16 @@
 //   workbook's design [2]: a flag byte (1 = the 1904 date system); the cell formats, the named styles'
 //            formats, the named styles and the differential formats; the document properties, the
 //            workbook's settings, its windows, its kept sheets, and the kept content (parts,
-//            relationships, kept XML of the workbook and styles parts)
+//            relationships, kept XML of the workbook and styles parts); [4: whether circles iterate (a
+//            byte), the iteration count and change, and the other workbooks (count, each its sheet names and
+//            cached cells: count, each its sheet index, cell, kind byte and value)]
 //   sheet's design [2]: its state byte; properties, defaults of columns and rows, columns, row formats
 //            (count, each the step from the previous row and the record), merged ranges (count, each its
 //            corners as row and column), views, protection, comments (count, each its cell and record),
 //            hyperlinks, validations, conditional formats, print options, margins, page set-up, headers and
-//            footers, rich texts (count, each its cell and runs), array formulas (count, each its range),
-//            kept XML and kept relationships
+//            footers, rich texts (count, each its cell and runs), array formulas (count, each its range
+//            [4: and a byte, 1 when the array spills]), kept XML, kept relationships, [3: and the cells
+//            to calculate always (count, each its cell)]
 // Records are encoded by their field lists (record_fields.h, stored_fields.h): texts, optionals behind a
 // byte that says whether they are there, whole numbers as zigzag varints, other numbers as doubles, lists
 // as their count and items. Counts, steps and lengths are unsigned LEB128 varints; a text is its length and
@@ -38,7 +41,7 @@
 
 namespace torvane::suite {
 
-inline constexpr uint16_t kStoredFormVersion = 3;
+inline constexpr uint16_t kStoredFormVersion = 4;
 
 [[nodiscard]] Bytes WriteStoredForm(const Workbook& book);
 // Fails with sheet_errc::kContentRefused for anything but a whole, undamaged stored workbook.

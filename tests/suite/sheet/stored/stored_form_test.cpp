@@ -123,6 +123,28 @@ TEST(StoredFormTest, KeepsTheSignOfZeroAndLargeWholeNumbers) {
     EXPECT_EQ(sheet.Value("B3"), Variant(1e300));
 }
 
+// What the formula engine reads of a workbook besides its cells comes back from the store: iterated circles,
+// another workbook's cached values and an array that spills.
+TEST(StoredFormTest, KeepsHowTheWorkbookCalculates) {
+    Workbook book;
+    Sheet& sheet = book.AddSheet("S");
+    sheet.SetValue("A1", 3.0);
+    sheet.SetFormula("B1", "=SEQUENCE(A1)", 1.0);
+    sheet.SetArrayFormula(*CellRange::Parse("B1:B3"), "=SEQUENCE(A1)", 1.0, true);
+    sheet.SetFormula("C1", "=[1]Rates!A1*2", 0.2);
+    book.Design().calculation = {true, 50, 0.0001};
+    ExternalBook& rates = book.Design().externalBooks.emplace_back();
+    rates.sheets = {"Rates"};
+    rates.cells[{0, CellRef{1, 1}}] = Variant(0.1);
+    rates.cells[{0, CellRef{2, 1}}] = Variant(std::string("基准"));
+
+    const Workbook read = ReadStoredForm(WriteStoredForm(book));
+    EXPECT_TRUE(read.SheetAt(0).IsDynamicArray(CellRef{1, 2}));
+    EXPECT_TRUE(read.Design().calculation == book.Design().calculation);
+    EXPECT_TRUE(read.Design().externalBooks == book.Design().externalBooks);
+    EXPECT_TRUE(read == book);
+}
+
 TEST(StoredFormTest, AnEmptyWorkbookIsSmall) {
     // The header, the default format and its named style, and the empty design.
     const Bytes stored = WriteStoredForm(Workbook());
