@@ -6,15 +6,15 @@
 #include <string>
 
 #include "platform/automation/component_registry.h"
-#include "suite/controls/register_controls.h"
-#include "suite/sheet/register_sheet_components.h"
-#include "suite/controls/spreadsheet_control.h"
-#include "suite/sheet/stored/stored_form.h"
-#include "suite/sheet/version_converter.h"
-#include "suite/controls/workbook_control.h"
-#include "suite/sheet/xlsx/xlsx_writer.h"
-#include "workbook/book_property.h"
 #include "report_workbooks.h"
+#include "suite/controls/register_controls.h"
+#include "suite/controls/spreadsheet_control.h"
+#include "suite/controls/workbook_control.h"
+#include "suite/sheet/stored/stored_form.h"
+#include "suite/sheet/xlsx/xlsx_writer.h"
+#include "suite/sheet_components/register_sheet_components.h"
+#include "suite/sheet_components/version_converter.h"
+#include "workbook/book_property.h"
 
 namespace torvane::suite {
 namespace {

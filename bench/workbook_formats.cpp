@@ -18,10 +18,10 @@
 #include "heap_tracking.h"
 #include "report_workbooks.h"
 #include "suite/sheet/stored/stored_form.h"
-#include "suite/sheet/version_converter.h"
 #include "suite/sheet/xlsx/xlsx_reader.h"
 #include "suite/sheet/xlsx/xlsx_writer.h"
 #include "suite/sheet/xlsx/zip_archive.h"
+#include "suite/sheet_components/version_converter.h"
 
 namespace torvane::suite::bench {
 namespace {

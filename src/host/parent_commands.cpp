@@ -17,10 +17,10 @@
 #include "suite/files/private_files.h"
 #include "suite/objects/parent_review.h"
 #include "suite/objects/property_store.h"
-#include "suite/sheet/mem_file_encoder.h"
 #include "suite/sheet/stored/stored_form.h"
 #include "suite/sheet/xlsx/xlsx_reader.h"
 #include "suite/sheet/xlsx/xlsx_writer.h"
+#include "suite/sheet_components/mem_file_encoder.h"
 #include "suite/store/iso_date.h"
 #include "ui/tty/text_width.h"
 

@@ -1,5 +1,5 @@
-// The report properties of the host's open workbooks (suite/sheet/report_properties.h), the kinds of workbook
-// they tell, and a report's period as people write it.
+// The report properties of the host's open workbooks (suite/sheet_components/report_properties.h), the kinds
+// of workbook they tell, and a report's period as people write it.
 #pragma once
 
 #include <cstdint>
@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/automation/date.h"
-#include "suite/sheet/report_properties.h"
+#include "suite/sheet_components/report_properties.h"
 
 namespace torvane::host {
 

@@ -12,7 +12,7 @@
 #include "suite/objects/report_objects.h"
 #include "suite/objects/security_info_object.h"
 #include "suite/objects/view_objects.h"
-#include "suite/sheet/register_sheet_components.h"
+#include "suite/sheet_components/register_sheet_components.h"
 
 namespace torvane {
 namespace {

@@ -1,7 +1,7 @@
 #include "host/report_workbooks.h"
 
-#include "suite/sheet/mem_file_encoder.h"
 #include "suite/sheet/xlsx/xlsx_writer.h"
+#include "suite/sheet_components/mem_file_encoder.h"
 
 namespace torvane::host::testing {
 namespace {

@@ -5,12 +5,12 @@
 #include <string>
 
 #include "platform/automation/component_registry.h"
-#include "suite/sheet/mem_file_encoder.h"
 #include "suite/controls/register_controls.h"
-#include "suite/sheet/register_sheet_components.h"
 #include "suite/controls/workbook_control.h"
 #include "suite/sheet/xlsx/xlsx_reader.h"
 #include "suite/sheet/xlsx/xlsx_writer.h"
+#include "suite/sheet_components/mem_file_encoder.h"
+#include "suite/sheet_components/register_sheet_components.h"
 #include "workbook/book_property.h"
 
 namespace torvane::suite {

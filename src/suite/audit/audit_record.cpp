@@ -6,7 +6,7 @@
 #include "suite/objects/report_data.h"
 #include "suite/objects/sessions.h"
 #include "suite/objects/submissions.h"
-#include "suite/sheet/report_properties.h"
+#include "suite/sheet_components/report_properties.h"
 
 namespace torvane::suite {
 

@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "suite/objects/submissions.h"
-#include "suite/sheet/report_properties.h"
+#include "suite/sheet_components/report_properties.h"
 
 namespace torvane::suite {
 

@@ -3,11 +3,11 @@
 
 #include <string>
 
+#include "dialogs/report_list/report_list_fixture.h"
 #include "platform/suite/mem_file_ctrl.h"
 #include "suite/controls/register_controls.h"
-#include "suite/sheet/register_sheet_components.h"
 #include "suite/sheet/stored/stored_form.h"
-#include "dialogs/report_list/report_list_fixture.h"
+#include "suite/sheet_components/register_sheet_components.h"
 
 namespace torvane::testing {
 namespace {

@@ -4,17 +4,17 @@
 #include <memory>
 #include <string>
 
-#include "suite/sheet/error_number.h"
 #include "platform/automation/com_error.h"
 #include "platform/automation/component_registry.h"
 #include "platform/suite/prog_ids.h"
-#include "suite/sheet/sample_workbook.h"
 #include "suite/controls/register_controls.h"
-#include "suite/sheet/register_sheet_components.h"
-#include "suite/sheet/model/sheet_error.h"
 #include "suite/controls/workbook_control.h"
+#include "suite/sheet/error_number.h"
+#include "suite/sheet/model/sheet_error.h"
+#include "suite/sheet/sample_workbook.h"
 #include "suite/sheet/xlsx/xlsx_reader.h"
 #include "suite/sheet/xlsx/xlsx_writer.h"
+#include "suite/sheet_components/register_sheet_components.h"
 
 namespace torvane::suite {
 namespace {

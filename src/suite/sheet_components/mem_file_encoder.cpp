@@ -1,4 +1,4 @@
-#include "suite/sheet/mem_file_encoder.h"
+#include "suite/sheet_components/mem_file_encoder.h"
 
 #include <charconv>
 #include <cmath>

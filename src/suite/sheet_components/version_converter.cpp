@@ -1,4 +1,4 @@
-#include "suite/sheet/version_converter.h"
+#include "suite/sheet_components/version_converter.h"
 
 #include "platform/suite/prog_ids.h"
 #include "suite/sheet/stored/stored_form.h"

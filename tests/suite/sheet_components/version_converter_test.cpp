@@ -9,14 +9,14 @@
 
 #include <nlohmann/json.hpp>
 
-#include "suite/sheet/error_number.h"
 #include "platform/automation/com_error.h"
-#include "suite/sheet/sample_workbook.h"
+#include "suite/sheet/error_number.h"
 #include "suite/sheet/model/sheet_error.h"
+#include "suite/sheet/sample_workbook.h"
 #include "suite/sheet/stored/stored_form.h"
-#include "suite/sheet/version_converter.h"
 #include "suite/sheet/xlsx/xlsx_reader.h"
 #include "suite/sheet/xlsx/xlsx_writer.h"
+#include "suite/sheet_components/version_converter.h"
 #include "suite/trace/call_trace.h"
 
 namespace torvane::suite {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/automation/com_error.h"
-#include "suite/sheet/mem_file_encoder.h"
+#include "suite/sheet_components/mem_file_encoder.h"
 
 namespace torvane::suite {
 namespace {

@@ -1,10 +1,10 @@
-#include "suite/sheet/report_properties.h"
+#include "suite/sheet_components/report_properties.h"
 
 #include <fmt/format.h>
 
 #include "platform/automation/conversions.h"
 #include "platform/suite/report_property_names.h"
-#include "suite/sheet/mem_file_encoder.h"
+#include "suite/sheet_components/mem_file_encoder.h"
 
 namespace torvane::suite {
 namespace {

@@ -1,12 +1,12 @@
-#include "suite/sheet/register_sheet_components.h"
+#include "suite/sheet_components/register_sheet_components.h"
 
 #include <memory>
 #include <string>
 
 #include "platform/automation/component_registry.h"
 #include "platform/suite/prog_ids.h"
-#include "suite/sheet/mem_file_encoder.h"
-#include "suite/sheet/version_converter.h"
+#include "suite/sheet_components/mem_file_encoder.h"
+#include "suite/sheet_components/version_converter.h"
 
 namespace torvane::suite {
 
