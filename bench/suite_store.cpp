@@ -16,7 +16,7 @@
 #include "platform/suite/cs_retrieve.h"
 #include "platform/suite/prog_ids.h"
 #include "suite/admin/suite_admin.h"
-#include "suite/objects/session_string.h"
+#include "suite/calls/session_string.h"
 #include "suite/objects/sessions.h"
 #include "suite/register_suite_components.h"
 #include "suite/store/store_pool.h"

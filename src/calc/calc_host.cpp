@@ -8,8 +8,8 @@
 
 #include "host/host_session.h"
 #include "host/session_file.h"
-#include "suite/i18n/catalogues.h"
-#include "suite/objects/property_store.h"
+#include "suite/calls/property_store.h"
+#include "suite/catalogues/catalogues.h"
 
 namespace torvane::calc {
 namespace {

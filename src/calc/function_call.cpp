@@ -11,7 +11,7 @@
 #include "host/workspace.h"
 #include "platform/automation/component_registry.h"
 #include "platform/suite/prog_ids.h"
-#include "suite/objects/traced_call.h"
+#include "suite/calls/traced_call.h"
 
 namespace torvane::calc {
 namespace {

@@ -35,8 +35,8 @@
 #include "platform/forms/form.h"
 #include "platform/forms/ui_backend.h"
 #include "platform/suite/prog_ids.h"
-#include "suite/objects/session_string.h"
-#include "suite/objects/traced_call.h"
+#include "suite/calls/session_string.h"
+#include "suite/calls/traced_call.h"
 #include "suite/sheet/xlsx/xlsx_reader.h"
 #include "ui/uno/uno_ui.h"
 

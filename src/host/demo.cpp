@@ -13,16 +13,16 @@
 #include "host/function_cells.h"
 #include "host/host_error.h"
 #include "host/host_session.h"
+#include "host/host_text.h"
 #include "host/interrupt_cleanup.h"
 #include "host/locale_language.h"
-#include "host/host_text.h"
 #include "host/ui_setup.h"
 #include "host/workspace.h"
 #include "host/workspace_commands.h"
 #include "platform/automation/date_functions.h"
 #include "suite/admin/demo_suite.h"
+#include "suite/calls/traced_call.h"
 #include "suite/objects/sessions.h"
-#include "suite/objects/traced_call.h"
 #include "suite/trace/call_trace.h"
 
 namespace torvane::host {

@@ -12,9 +12,9 @@
 #include "host/session_file.h"
 #include "platform/automation/component_registry.h"
 #include "suite/admin/suite_admin.h"
+#include "suite/calls/property_store.h"
+#include "suite/calls/session_string.h"
 #include "suite/controls/register_controls.h"
-#include "suite/objects/property_store.h"
-#include "suite/objects/session_string.h"
 #include "suite/register_suite_components.h"
 #include "suite/store/store_location.h"
 

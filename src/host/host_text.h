@@ -8,7 +8,7 @@
 
 #include <fmt/format.h>
 
-#include "suite/i18n/suite_text.h"
+#include "suite/calls/suite_text.h"
 
 namespace torvane::host {
 

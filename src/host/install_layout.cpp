@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "suite/i18n/catalogues.h"
+#include "suite/catalogues/catalogues.h"
 
 namespace torvane::host {
 

@@ -4,8 +4,8 @@
 #include "host/host_session.h"
 #include "host/host_text.h"
 #include "platform/automation/conversions.h"
-#include "suite/objects/property_store.h"
-#include "suite/objects/session_string.h"
+#include "suite/calls/property_store.h"
+#include "suite/calls/session_string.h"
 #include "suite/objects/store_identity.h"
 
 namespace torvane::host {

@@ -10,7 +10,7 @@
 #include "platform/automation/conversions.h"
 #include "suite/admin/store_listing.h"
 #include "suite/admin/suite_admin.h"
-#include "suite/objects/property_store.h"
+#include "suite/calls/property_store.h"
 #include "suite/objects/sessions.h"
 
 namespace torvane::host {

@@ -10,8 +10,8 @@
 #include "host/host_text.h"
 #include "host/safe_name.h"
 #include "platform/suite/report_property_names.h"
+#include "suite/calls/traced_call.h"
 #include "suite/files/private_files.h"
-#include "suite/objects/traced_call.h"
 #include "suite/sheet/xlsx/xlsx_reader.h"
 #include "suite/sheet/xlsx/zip_archive.h"
 

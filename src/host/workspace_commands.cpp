@@ -6,7 +6,7 @@
 #include "host/function_cells.h"
 #include "host/host_error.h"
 #include "host/host_text.h"
-#include "suite/objects/traced_call.h"
+#include "suite/calls/traced_call.h"
 #include "suite/sheet/model/cell_ref.h"
 #include "suite/sheet/xlsx/xlsx_writer.h"
 

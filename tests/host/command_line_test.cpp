@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "host/command_line.h"
-#include "suite/objects/property_store.h"
+#include "suite/calls/property_store.h"
 
 namespace torvane::host {
 namespace {

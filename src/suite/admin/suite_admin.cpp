@@ -8,7 +8,7 @@
 #include <fmt/ranges.h>
 
 #include "platform/suite/report_cycles.h"
-#include "suite/i18n/suite_text.h"
+#include "suite/calls/suite_text.h"
 #include "suite/files/private_files.h"
 #include "suite/objects/companies.h"
 #include "suite/objects/company_keys.h"

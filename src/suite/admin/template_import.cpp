@@ -6,7 +6,7 @@
 #include <fmt/format.h>
 
 #include "suite/admin/suite_admin.h"
-#include "suite/i18n/suite_text.h"
+#include "suite/calls/suite_text.h"
 #include "suite/sheet/stored/stored_form.h"
 #include "suite/sheet/xlsx/xlsx_reader.h"
 #include "suite/sheet/xlsx/xlsx_writer.h"

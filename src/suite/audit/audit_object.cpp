@@ -7,9 +7,9 @@
 #include "platform/suite/prog_ids.h"
 #include "suite/audit/audit_record.h"
 #include "suite/audit/audit_rules.h"
-#include "suite/objects/findings.h"
-#include "suite/objects/traced_call.h"
+#include "suite/calls/traced_call.h"
 #include "suite/controls/spreadsheet_control.h"
+#include "suite/objects/findings.h"
 
 namespace torvane::suite {
 

@@ -1,8 +1,8 @@
 #include "suite/audit/audit_record.h"
 
 #include "platform/automation/conversions.h"
+#include "suite/calls/property_store.h"
 #include "suite/controls/spreadsheet_control.h"
-#include "suite/objects/property_store.h"
 #include "suite/objects/report_data.h"
 #include "suite/objects/sessions.h"
 #include "suite/objects/submissions.h"

@@ -4,11 +4,11 @@
 
 #include <fmt/format.h>
 
-#include "suite/i18n/suite_text.h"
-#include "suite/sheet/model/error_values.h"
+#include "suite/calls/suite_text.h"
 #include "suite/sheet/formula/formula_lexer.h"
 #include "suite/sheet/formula/formula_parser.h"
 #include "suite/sheet/formula/formula_values.h"
+#include "suite/sheet/model/error_values.h"
 
 namespace torvane::suite {
 namespace {

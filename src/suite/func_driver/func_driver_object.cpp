@@ -4,7 +4,7 @@
 
 #include "platform/automation/text.h"
 #include "platform/suite/prog_ids.h"
-#include "suite/objects/traced_call.h"
+#include "suite/calls/traced_call.h"
 #include "suite/sheet/model/error_values.h"
 
 namespace torvane::suite {

@@ -4,9 +4,9 @@
 #include "platform/forms/form.h"
 #include "platform/forms/ui_backend.h"
 #include "platform/suite/prog_ids.h"
-#include "suite/i18n/catalogues.h"
-#include "suite/i18n/suite_text.h"
-#include "suite/objects/traced_call.h"
+#include "suite/calls/suite_text.h"
+#include "suite/calls/traced_call.h"
+#include "suite/catalogues/catalogues.h"
 
 namespace torvane::suite {
 namespace {

@@ -6,7 +6,8 @@
 #include "platform/automation/text.h"
 #include "platform/services/message_service.h"
 #include "platform/suite/prog_ids.h"
-#include "suite/i18n/suite_text.h"
+#include "suite/calls/suite_text.h"
+#include "suite/calls/traced_call.h"
 #include "suite/objects/companies.h"
 #include "suite/objects/kept_catalogue.h"
 #include "suite/objects/report_data.h"
@@ -14,7 +15,6 @@
 #include "suite/objects/stored_content.h"
 #include "suite/objects/submissions.h"
 #include "suite/objects/template_catalogue.h"
-#include "suite/objects/traced_call.h"
 #include "suite/store/store_error.h"
 
 namespace torvane::suite {

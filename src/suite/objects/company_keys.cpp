@@ -10,8 +10,8 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/automation/date_functions.h"
+#include "suite/calls/suite_text.h"
 #include "suite/files/private_files.h"
-#include "suite/i18n/suite_text.h"
 #include "suite/objects/exchange_package.h"
 #include "suite/objects/passwords.h"
 #include "suite/store/iso_date.h"

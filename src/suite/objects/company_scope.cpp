@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "suite/i18n/suite_text.h"
+#include "suite/calls/suite_text.h"
 #include "suite/store/store_error.h"
 
 namespace torvane::suite {

@@ -4,10 +4,10 @@
 
 #include "platform/automation/conversions.h"
 #include "platform/suite/prog_ids.h"
-#include "suite/i18n/suite_text.h"
+#include "suite/calls/suite_text.h"
+#include "suite/calls/traced_call.h"
 #include "suite/objects/company_scope.h"
 #include "suite/objects/sessions.h"
-#include "suite/objects/traced_call.h"
 #include "suite/store/iso_date.h"
 #include "suite/store/store_error.h"
 

@@ -5,11 +5,11 @@
 #include "platform/automation/conversions.h"
 #include "platform/services/message_service.h"
 #include "platform/suite/prog_ids.h"
-#include "suite/objects/findings.h"
-#include "suite/i18n/suite_text.h"
+#include "suite/calls/suite_text.h"
+#include "suite/calls/traced_call.h"
 #include "suite/objects/company_scope.h"
+#include "suite/objects/findings.h"
 #include "suite/objects/sessions.h"
-#include "suite/objects/traced_call.h"
 #include "suite/store/store_error.h"
 
 namespace torvane::suite {

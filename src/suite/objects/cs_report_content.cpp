@@ -4,13 +4,13 @@
 
 #include "platform/services/message_service.h"
 #include "platform/suite/prog_ids.h"
-#include "suite/i18n/suite_text.h"
+#include "suite/calls/suite_text.h"
+#include "suite/calls/traced_call.h"
 #include "suite/objects/company_scope.h"
 #include "suite/objects/sessions.h"
+#include "suite/objects/stored_content.h"
 #include "suite/objects/submissions.h"
 #include "suite/objects/template_catalogue.h"
-#include "suite/objects/stored_content.h"
-#include "suite/objects/traced_call.h"
 #include "suite/store/store_error.h"
 
 namespace torvane::suite {

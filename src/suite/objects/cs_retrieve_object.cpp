@@ -1,13 +1,13 @@
 #include "suite/objects/cs_retrieve_object.h"
 
 #include "platform/suite/prog_ids.h"
+#include "suite/calls/traced_call.h"
 #include "suite/objects/companies.h"
 #include "suite/objects/company_scope.h"
 #include "suite/objects/kept_catalogue.h"
 #include "suite/objects/report_data.h"
 #include "suite/objects/sessions.h"
 #include "suite/objects/template_catalogue.h"
-#include "suite/objects/traced_call.h"
 #include "suite/store/iso_date.h"
 
 namespace torvane::suite {

@@ -3,13 +3,13 @@
 #include <fmt/format.h>
 
 #include "platform/suite/prog_ids.h"
-#include "suite/i18n/suite_text.h"
+#include "suite/calls/suite_text.h"
+#include "suite/calls/traced_call.h"
 #include "suite/objects/company_scope.h"
 #include "suite/objects/cs_item_data.h"
 #include "suite/objects/cs_relations.h"
 #include "suite/objects/cs_report_content.h"
 #include "suite/objects/sessions.h"
-#include "suite/objects/traced_call.h"
 #include "suite/store/store_error.h"
 
 namespace torvane::suite {

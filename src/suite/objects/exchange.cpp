@@ -6,8 +6,9 @@
 #include <fmt/format.h>
 
 #include "platform/automation/date_functions.h"
+#include "suite/calls/suite_text.h"
+#include "suite/calls/traced_call.h"
 #include "suite/files/private_files.h"
-#include "suite/i18n/suite_text.h"
 #include "suite/objects/companies.h"
 #include "suite/objects/company_keys.h"
 #include "suite/objects/findings.h"
@@ -16,7 +17,6 @@
 #include "suite/objects/stored_content.h"
 #include "suite/objects/submissions.h"
 #include "suite/objects/template_catalogue.h"
-#include "suite/objects/traced_call.h"
 #include "suite/store/iso_date.h"
 #include "suite/store/settings.h"
 #include "suite/store/store_error.h"

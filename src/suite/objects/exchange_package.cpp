@@ -11,7 +11,7 @@
 
 #include "platform/automation/date_functions.h"
 #include "platform/suite/report_cycles.h"
-#include "suite/i18n/suite_text.h"
+#include "suite/calls/suite_text.h"
 #include "suite/sheet/xlsx/zip_archive.h"
 #include "suite/store/iso_date.h"
 #include "suite/store/store_error.h"

@@ -2,7 +2,7 @@
 
 #include <sodium.h>
 
-#include "suite/i18n/suite_text.h"
+#include "suite/calls/suite_text.h"
 #include "suite/store/store_error.h"
 
 namespace torvane::suite {

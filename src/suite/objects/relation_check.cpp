@@ -6,7 +6,7 @@
 #include <fmt/format.h>
 
 #include "platform/automation/conversions.h"
-#include "suite/i18n/suite_text.h"
+#include "suite/calls/suite_text.h"
 #include "suite/objects/report_data.h"
 #include "suite/objects/stored_content.h"
 #include "suite/objects/template_catalogue.h"

@@ -5,8 +5,8 @@
 #include <fmt/format.h>
 
 #include "platform/automation/date_functions.h"
-#include "suite/i18n/suite_text.h"
 #include "platform/suite/report_cycles.h"
+#include "suite/calls/suite_text.h"
 #include "suite/objects/company_scope.h"
 #include "suite/objects/stored_content.h"
 #include "suite/objects/template_catalogue.h"

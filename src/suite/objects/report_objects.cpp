@@ -1,9 +1,9 @@
 #include "suite/objects/report_objects.h"
 
 #include "platform/suite/prog_ids.h"
+#include "suite/calls/traced_call.h"
 #include "suite/objects/report_data.h"
 #include "suite/objects/sessions.h"
-#include "suite/objects/traced_call.h"
 
 namespace torvane::suite {
 

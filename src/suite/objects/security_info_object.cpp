@@ -1,8 +1,8 @@
 #include "suite/objects/security_info_object.h"
 
 #include "platform/suite/prog_ids.h"
+#include "suite/calls/traced_call.h"
 #include "suite/objects/sessions.h"
-#include "suite/objects/traced_call.h"
 
 namespace torvane::suite {
 

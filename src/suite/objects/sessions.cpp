@@ -11,10 +11,10 @@
 #include <fmt/format.h>
 
 #include "platform/automation/date_functions.h"
-#include "suite/i18n/suite_text.h"
+#include "suite/calls/property_store.h"
+#include "suite/calls/session_string.h"
+#include "suite/calls/suite_text.h"
 #include "suite/objects/passwords.h"
-#include "suite/objects/property_store.h"
-#include "suite/objects/session_string.h"
 #include "suite/store/settings.h"
 #include "suite/store/store_error.h"
 

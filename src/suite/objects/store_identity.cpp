@@ -2,8 +2,8 @@
 
 #include <sodium.h>
 
+#include "suite/calls/traced_call.h"
 #include "suite/objects/sessions.h"
-#include "suite/objects/traced_call.h"
 #include "suite/store/database.h"
 #include "suite/store/settings.h"
 

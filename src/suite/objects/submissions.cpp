@@ -6,7 +6,7 @@
 #include <fmt/format.h>
 
 #include "platform/automation/date_functions.h"
-#include "suite/i18n/suite_text.h"
+#include "suite/calls/suite_text.h"
 #include "suite/objects/companies.h"
 #include "suite/objects/package_seal.h"
 #include "suite/objects/report_data.h"

@@ -3,7 +3,7 @@
 #include <fmt/format.h>
 
 #include "platform/automation/date_functions.h"
-#include "suite/i18n/suite_text.h"
+#include "suite/calls/suite_text.h"
 #include "suite/objects/stored_content.h"
 #include "suite/store/iso_date.h"
 #include "suite/store/store_error.h"

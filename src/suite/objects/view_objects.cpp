@@ -4,6 +4,7 @@
 
 #include "platform/services/message_service.h"
 #include "platform/suite/prog_ids.h"
+#include "suite/calls/traced_call.h"
 #include "suite/objects/companies.h"
 #include "suite/objects/exchange.h"
 #include "suite/objects/findings.h"
@@ -11,7 +12,6 @@
 #include "suite/objects/report_data.h"
 #include "suite/objects/sessions.h"
 #include "suite/objects/template_catalogue.h"
-#include "suite/objects/traced_call.h"
 #include "suite/store/store_error.h"
 
 namespace torvane::suite {

@@ -34,7 +34,7 @@ inline constexpr const char* kStoreSource = "Torvane.Store";
 
 // What the store has to tell a person about itself. The store knows no language: it raises the code with its
 // arguments, and the business objects put it into the process's language where they turn failures into
-// ComErrors (suite/objects/traced_call.h). Its description is the store's own diagnostic, for logs and tests.
+// ComErrors (suite/calls/traced_call.h). Its description is the store's own diagnostic, for logs and tests.
 enum class StoreFault {
     kMissing,         // no store at the path; argument: the path (or the server location, as messages show it)
     kBusy,            // another process held the store for longer than the busy timeout

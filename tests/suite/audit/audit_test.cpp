@@ -8,7 +8,7 @@
 #include "platform/suite/prog_ids.h"
 #include "suite/audit/audit_object.h"
 #include "suite/audit/audit_rules.h"
-#include "suite/objects/property_store.h"
+#include "suite/calls/property_store.h"
 #include "suite/controls/spreadsheet_control.h"
 #include "suite/sheet/stored/stored_form.h"
 #include "support/fake_sheet_controls.h"

@@ -5,10 +5,10 @@
 
 #include "localisation/resource_strings.h"
 #include "platform/forms/form.h"
-#include "support/recording_ui.h"
-#include "suite/i18n/catalogues.h"
-#include "suite/objects/property_store.h"
+#include "suite/calls/property_store.h"
+#include "suite/catalogues/catalogues.h"
 #include "suite/suite_fixture.h"
+#include "support/recording_ui.h"
 
 namespace torvane::suite {
 namespace {

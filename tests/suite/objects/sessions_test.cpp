@@ -6,14 +6,14 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/automation/date_functions.h"
-#include "suite/admin/suite_admin.h"
 #include "platform/automation/component_registry.h"
+#include "platform/automation/date_functions.h"
 #include "platform/suite/prog_ids.h"
 #include "platform/suite/rpt_content_info.h"
+#include "suite/admin/suite_admin.h"
+#include "suite/calls/property_store.h"
+#include "suite/calls/session_string.h"
 #include "suite/objects/cs_retrieve_object.h"
-#include "suite/objects/property_store.h"
-#include "suite/objects/session_string.h"
 #include "suite/store/store_error.h"
 #include "suite/store/store_pool.h"
 #include "suite/suite_fixture.h"

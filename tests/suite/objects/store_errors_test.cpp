@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "suite/objects/property_store.h"
-#include "suite/objects/traced_call.h"
+#include "suite/calls/property_store.h"
+#include "suite/calls/traced_call.h"
 #include "suite/store/store_error.h"
 #include "suite/store/store_pool.h"
 #include "suite/suite_fixture.h"

@@ -9,8 +9,8 @@
 
 #include <fmt/format.h>
 
-#include "suite/objects/property_store.h"
-#include "suite/objects/traced_call.h"
+#include "suite/calls/property_store.h"
+#include "suite/calls/traced_call.h"
 #include "suite/store/store_pool.h"
 #include "suite/suite_fixture.h"
 #include "support/pg_cluster.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "suite/objects/traced_call.h"
+#include "suite/calls/traced_call.h"
 #include "suite/store/postgres_database.h"
 #include "suite/store/store_error.h"
 

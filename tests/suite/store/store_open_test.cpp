@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include "suite/objects/traced_call.h"
+#include "suite/calls/traced_call.h"
 #include "suite/store/store_error.h"
 #include "suite/store/store_pool.h"
 #include "suite/suite_fixture.h"

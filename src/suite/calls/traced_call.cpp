@@ -1,10 +1,10 @@
-#include "suite/objects/traced_call.h"
+#include "suite/calls/traced_call.h"
 
 #include <fmt/args.h>
 #include <fmt/format.h>
 
-#include "suite/i18n/suite_text.h"
-#include "suite/objects/session_string.h"
+#include "suite/calls/session_string.h"
+#include "suite/calls/suite_text.h"
 #include "suite/sheet/formula/calculation_limits.h"
 
 namespace torvane::suite {

@@ -1,4 +1,4 @@
-#include "suite/objects/session_string.h"
+#include "suite/calls/session_string.h"
 
 #include <fmt/format.h>
 

@@ -1,4 +1,4 @@
-#include "suite/i18n/catalogues.h"
+#include "suite/catalogues/catalogues.h"
 
 #include <fmt/format.h>
 

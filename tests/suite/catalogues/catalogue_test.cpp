@@ -1,5 +1,5 @@
 // The gettext catalogues: the reader, a broken catalogue's line, and that both translate every text.
-#include "suite/i18n/po_catalogue.h"
+#include "suite/catalogues/po_catalogue.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "suite/i18n/suite_text.h"
+#include "suite/calls/suite_text.h"
 
 #include "platform/automation/conversions.h"
-#include "suite/i18n/catalogues.h"
-#include "suite/objects/property_store.h"
+#include "suite/calls/property_store.h"
+#include "suite/catalogues/catalogues.h"
 
 namespace torvane::suite {
 

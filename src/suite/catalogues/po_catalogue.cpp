@@ -1,4 +1,4 @@
-#include "suite/i18n/po_catalogue.h"
+#include "suite/catalogues/po_catalogue.h"
 
 #include <cctype>
 #include <fstream>

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "suite/i18n/po_catalogue.h"
+#include "suite/catalogues/po_catalogue.h"
 
 namespace torvane::suite {
 

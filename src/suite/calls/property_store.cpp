@@ -1,8 +1,8 @@
-#include "suite/objects/property_store.h"
+#include "suite/calls/property_store.h"
 
 #include "platform/os/os.h"
 #include "platform/suite/prog_ids.h"
-#include "suite/objects/traced_call.h"
+#include "suite/calls/traced_call.h"
 
 namespace torvane::suite {
 namespace {
