@@ -1,6 +1,7 @@
 #include "suite/controls/workbook_control.h"
 
 #include "platform/automation/text.h"
+#include "platform/automation/translated_text.h"
 #include "suite/sheet/model/sheet_error.h"
 #include "suite/sheet/xlsx/xlsx_reader.h"
 #include "suite/sheet/xlsx/xlsx_writer.h"
@@ -11,12 +12,13 @@ namespace {
 constexpr std::string_view kDisableNameProtect = "DisableNameProtect";
 
 void RequireKnownSwitch(const std::string& name) {
-    if (!EqualsNoCase(name, kDisableNameProtect)) RaiseError(errc::kInvalidCall, "工作簿没有这个开关：" + name);
+    if (!EqualsNoCase(name, kDisableNameProtect))
+        RaiseError(errc::kInvalidCall, TranslatedText("工作簿没有这个开关：{0}", name));
 }
 
 const DefinedName& RequireName(const Workbook& book, NameScope scope, std::string_view name) {
     const DefinedName* found = book.Names(scope).Find(name);
-    if (!found) RaiseSheetError(sheet_errc::kNoSuchName, "没有这个名称：" + std::string(name));
+    if (!found) RaiseSheetError(sheet_errc::kNoSuchName, TranslatedText("没有这个名称：{0}", name));
     return *found;
 }
 

@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "platform/automation/com_error.h"
+#include "platform/automation/translated_text.h"
 #include "platform/suite/prog_ids.h"
 #include "suite/sheet/model/number_text.h"
 #include "platform/automation/utf8.h"
@@ -18,7 +19,7 @@ namespace {
 constexpr std::string_view kPrefix = "ENCODE_";
 
 [[noreturn]] void NoEncoding(std::string_view text) {
-    RaiseError(errc::kInvalidCall, "不是工作簿属性值的编码：" + std::string(text));
+    RaiseError(errc::kInvalidCall, TranslatedText("不是工作簿属性值的编码：{0}", text));
 }
 
 bool IsUnreserved(unsigned char c) {

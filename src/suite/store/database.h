@@ -39,16 +39,18 @@ public:
     [[nodiscard]] virtual double Double(int column) const = 0;
     [[nodiscard]] virtual std::string Text(int column) const = 0;
     [[nodiscard]] virtual Bytes Blob(int column) const = 0;
-    // Ends the run: clears the bindings and the rows and hands the statement back to its cache (or frees one
-    // that was made outside it).
+    // Ends the run: clears the bindings and the rows, and hands a cached statement back to its cache.
     virtual void Release() noexcept = 0;
 };
 
-// A prepared statement in use: bind, step, read columns. Ending the Query releases the statement.
+// A prepared statement in use: bind, step, read columns. Ending the Query releases the statement; a one-shot
+// statement, made because the cached one is still being stepped further up the call, ends with it.
 class Query {
 public:
-    explicit Query(Statement* statement) : statement_(statement) {}
-    Query(Query&& other) noexcept : statement_(other.statement_) { other.statement_ = nullptr; }
+    explicit Query(Statement& cached) : statement_(&cached) {}
+    explicit Query(std::unique_ptr<Statement> oneShot) : oneShot_(std::move(oneShot)), statement_(oneShot_.get()) {}
+    Query(Query&& other) noexcept
+        : oneShot_(std::move(other.oneShot_)), statement_(std::exchange(other.statement_, nullptr)) {}
     Query& operator=(Query&&) = delete;
     ~Query() {
         if (statement_) statement_->Release();
@@ -81,6 +83,7 @@ public:
     [[nodiscard]] Statement& Underlying() const { return *statement_; }
 
 private:
+    std::unique_ptr<Statement> oneShot_;  // declared first: released by the destructor's body, freed after it
     Statement* statement_;
 };
 

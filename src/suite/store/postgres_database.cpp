@@ -116,8 +116,8 @@ std::string PostgresSql(std::string_view sql, int& paramCount) {
 // read further up the call gets a statement of its own with the same server name.
 class PostgresDatabase::ServerStatement final : public Statement {
 public:
-    ServerStatement(PostgresDatabase& database, std::string name, int paramCount, bool owned)
-        : database_(database), name_(std::move(name)), owned_(owned), values_(paramCount), lengths_(paramCount),
+    ServerStatement(PostgresDatabase& database, std::string name, int paramCount)
+        : database_(database), name_(std::move(name)), values_(paramCount), lengths_(paramCount),
           formats_(paramCount), bound_(paramCount) {}
     ~ServerStatement() override { PQclear(result_); }
 
@@ -214,10 +214,6 @@ public:
 
     void Release() noexcept override {
         if (database_.pending_ == this) database_.pending_ = nullptr;
-        if (owned_) {
-            delete this;
-            return;
-        }
         PQclear(result_);
         result_ = nullptr;
         rows_ = row_ = 0;
@@ -273,7 +269,6 @@ private:
 
     PostgresDatabase& database_;
     std::string name_;
-    bool owned_;
     bool inUse_ = false;
     bool adopted_ = false;
     std::vector<std::string> values_;
@@ -602,13 +597,13 @@ Query PostgresDatabase::Prepare(std::string_view sql) {
         std::string name = fmt::format("t{}", cache_.size() + 1);
         Sending();
         PQclear(Check(PQprepare(connection_, name.c_str(), text.c_str(), 0, nullptr)));
-        it = cache_.emplace(std::string(sql), std::make_unique<ServerStatement>(*this, std::move(name), paramCount, false))
+        it = cache_.emplace(std::string(sql), std::make_unique<ServerStatement>(*this, std::move(name), paramCount))
                  .first;
     }
     ServerStatement& cached = *it->second;
-    if (cached.InUse()) return Query(new ServerStatement(*this, cached.Name(), cached.ParamCount(), true));
+    if (cached.InUse()) return Query(std::make_unique<ServerStatement>(*this, cached.Name(), cached.ParamCount()));
     cached.Take();
-    return Query(&cached);
+    return Query(cached);
 }
 
 void PostgresDatabase::Execute(std::string_view sql) {

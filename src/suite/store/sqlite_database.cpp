@@ -44,8 +44,7 @@ uint64_t NextSerial() {
 // A statement of the cache, or one made for a single use while the cached one is still being stepped.
 class SqliteDatabase::CachedStatement final : public Statement {
 public:
-    CachedStatement(SqliteDatabase& database, sqlite3_stmt* statement, bool owned)
-        : database_(database), statement_(statement), owned_(owned) {}
+    CachedStatement(SqliteDatabase& database, sqlite3_stmt* statement) : database_(database), statement_(statement) {}
     ~CachedStatement() override { sqlite3_finalize(statement_); }
 
     bool InUse() const { return inUse_; }
@@ -86,10 +85,6 @@ public:
     }
 
     void Release() noexcept override {
-        if (owned_) {
-            delete this;
-            return;
-        }
         sqlite3_reset(statement_);
         sqlite3_clear_bindings(statement_);
         inUse_ = false;
@@ -102,7 +97,6 @@ private:
 
     SqliteDatabase& database_;
     sqlite3_stmt* statement_;
-    bool owned_;
     bool inUse_ = false;
 };
 
@@ -162,7 +156,7 @@ Query SqliteDatabase::Prepare(std::string_view sql) {
                                         &statement, nullptr);
             rc != SQLITE_OK)
             Fail(rc);
-        it = cache_.emplace(std::string(sql), std::make_unique<CachedStatement>(*this, statement, false)).first;
+        it = cache_.emplace(std::string(sql), std::make_unique<CachedStatement>(*this, statement)).first;
     }
     CachedStatement& cached = *it->second;
     // A statement that writes runs outside the snapshot, as it always has, in a transaction of its own.
@@ -173,10 +167,10 @@ Query SqliteDatabase::Prepare(std::string_view sql) {
         if (int rc = sqlite3_prepare_v2(handle_, sql.data(), static_cast<int>(sql.size()), &statement, nullptr);
             rc != SQLITE_OK)
             Fail(rc);
-        return Query(new CachedStatement(*this, statement, true));
+        return Query(std::make_unique<CachedStatement>(*this, statement));
     }
     cached.Take();
-    return Query(&cached);
+    return Query(cached);
 }
 
 void SqliteDatabase::Execute(std::string_view sql) {

@@ -1,16 +1,19 @@
 // The gettext catalogues: the reader, a broken catalogue's line, and that both translate every text.
-#include "suite/catalogues/po_catalogue.h"
-
-#include <gtest/gtest.h>
-
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 #include <set>
 #include <sstream>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
 
 #include "platform/automation/com_error.h"
 #include "platform/automation/text.h"
+#include "suite/catalogues/po_catalogue.h"
 #include "suite/objects/rights.h"
 
 namespace torvane::suite {
@@ -97,12 +100,17 @@ void AddLiterals(const std::regex& pattern, const std::string& folder, std::set<
     }
 }
 
-// Every text literal that the component hands to LoadResString, and the suite and the host to SuiteText and
-// HostText, without its surrounding blanks.
+// The opening of a call that puts a built-in text into the person's language: the component's LoadResString,
+// the suite's and the host's SuiteText, HostText and Text, the lower layers' TranslatedText, and a
+// recalculation's limit, which the suite words from its built-in pattern. The administration refuses through
+// RefuseChange(number, "text", ...), a relation through refuseRelation("text").
+constexpr const char* kTranslationCall =
+    R"re((?:\b(?:LoadResString|SuiteText|HostText|Text|TranslatedText|CalculationLimitError|refuseRelation)\(|RefuseChange\([^,"()]+,)\s*)re";
+
+// Every text literal that the component hands to LoadResString, the suite and the host to SuiteText, HostText
+// or Text, and the lower layers to TranslatedText, without its surrounding blanks.
 std::set<std::string> ComponentTexts() {
-    // The administration refuses through RefuseChange(number, "text", ...), a relation through refuseRelation("text").
-    const std::regex call(
-        R"re((?:LoadResString\(|SuiteText\(|HostText\(|RefuseChange\([^,"()]+,|refuseRelation\()\s*"((?:[^"\\]|\\.)*)")re");
+    const std::regex call(std::string(kTranslationCall) + R"re("((?:[^"\\]|\\.)*)")re");
     std::set<std::string> texts;
     for (const char* folder : {"component", "dataservices", "workbook", "dialogs", "localisation", "suite", "host", "calc"})
         AddLiterals(call, folder, texts);
@@ -118,6 +126,58 @@ std::set<std::string> SuiteWords() {
     AddLiterals(std::regex(R"re(case StoreFault::\w+: return "((?:[^"\\]|\\.)*)")re"), "suite/objects", texts);
     for (const auto& right : kRights) texts.insert(std::string(right.act));
     return texts;
+}
+
+// True for a literal that holds a CJK character or punctuation (U+3000 to U+9FFF, and the full-width forms).
+bool HoldsCjk(std::string_view literal) {
+    for (size_t i = 0; i < literal.size(); ++i) {
+        const auto lead = static_cast<unsigned char>(literal[i]);
+        if (lead >= 0xE3 && lead <= 0xE9) return true;
+        if (lead == 0xEF && i + 1 < literal.size() && static_cast<unsigned char>(literal[i + 1]) >= 0xBC) return true;
+    }
+    return false;
+}
+
+// The string literals of a source line before its comment, each with the code before it on the line.
+std::vector<std::pair<std::string, std::string>> LiteralsOf(const std::string& line) {
+    std::vector<std::pair<std::string, std::string>> literals;
+    for (size_t i = 0; i < line.size(); ++i) {
+        if (line.compare(i, 2, "//") == 0) break;
+        // A character literal ('"' among them); a quote after a digit separates digits.
+        if (line[i] == '\'' && (i == 0 || !std::isalnum(static_cast<unsigned char>(line[i - 1])))) {
+            for (++i; i < line.size() && line[i] != '\''; ++i)
+                if (line[i] == '\\') ++i;
+            continue;
+        }
+        if (line[i] != '"') continue;
+        const size_t start = i;
+        for (++i; i < line.size() && line[i] != '"'; ++i)
+            if (line[i] == '\\') ++i;
+        literals.emplace_back(line.substr(start + 1, i - start - 1), line.substr(0, start));
+    }
+    return literals;
+}
+
+// The Chinese literals below src/folder that no translation call takes, as "file:line: literal".
+std::vector<std::string> UntranslatedCjk(const std::string& folder) {
+    // Number format codes and the words of a typed date are the spreadsheet's syntax, not texts for a person.
+    const std::set<std::string> syntax = {"number_format.cpp", "number_input.cpp", "number_formats.cpp"};
+    const std::regex opened(std::string(kTranslationCall) + "$");
+    std::vector<std::string> found;
+    for (const auto& entry : fs::recursive_directory_iterator(fs::path(TORVANE_SOURCE_DIR) / "src" / folder)) {
+        if (entry.path().extension() != ".cpp" && entry.path().extension() != ".h") continue;
+        if (syntax.contains(entry.path().filename().string())) continue;
+        std::ifstream in(entry.path());
+        int number = 0;
+        for (std::string line; std::getline(in, line);) {
+            ++number;
+            for (const auto& [literal, before] : LiteralsOf(line))
+                if (HoldsCjk(literal) && !std::regex_search(before, opened))
+                    found.push_back(fs::relative(entry.path(), TORVANE_SOURCE_DIR).string() + ":" +
+                                    std::to_string(number) + ": " + literal);
+        }
+    }
+    return found;
 }
 
 PoCatalogue Catalogue(const char* language) {
@@ -140,6 +200,18 @@ TEST(CatalogueCompletenessTest, TheSuitesOwnWordsAreTranslated) {
         const PoCatalogue catalogue = Catalogue(language);
         for (const auto& text : texts) EXPECT_NE(catalogue.Find(text), nullptr) << language << " lacks \"" << text << "\"";
     }
+}
+
+TEST(CatalogueCompletenessTest, TheWorkbookEngineAndItsControlsWordEveryChineseTextThroughATranslation) {
+    const auto literals = LiteralsOf(R"(Raise(Text("名称：{0}", x), '"', "另"); // "注释")");
+    ASSERT_EQ(literals.size(), 2u) << "the scan of a line is broken";
+    const std::regex opened(std::string(kTranslationCall) + "$");
+    EXPECT_TRUE(HoldsCjk(literals[0].first) && std::regex_search(literals[0].second, opened));
+    EXPECT_TRUE(HoldsCjk(literals[1].first) && !std::regex_search(literals[1].second, opened));
+    for (const char* folder :
+         {"suite/sheet/model", "suite/sheet/formula", "suite/sheet/xlsx", "suite/sheet/stored", "suite/sheet_components",
+          "suite/controls"})
+        for (const auto& literal : UntranslatedCjk(folder)) ADD_FAILURE() << "not translated: " << literal;
 }
 
 TEST(CatalogueCompletenessTest, BothCataloguesTranslateTheSameTexts) {

@@ -5,9 +5,10 @@
 
 #include <fmt/format.h>
 
+#include "platform/automation/translated_text.h"
+#include "platform/automation/utf8.h"
 #include "suite/sheet/model/error_values.h"
 #include "suite/sheet/model/sheet_error.h"
-#include "platform/automation/utf8.h"
 
 namespace torvane::suite {
 namespace {
@@ -34,7 +35,7 @@ bool IsModelValue(const Variant& value) {
 // where it comes in, rather than written where it would spoil the workbook.
 const Variant& RequireUtf8(const Variant& value) {
     if (value.IsString() && !IsValidUtf8(value.StringValue()))
-        RaiseSheetError(sheet_errc::kInvalidText, "文本不是有效的 UTF-8 编码，不能写入单元格。");
+        RaiseSheetError(sheet_errc::kInvalidText, TranslatedText("文本不是有效的 UTF-8 编码，不能写入单元格。"));
     return value;
 }
 
@@ -113,7 +114,8 @@ void Sheet::SetValue(CellRef ref, const Variant& value) {
 void Sheet::SetFormula(CellRef ref, std::string_view formula, const Variant& cachedValue) {
     if (formula.empty() || formula == "=") return SetValue(ref, cachedValue);
     Variant cellValue = CellValueOf(cachedValue);
-    if (!IsValidUtf8(formula)) RaiseSheetError(sheet_errc::kInvalidText, "公式不是有效的 UTF-8 编码，不能写入单元格。");
+    if (!IsValidUtf8(formula))
+        RaiseSheetError(sheet_errc::kInvalidText, TranslatedText("公式不是有效的 UTF-8 编码，不能写入单元格。"));
     Cell& cell = Place(ref);
     cell.value = std::move(cellValue);
     cell.formula = formula.front() == '=' ? std::string(formula) : fmt::format("={}", formula);

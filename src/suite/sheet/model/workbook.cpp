@@ -1,7 +1,8 @@
 #include "suite/sheet/model/workbook.h"
 
-#include "suite/sheet/model/sheet_error.h"
+#include "platform/automation/translated_text.h"
 #include "platform/automation/utf8.h"
+#include "suite/sheet/model/sheet_error.h"
 
 namespace torvane::suite {
 namespace {
@@ -58,7 +59,7 @@ std::optional<size_t> Workbook::FindSheet(std::string_view name) const {
 
 Sheet& Workbook::AddSheet(std::string name) {
     if (!IsValidSheetName(name) || FindSheet(name))
-        RaiseSheetError(sheet_errc::kInvalidName, "工作表名称无效或已被使用：" + name);
+        RaiseSheetError(sheet_errc::kInvalidName, TranslatedText("工作表名称无效或已被使用：{0}", name));
     return sheets_.emplace_back(std::move(name));
 }
 
@@ -75,17 +76,20 @@ const DefinedName* Workbook::ResolveName(size_t sheet, std::string_view name) co
 }
 
 void Workbook::RequireUtf8(std::string_view text) {
-    if (!IsValidUtf8(text)) RaiseSheetError(sheet_errc::kInvalidText, "名称的内容不是有效的 UTF-8 编码。");
+    if (!IsValidUtf8(text))
+        RaiseSheetError(sheet_errc::kInvalidText, TranslatedText("名称的内容不是有效的 UTF-8 编码。"));
 }
 
 void Workbook::RequireNamesUnprotected() const {
-    if (!disableNameProtect_) RaiseSheetError(sheet_errc::kNamesProtected, "工作簿的名称受保护，不能修改。");
+    if (!disableNameProtect_)
+        RaiseSheetError(sheet_errc::kNamesProtected, TranslatedText("工作簿的名称受保护，不能修改。"));
 }
 
 void Workbook::DefineName(NameScope scope, DefinedName name) {
     RequireNamesUnprotected();
-    if (!IsValidDefinedName(name.name)) RaiseSheetError(sheet_errc::kInvalidName, "名称无效：" + name.name);
-    if (name.value == "=") RaiseSheetError(sheet_errc::kInvalidName, "名称的公式为空：" + name.name);
+    if (!IsValidDefinedName(name.name))
+        RaiseSheetError(sheet_errc::kInvalidName, TranslatedText("名称无效：{0}", name.name));
+    if (name.value == "=") RaiseSheetError(sheet_errc::kInvalidName, TranslatedText("名称的公式为空：{0}", name.name));
     RequireUtf8(name.value);
     RequireUtf8(name.comment);
     NameTable& names = MutableNames(scope);
@@ -96,8 +100,8 @@ void Workbook::DefineName(NameScope scope, DefinedName name) {
 void Workbook::SetNameValue(NameScope scope, std::string_view name, std::string_view value) {
     RequireNamesUnprotected();
     DefinedName* existing = MutableNames(scope).FindMutable(name);
-    if (!existing) RaiseSheetError(sheet_errc::kNoSuchName, "没有这个名称：" + std::string(name));
-    if (value == "=") RaiseSheetError(sheet_errc::kInvalidName, "名称的公式为空：" + std::string(name));
+    if (!existing) RaiseSheetError(sheet_errc::kNoSuchName, TranslatedText("没有这个名称：{0}", name));
+    if (value == "=") RaiseSheetError(sheet_errc::kInvalidName, TranslatedText("名称的公式为空：{0}", name));
     RequireUtf8(value);
     existing->value = NameValueFormula(value);
 }

@@ -1,12 +1,13 @@
 #include "suite/sheet/stored/byte_codec.h"
 
-#include "suite/sheet/model/sheet_error.h"
+#include "platform/automation/translated_text.h"
 #include "platform/automation/utf8.h"
+#include "suite/sheet/model/sheet_error.h"
 
 namespace torvane::suite::stored {
 
 void Damaged(std::string_view detail) {
-    RaiseSheetError(sheet_errc::kContentRefused, "工作簿内容已损坏，无法读取（" + std::string(detail) + "）。");
+    RaiseSheetError(sheet_errc::kContentRefused, TranslatedText("工作簿内容已损坏，无法读取（{0}）。", detail));
 }
 
 std::string ByteReader::Blob() {

@@ -9,11 +9,12 @@
 #include <string>
 #include <string_view>
 
+#include "platform/automation/translated_text.h"
+#include "platform/automation/utf8.h"
 #include "suite/sheet/formula/content_limits.h"
 #include "suite/sheet/model/error_values.h"
 #include "suite/sheet/model/merge_index.h"
 #include "suite/sheet/model/sheet_error.h"
-#include "platform/automation/utf8.h"
 #include "suite/sheet/stored/byte_codec.h"
 #include "suite/sheet/stored/checksum.h"
 #include "suite/sheet/stored/stored_fields.h"
@@ -590,17 +591,18 @@ struct CheckedContent {
 
 // The payload of content that is whole: ours, of a version this program reads, its length and checksum right.
 CheckedContent Checked(std::span<const uint8_t> content) {
-    if (!LooksLikeStoredForm(content)) Refuse("这不是工作簿的存储内容。");
-    if (content.size() < kHeaderSize + kTrailerSize) Refuse("工作簿内容不完整，无法读取。");
+    if (!LooksLikeStoredForm(content)) Refuse(TranslatedText("这不是工作簿的存储内容。"));
+    if (content.size() < kHeaderSize + kTrailerSize) Refuse(TranslatedText("工作簿内容不完整，无法读取。"));
     ByteReader header(content.first(kHeaderSize));
     header.Fixed(4);
     const auto version = static_cast<uint16_t>(header.Fixed(2));
     const auto flags = header.Fixed(2);
     const auto payloadLength = header.Fixed(4);
-    if (version > kStoredFormVersion || flags != 0) Refuse("工作簿内容由更新的版本保存，无法读取。");
+    if (version > kStoredFormVersion || flags != 0) Refuse(TranslatedText("工作簿内容由更新的版本保存，无法读取。"));
     if (version == 0) Damaged("version 0");
     if (payloadLength != content.size() - kHeaderSize - kTrailerSize) {
-        if (payloadLength > content.size() - kHeaderSize - kTrailerSize) Refuse("工作簿内容不完整，无法读取。");
+        if (payloadLength > content.size() - kHeaderSize - kTrailerSize)
+            Refuse(TranslatedText("工作簿内容不完整，无法读取。"));
         Damaged("length");
     }
     ByteReader trailer(content.last(kTrailerSize));

@@ -4,6 +4,7 @@
 // (--help, login, the listings). The program is not linked with libzip; it defines the members of libzip that
 // it calls, and each hands the call to libzip's own, found in the loaded library on its first use. They stay
 // hidden, so that libzip's calls among its own members never come back here.
+#include "platform/automation/translated_text.h"
 #include "platform/os/on_demand_library.h"
 #include "suite/sheet/model/sheet_error.h"
 
@@ -25,8 +26,9 @@ Function* Resolved(const char* name) {
     try {
         return Libzip().Function<Function>(name);
     } catch (const LibraryUnavailable& failure) {
-        RaiseSheetError(sheet_errc::kContentRefused,
-                        "无法载入 libzip（" + std::string(failure.what()) + "），工作簿不能读写。请安装 Debian 软件包 libzip4。");
+        RaiseSheetError(
+            sheet_errc::kContentRefused,
+            TranslatedText("无法载入 libzip（{0}），工作簿不能读写。请安装 Debian 软件包 libzip4。", failure.what()));
     }
 }
 

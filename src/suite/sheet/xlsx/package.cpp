@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "platform/automation/translated_text.h"
 #include "suite/sheet/formula/content_limits.h"
 #include "suite/sheet/model/sheet_error.h"
 #include "suite/sheet/xlsx/ooxml_names.h"
@@ -85,7 +86,7 @@ private:
 }  // namespace
 
 void RefuseContent(std::string_view detail) {
-    RaiseSheetError(sheet_errc::kContentRefused, "工作簿内容无法读取（" + std::string(detail) + "）。");
+    RaiseSheetError(sheet_errc::kContentRefused, TranslatedText("工作簿内容无法读取（{0}）。", detail));
 }
 
 std::string RelationshipPartOf(const std::string& part) {

@@ -2,6 +2,8 @@
 // sheet (with its comments and their notes' drawing), the shared strings, the styles, the document
 // property parts, and every kept part with its relationships. Relationship ids and part names of our own
 // are chosen so as not to meet those of the kept parts, which keep theirs.
+#include "suite/sheet/xlsx/xlsx_writer.h"
+
 #include <map>
 #include <set>
 #include <string>
@@ -10,6 +12,7 @@
 
 #include <fmt/format.h>
 
+#include "platform/automation/translated_text.h"
 #include "suite/sheet/formula/formula_file_form.h"
 #include "suite/sheet/model/sheet_error.h"
 #include "suite/sheet/xlsx/comments_part.h"
@@ -21,7 +24,6 @@
 #include "suite/sheet/xlsx/sheet_part.h"
 #include "suite/sheet/xlsx/styles_part.h"
 #include "suite/sheet/xlsx/workbook_order.h"
-#include "suite/sheet/xlsx/xlsx_writer.h"
 
 namespace torvane::suite {
 namespace {
@@ -259,7 +261,7 @@ void AddDynamicArrayMetadata(PackageWriter& package, PartNames& names, const std
 
 Bytes WriteXlsx(const Workbook& book) {
     if (book.SheetCount() == 0)
-        RaiseSheetError(sheet_errc::kContentRefused, "工作簿没有工作表，无法生成其内容。");
+        RaiseSheetError(sheet_errc::kContentRefused, TranslatedText("工作簿没有工作表，无法生成其内容。"));
     const WorkbookDesign& design = book.Design();
     PackageWriter package;
     PartNames names(design.kept);

@@ -1,9 +1,10 @@
 #include "suite/sheet/xlsx/zip_archive.h"
 
-#include <zip.h>
-
 #include <algorithm>
 
+#include <zip.h>
+
+#include "platform/automation/translated_text.h"
 #include "suite/sheet/formula/content_limits.h"
 #include "suite/sheet/model/sheet_error.h"
 
@@ -11,11 +12,11 @@ namespace torvane::suite {
 namespace {
 
 [[noreturn]] void NotAnArchive(std::string_view detail) {
-    RaiseSheetError(sheet_errc::kContentRefused, "工作簿内容无法读取（" + std::string(detail) + "）。");
+    RaiseSheetError(sheet_errc::kContentRefused, TranslatedText("工作簿内容无法读取（{0}）。", detail));
 }
 
 [[noreturn]] void WriteFailed(std::string_view detail) {
-    RaiseSheetError(sheet_errc::kContentRefused, "工作簿内容无法生成（" + std::string(detail) + "）。");
+    RaiseSheetError(sheet_errc::kContentRefused, TranslatedText("工作簿内容无法生成（{0}）。", detail));
 }
 
 constexpr zip_uint16_t kDosDate1980 = (0 << 9) | (1 << 5) | 1;
