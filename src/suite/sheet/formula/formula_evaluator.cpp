@@ -144,19 +144,25 @@ Variant FormulaEvaluator::Evaluate(const FormulaNode& tree, size_t sheet) {
     return Evaluate(tree, context);
 }
 
+struct FormulaEvaluator::ModeScope {
+    ModeScope(FormulaEvaluator& evaluator, bool arrayMode)
+        : evaluator(evaluator), depth(evaluator.nameDepth_), arrayModeBefore(evaluator.arrayMode_) {
+        evaluator.arrayMode_ = arrayMode;
+    }
+    ~ModeScope() {
+        evaluator.nameDepth_ = depth;
+        evaluator.arrayMode_ = arrayModeBefore;
+    }
+    ModeScope(const ModeScope&) = delete;
+    ModeScope& operator=(const ModeScope&) = delete;
+
+    FormulaEvaluator& evaluator;
+    int depth;
+    bool arrayModeBefore;
+};
+
 Variant FormulaEvaluator::Evaluate(const FormulaNode& tree, const EvalContext& context) {
-    const int depthBefore = nameDepth_;
-    const bool arrayModeBefore = arrayMode_;
-    struct Restore {
-        FormulaEvaluator& evaluator;
-        int depth;
-        bool arrayMode;
-        ~Restore() {
-            evaluator.nameDepth_ = depth;
-            evaluator.arrayMode_ = arrayMode;
-        }
-    } restore{*this, depthBefore, arrayModeBefore};
-    arrayMode_ = false;
+    const ModeScope scope(*this, false);
     try {
         Variant value = ValueOf(Eval(tree, context), context);
         return value.IsEmpty() ? Variant(0.0) : value;
@@ -166,18 +172,7 @@ Variant FormulaEvaluator::Evaluate(const FormulaNode& tree, const EvalContext& c
 }
 
 Matrix FormulaEvaluator::EvaluateArray(const FormulaNode& tree, const EvalContext& context) {
-    const int depthBefore = nameDepth_;
-    const bool arrayModeBefore = arrayMode_;
-    struct Restore {
-        FormulaEvaluator& evaluator;
-        int depth;
-        bool arrayMode;
-        ~Restore() {
-            evaluator.nameDepth_ = depth;
-            evaluator.arrayMode_ = arrayMode;
-        }
-    } restore{*this, depthBefore, arrayModeBefore};
-    arrayMode_ = true;
+    const ModeScope scope(*this, true);
     try {
         return ToMatrix(Eval(tree, context));
     } catch (const FormulaEvalError&) {

@@ -165,6 +165,8 @@ protected:
     [[nodiscard]] static AreaSummary Summarize(FormulaEvaluator& evaluator, const Area& area);
 
 private:
+    // Sets the array mode for one evaluation and gives back the mode and the names' depth at its end.
+    struct ModeScope;
     Variant EvaluateText(std::string_view formula, size_t sheet, std::optional<CellRef> cell);
     Operand Reference(const FormulaNode& node, const EvalContext& context);
     Operand ExternalReference(const FormulaNode& node, const EvalContext& context);

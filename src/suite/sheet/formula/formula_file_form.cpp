@@ -1,6 +1,7 @@
 #include "suite/sheet/formula/formula_file_form.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "suite/sheet/formula/formula_lexer.h"
@@ -12,18 +13,24 @@ namespace {
 
 constexpr std::string_view kPrefix = "_XLFN.";
 
+// The tokens of a formula's text without its equals sign, or none when it cannot be read.
+std::optional<std::vector<Token>> TokensOf(std::string_view body) {
+    try {
+        return FormulaLexer::Tokenize(body);
+    } catch (const FormulaLexError&) {
+        return std::nullopt;
+    }
+}
+
 // Calls the edit with the byte range and upper-case name of every function name in the formula; the
 // formula's own text with the edits made, or the formula unchanged when it cannot be read.
 template <class Edit>
 std::string EditFunctionNames(std::string_view formula, Edit&& edit) {
     const bool equals = !formula.empty() && formula.front() == '=';
     const std::string_view body = equals ? formula.substr(1) : formula;
-    std::vector<Token> tokens;
-    try {
-        tokens = FormulaLexer::Tokenize(body);
-    } catch (const FormulaLexError&) {
-        return std::string(formula);
-    }
+    const std::optional<std::vector<Token>> read = TokensOf(body);
+    if (!read) return std::string(formula);
+    const std::vector<Token>& tokens = *read;
     std::string result(equals ? "=" : "");
     size_t copied = 0;
     for (size_t i = 0; i + 1 < tokens.size(); ++i) {
@@ -67,12 +74,9 @@ std::string WithAnchorArrays(std::string_view formula) {
     if (formula.find('#') == std::string_view::npos) return std::string(formula);
     const bool equals = !formula.empty() && formula.front() == '=';
     const std::string_view body = equals ? formula.substr(1) : formula;
-    std::vector<Token> tokens;
-    try {
-        tokens = FormulaLexer::Tokenize(body);
-    } catch (const FormulaLexError&) {
-        return std::string(formula);
-    }
+    const std::optional<std::vector<Token>> read = TokensOf(body);
+    if (!read) return std::string(formula);
+    const std::vector<Token>& tokens = *read;
     std::string result(equals ? "=" : "");
     size_t copied = 0;
     for (size_t i = 1; i < tokens.size(); ++i) {

@@ -107,14 +107,20 @@ Operand AverageIf(Arguments& args) {
     return AverageOf(matched);
 }
 
-Operand AverageIfs(Arguments& args) {
+// The numbers of the first argument's range where every (range, criterion) pair after it holds, as AVERAGEIFS,
+// MAXIFS and MINIFS take them: the ranges of one shape.
+std::optional<Variant> MatchedWhereAll(Arguments& args, Matched& matched) {
     const Operand& values = args[0];
     if (!IsRange(values)) return ErrorOf(cell_error::kValue);
     std::vector<CriteriaArea> pairs;
     if (auto error = CriteriaPairs(args, 1, pairs)) return *error;
     if (ShapeOf(values) != ShapeOf(pairs.front().range)) return ErrorOf(cell_error::kValue);
+    return SumWhere(args, pairs, values, matched);
+}
+
+Operand AverageIfs(Arguments& args) {
     Matched matched;
-    if (auto error = SumWhere(args, pairs, values, matched)) return *error;
+    if (auto error = MatchedWhereAll(args, matched)) return *error;
     return AverageOf(matched);
 }
 
@@ -186,13 +192,8 @@ Operand Rank(Arguments& args) {
 // 0 where none does.
 template <bool Greatest>
 Operand ExtremeIfs(Arguments& args) {
-    const Operand& values = args[0];
-    if (!IsRange(values)) return ErrorOf(cell_error::kValue);
-    std::vector<CriteriaArea> pairs;
-    if (auto error = CriteriaPairs(args, 1, pairs)) return *error;
-    if (ShapeOf(values) != ShapeOf(pairs.front().range)) return ErrorOf(cell_error::kValue);
     Matched matched;
-    if (auto error = SumWhere(args, pairs, values, matched)) return *error;
+    if (auto error = MatchedWhereAll(args, matched)) return *error;
     if (matched.summary.firstError) return ErrorOf(matched.summary.firstError);
     if (matched.summary.numbers == 0) return 0.0;
     return Greatest ? matched.summary.max : matched.summary.min;
