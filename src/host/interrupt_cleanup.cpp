@@ -32,6 +32,18 @@ sigset_t InterruptSignals() {
     return signals;
 }
 
+// Only while the process has the terminal: from the background the terminal belongs to another job, and
+// tcsetattr there would stop the process by SIGTTOU for good (the clean-up would never end). SIGTTOU stays
+// blocked in this thread in case the job is moved between the test and the call.
+void RestoreTerminal(const termios& terminal) {
+    if (::tcgetpgrp(STDIN_FILENO) != ::getpgrp()) return;
+    sigset_t stop;
+    sigemptyset(&stop);
+    sigaddset(&stop, SIGTTOU);
+    pthread_sigmask(SIG_BLOCK, &stop, nullptr);
+    ::tcsetattr(STDIN_FILENO, TCSANOW, &terminal);
+}
+
 }  // namespace
 
 void HandleInterrupts() {
@@ -54,7 +66,7 @@ void HandleInterrupts() {
                 }
             }
         }
-        if (terminal) ::tcsetattr(STDIN_FILENO, TCSANOW, &*terminal);
+        if (terminal) RestoreTerminal(*terminal);
         ::signal(signal, SIG_DFL);
         sigset_t taken;
         sigemptyset(&taken);
