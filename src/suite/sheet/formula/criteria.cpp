@@ -122,6 +122,22 @@ Criterion::Criterion(const Variant& criterion, DateSystem dates) {
     wildcards_ = HasWildcards(folded_);
 }
 
+namespace {
+
+// Whether a text in upper case is folded: as FoldName(text) == folded, without making the folded copy for
+// a text of ASCII alone, which is what most cells hold and what a conditional sum compares most often.
+bool EqualsFolded(std::string_view text, std::string_view folded) {
+    if (!std::all_of(text.begin(), text.end(), [](char c) { return (c & 0x80) == 0; })) return FoldName(text) == folded;
+    if (text.size() != folded.size()) return false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if ((c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c) != folded[i]) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 bool Criterion::Equals(const Variant& value) const {
     switch (kind_) {
         case Kind::Empty: return value.IsEmpty() || (value.IsString() && value.StringValue().empty());
@@ -133,6 +149,7 @@ bool Criterion::Equals(const Variant& value) const {
         case Kind::Error: return value.Type() == VarType::Error && value.ErrorCode() == error_;
         case Kind::Text: {
             if (!value.IsString()) return false;
+            if (!wildcards_) return EqualsFolded(value.StringValue(), folded_);
             const std::string folded = FoldName(value.StringValue());
             return wildcards_ ? MatchesWildcards(folded, folded_) : folded == folded_;
         }

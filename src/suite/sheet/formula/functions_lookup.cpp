@@ -27,20 +27,38 @@ public:
     [[nodiscard]] const Variant& At(int32_t position) const {
         return alongRow_ ? values_->At(fixed_, position) : values_->At(position, fixed_);
     }
+    // The index of the values by value that the recalculation keeps for the whole area this line lies in,
+    // and that area's width: the places of the index are counted row by row across it.
+    void Indexed(const CriteriaIndex* index, int32_t areaColumns) {
+        index_ = index;
+        areaColumns_ = areaColumns;
+    }
+    [[nodiscard]] const CriteriaIndex* Index() const { return index_; }
+    // The position in this line of a place of the index; nothing for a place in another line of the area.
+    [[nodiscard]] std::optional<int32_t> PositionOf(int64_t place) const {
+        const auto row = static_cast<int32_t>(place / areaColumns_), column = static_cast<int32_t>(place % areaColumns_);
+        if ((alongRow_ ? row : column) != fixed_) return std::nullopt;
+        return alongRow_ ? column : row;
+    }
 
 private:
     Matrix values_;
     bool alongRow_;
     int32_t fixed_, size_;
+    const CriteriaIndex* index_ = nullptr;
+    int32_t areaColumns_ = 1;
 };
 
 // The column (or, alongRow, the row) at that index from 0 of an area or array.
 Line LineOf(FormulaEvaluator& evaluator, const Operand& table, bool alongRow, int32_t index) {
     if (const auto* area = std::get_if<Area>(&table)) {
-        // A table that a recalculation keeps is read once for all the lookups into it; another only in the
-        // line searched.
-        if (Matrix kept = evaluator.KeptArray(*area))
-            return Line(kept, alongRow, index, alongRow ? area->Columns() : area->Rows());
+        // A table that a recalculation keeps is read once for all the lookups into it, and its index by
+        // value finds exact matches without a walk; another table is read only in the line searched.
+        if (Matrix kept = evaluator.KeptArray(*area)) {
+            Line line(kept, alongRow, index, alongRow ? area->Columns() : area->Rows());
+            line.Indexed(evaluator.KeptIndex(*area), area->Columns());
+            return line;
+        }
         Area part = *area;
         if (alongRow)
             part.first.row = part.last.row = area->first.row + index;
@@ -61,11 +79,39 @@ bool SameKind(const Variant& a, const Variant& b) {
     return a.Type() == b.Type();
 }
 
+// The first position holding a text or number, from the places of the area's index: a text's places are
+// those of its upper case, a number's those within a hair of it; each is checked as the walk would check it.
+std::optional<int32_t> FindIndexed(FormulaEvaluator& evaluator, const Line& line, const Variant& wanted,
+                                   const std::string& folded) {
+    const CriteriaIndex& index = *line.Index();
+    std::optional<int32_t> first;
+    auto consider = [&](int64_t place) {
+        evaluator.Charge(1);
+        const auto position = line.PositionOf(place);
+        if (!position || (first && *first <= *position)) return;
+        const Variant& value = line.At(*position);
+        if (SameKind(value, wanted) && CompareValues(value, wanted) == 0) first = position;
+    };
+    if (wanted.IsString()) {
+        if (const auto found = index.texts.find(folded); found != index.texts.end())
+            for (const int64_t place : found->second) consider(place);
+    } else {
+        const double number = wanted.DoubleValue();
+        const double margin = std::fabs(number) / (16777216.0 * 8388608.0);
+        auto it = std::lower_bound(index.numbers.begin(), index.numbers.end(), std::pair{number - margin, int64_t(-1)});
+        for (; it != index.numbers.end() && it->first <= number + margin; ++it) consider(it->second);
+    }
+    return first;
+}
+
 // The first position holding the value: texts without regard to letter case, with wildcards when the
 // wildcards flag says so.
 std::optional<int32_t> FindExact(FormulaEvaluator& evaluator, const Line& line, const Variant& wanted, bool wildcards) {
     const bool pattern = wildcards && wanted.IsString() && HasWildcards(wanted.StringValue());
     const std::string folded = wanted.IsString() ? FoldName(wanted.StringValue()) : std::string();
+    // Truth values are not in the index: the walk finds them.
+    if (!pattern && line.Index() && (wanted.IsString() || wanted.Type() == VarType::Double))
+        return FindIndexed(evaluator, line, wanted, folded);
     const int32_t kept = line.Kept();
     evaluator.Charge(uint64_t(kept));
     for (int32_t position = 0; position < kept; ++position) {

@@ -61,8 +61,13 @@ Variant CellValueOf(const Variant& value) {
 }
 
 const Cell* Sheet::Find(CellRef ref) const {
-    auto row = rows_.find(ref.row);
-    if (row == rows_.end()) return nullptr;
+    const Rows::value_type* row = lastRowFound_.Get();
+    if (!row || row->first != ref.row) {
+        const auto found = rows_.find(ref.row);
+        if (found == rows_.end()) return nullptr;
+        row = &*found;
+        lastRowFound_.Set(row);
+    }
     const auto& cells = row->second;
     auto it = std::lower_bound(cells.begin(), cells.end(), ref.column, ColumnLess);
     return it != cells.end() && it->column == ref.column ? &*it : nullptr;
@@ -175,7 +180,10 @@ void Sheet::DropIfBare(CellRef ref) {
     auto& cells = row->second;
     cells.erase(std::lower_bound(cells.begin(), cells.end(), ref.column, ColumnLess));
     --cellCount_;
-    if (cells.empty()) rows_.erase(row);
+    if (cells.empty()) {
+        lastRowFound_.Set(nullptr);
+        rows_.erase(row);
+    }
 }
 
 void Sheet::AppendRow(int32_t row, std::vector<Cell> cells) {

@@ -121,8 +121,36 @@ private:
 
     std::string name_;
     NameTable names_;
+    using Rows = std::map<int32_t, std::vector<Cell>>;
+    // The row that the last lookup found. A formula reads mostly the cells of its own row, and a
+    // recalculation goes row by row, so most lookups find their row here without a search of the map. A
+    // copy of the sheet starts without one, and sheets compare equal whatever they last looked up. Like the
+    // rest of a sheet, not for threads reading it at once.
+    class LastRowFound {
+    public:
+        LastRowFound() = default;
+        LastRowFound(const LastRowFound&) {}
+        // The rows moved away take their nodes along: neither sheet keeps the row.
+        LastRowFound(LastRowFound&& other) noexcept { other.row_ = nullptr; }
+        LastRowFound& operator=(const LastRowFound&) {
+            row_ = nullptr;
+            return *this;
+        }
+        LastRowFound& operator=(LastRowFound&& other) noexcept {
+            row_ = other.row_ = nullptr;
+            return *this;
+        }
+        friend bool operator==(const LastRowFound&, const LastRowFound&) { return true; }
+        [[nodiscard]] const Rows::value_type* Get() const { return row_; }
+        void Set(const Rows::value_type* row) const { row_ = row; }
+
+    private:
+        mutable const Rows::value_type* row_ = nullptr;
+    };
+
     // Rows by number, each with its cells in column order: loading appends, and a filled row stays short.
-    std::map<int32_t, std::vector<Cell>> rows_;
+    Rows rows_;
+    LastRowFound lastRowFound_;
     size_t cellCount_ = 0;
     std::map<CellRef, RichText> richTexts_;
     std::map<CellRef, CellRange> arrayFormulas_;

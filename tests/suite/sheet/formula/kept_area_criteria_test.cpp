@@ -44,6 +44,18 @@ const std::vector<std::string> kFormulas = {
     R"(=COUNTIFS(Data!$A$1:$A$60,"nothing"))",
     R"(=SUMIFS(Data!$C$1:$C$60,Data!$A$1:$A$60,"a*",Data!$B$1:$B$60,"<>East"))",
     R"(=COUNTIFS(Data!$A$1:$A$60,"",Data!$B$1:$B$60,"East"))",
+    // Exact lookups find their first match from the same kind of index.
+    R"(=VLOOKUP("aB",Data!$A$1:$D$60,3,FALSE))",
+    R"(=VLOOKUP(0.3,Data!$A$1:$D$60,3,FALSE))",
+    R"(=VLOOKUP(1,Data!$A$1:$D$60,3,FALSE))",
+    R"(=VLOOKUP("1",Data!$A$1:$D$60,3,FALSE))",
+    R"(=VLOOKUP(TRUE,Data!$A$1:$D$60,3,FALSE))",
+    R"(=VLOOKUP("west",Data!$A$1:$D$60,3,FALSE))",
+    R"(=VLOOKUP("äB",Data!$A$1:$D$60,3,FALSE))",
+    R"(=VLOOKUP("a?",Data!$A$1:$D$60,3,FALSE))",
+    R"(=HLOOKUP("west",Data!$A$2:$D$60,2,FALSE))",
+    R"(=MATCH("even",Data!$D$1:$D$60,0))",
+    R"(=MATCH(45,Data!$C$1:$C$60,0))",
 };
 
 // What each formula gives when evaluated alone, without anything kept.
@@ -68,6 +80,8 @@ TEST(KeptAreaCriteriaTest, ConditionalAggregatesAgreeWithAPlainEvaluationAndFoll
     engine.RecalculateAll();
     EXPECT_EQ(RecalculatedValues(book), PlainValues(book));
     EXPECT_EQ(book.SheetAt(1).Value("A1"), Variant(577.5)) << "\"ab\" and \"AB\" in rows 1, 9, 10, 18, 19, ...";
+    EXPECT_EQ(book.SheetAt(1).Value("A15"), Variant(1.5)) << "the first of \"ab\" and \"AB\", in row 1";
+    EXPECT_EQ(book.SheetAt(1).Value("A20"), Variant::Error(cell_error::kNA)) << "only the first column is searched";
 
     // A code changes kind, an amount and a region change, a formula of the read areas gives another value.
     engine.SetValue(0, CellRef{10, 1}, Variant("AB"));
