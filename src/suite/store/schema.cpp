@@ -548,9 +548,15 @@ constexpr Migration kMigrations[] = {
     CREATE TRIGGER users_logins AFTER INSERT OR UPDATE OR DELETE ON users
         FOR EACH ROW EXECUTE FUNCTION torvane_logins_follow();
 
+    -- Roles belong to the whole cluster: the first stores of a cluster, made at the same moment, all find no
+    -- group role, and all but one of them find it made when the one that made it commits.
     DO $do$ BEGIN
         IF NOT EXISTS (SELECT FROM pg_catalog.pg_roles WHERE rolname = 'torvane_member') THEN
-            CREATE ROLE torvane_member NOLOGIN;
+            BEGIN
+                CREATE ROLE torvane_member NOLOGIN;
+            EXCEPTION WHEN duplicate_object OR unique_violation THEN
+                NULL;
+            END;
         END IF;
     END $do$;
 

@@ -204,5 +204,27 @@ TEST_F(MemberRolesTest, ARoleThatAnotherStoreMakesAtTheSameMomentIsTakenAsThePer
     EXPECT_NO_THROW((void)Login(AsRole(twin), twin, "twin-password", "EN"));
 }
 
+TEST(MemberGroupRoleTest, TheFirstStoresOfAClusterMadeAtTheSameMomentBothStand) {
+    testing::ResetSuiteProcess();
+    // A cluster of its own, which has no group role yet; another store's migration makes it and commits while
+    // this one's waits for it.
+    const auto cluster = testing::PgCluster::StartOwn();
+    if (!cluster) GTEST_SKIP() << testing::PgCluster::Notice();
+    const std::string store = cluster->Location(cluster->CreateDatabase());
+    PGconn* other = PQconnectdb(fmt::format("host={} user=postgres dbname=postgres", cluster->Folder()).c_str());
+    ASSERT_EQ(PQstatus(other), CONNECTION_OK);
+    PQclear(PQexec(other, "BEGIN; CREATE ROLE torvane_member NOLOGIN"));
+    std::thread migrating([&] { EXPECT_NO_THROW(MigrateSchema(*OpenBareDatabase(store), kSchemaVersion)); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    PQclear(PQexec(other, "COMMIT"));
+    migrating.join();
+    PQfinish(other);
+    auto lease = OpenBareDatabase(store);
+    Query schema = lease->Prepare("SELECT count(*) FROM torvane_schema");
+    ASSERT_TRUE(schema.Next());
+    EXPECT_EQ(schema.Int(0), 1) << "the store stands, migrated";
+    testing::ResetSuiteProcess();
+}
+
 }  // namespace
 }  // namespace torvane::suite
