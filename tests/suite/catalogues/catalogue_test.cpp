@@ -155,9 +155,11 @@ Fate FateOf(const SourceLiteral& literal) {
     if (OneOf(literal.assigned, {"oddHeader", "oddFooter", "creator"})) return Fate::kFixed;
     if (literal.table == "kExamples") return Fate::kFixed;
     if (literal.callee == "Next" && literal.argument == 1 && !literal.directArgument) return Fate::kFixed;
-    // A spreadsheet's syntax, the same in every language: the Chinese words of number format codes (built-in
-    // codes and the AM/PM token) and of a typed date or amount.
-    if (OneOf(literal.function, {"ParseSection", "TakeCurrency", "TakeDate"}) || literal.table == "kLocal")
+    // A spreadsheet's syntax, the same in every language: the Chinese words of the built-in number format codes
+    // and those that a format code's reading or a typed amount or date looks for.
+    if (literal.table == "kLocal") return Fate::kFixed;
+    if (OneOf(literal.function, {"ParseSection", "TakeCurrency", "TakeDate"}) &&
+        OneOf(literal.callee, {"", "if", "for", "TakePrefix", "starts_with", "string_view", "push_back"}))
         return Fate::kFixed;
     return Fate::kNone;
 }
