@@ -294,6 +294,8 @@ TEST(CatalogueCompletenessTest, TheScanTellsATranslatedTextFromOneThatBypassesTh
          {{"甲", F::kSuiteWord}, {"乙", F::kNone}}},
         {R"(inline constexpr Right kA{"a", 1, "甲"}; inline constexpr Other kB{"b", 1, "乙"};)",
          {{"甲", F::kSuiteWord}, {"乙", F::kNone}}},
+        {R"(constexpr Example kExamples[] = {{"a", "甲"}, {"b", [] { Show("乙"); }}};)",
+         {{"甲", F::kFixed}, {"乙", F::kNone}}},
         {R"(box.SetToolTipText("甲"); box.SetCaption("乙"); s.SetValue("A1", Variant("丙")); return Variant("丁");)",
          {{"甲", F::kFixed}, {"乙", F::kNone}, {"丙", F::kFixed}, {"丁", F::kNone}}},
         {R"(std::string F(const std::string& d) { if (d.starts_with("甲（")) return SuiteText("甲（{0}）。"); return "乙"; })",

@@ -273,11 +273,12 @@ private:
             --before;
         if (before == 0) return frame;
         const Token& prev = t_[before - 1];
-        if (Is(prev, ")")) {
-            // A function's body, or a block of a statement or a lambda.
+        if (Is(prev, ")") || Is(prev, "]")) {
+            // A function's body, or a block of a statement or a lambda (`[&] {` has no parameters).
             const size_t open = Opening(before - 1);
-            const std::string name = NameBefore(open);
+            const std::string name = Is(prev, "]") ? std::string() : NameBefore(open);
             if (!name.empty() && !IsKeyword(name) && !(open > 0 && Is(t_[open - 1], "]"))) frame.function = name;
+            frame.table.clear(), frame.tableType.clear();
             return frame;
         }
         bool declaresType = false;
@@ -287,14 +288,20 @@ private:
         const bool list = parent.initializer || parent.open == '(' || parent.open == '[' || Is(prev, "=") ||
                           Is(prev, "return") || Is(prev, ">") ||
                           (IsIdentifier(prev) && !IsKeyword(prev.text) && !declaresType);
-        if (!list) return frame;
+        if (!list) {
+            frame.table.clear(), frame.tableType.clear();
+            return frame;
+        }
         frame.initializer = true;
         if (parent.initializer || parent.open == '(' || parent.open == '[') return frame;
         size_t name = before - 1;
         if (Is(prev, "=")) {
             if (name == 0) return frame;
             --name;
-            while (name > 0 && Is(t_[name], "]")) name = Opening(name) - (Opening(name) > 0 ? 1 : 0);
+            while (name > 0 && Is(t_[name], "]")) {
+                const size_t open = Opening(name);
+                name = open > 0 ? open - 1 : 0;
+            }
         }
         if (!IsIdentifier(t_[name]) || IsKeyword(t_[name].text)) return frame;
         frame.table = t_[name].text;
