@@ -313,7 +313,7 @@ void RotateKey(Admin& a) {
     PrintKey(a, key);
     // Until they trust the new keys, the partners refuse what this company signs with them.
     if (!key.partners.empty()) {
-        const std::string partners = fmt::format("{}", fmt::join(key.partners, "、"));
+        const std::string partners = fmt::format("{}", fmt::join(key.partners, HostText("、")));
         a.output.Field("send",
                        HostText("请用 torvane suite export-key --company {0} 文件 导出新的公钥，交给单位 {1}；对方核对指纹后运行 torvane suite trust {0} 文件。在此之前，对方不接收本单位用新密钥签名的数据包。",
                                 key.company, partners),

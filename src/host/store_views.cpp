@@ -86,7 +86,7 @@ void ListTemplates(suite::Database& database, Output& output) {
     for (const auto& [t, companies] : templates)
         output.Item("templates", "template",
                     HostText("{0} {1}，{2}，修改日期 {3}，单位 {4}", t.number, t.name, CycleText(t.cycle), IsoDay(t.updated),
-                             fmt::format("{}", fmt::join(companies, "、"))),
+                             fmt::format("{}", fmt::join(companies, HostText("、")))),
                     {{"id", t.id},
                      {"number", t.number},
                      {"name", t.name},

@@ -336,7 +336,7 @@ std::string KeyCompany(const std::string& storePath, const std::string& companyN
         RefuseChange(suite_errc::kBadInput, "数据存储中还没有用户，无法判断是哪个单位：请用 --company 指定单位。");
     if (companies.size() > 1)
         RefuseChange(suite_errc::kBadInput, "数据存储的用户属于单位 {0}：请用 --company 指定其中一个。",
-                     fmt::format("{}", fmt::join(companies, "、")));
+                     fmt::format("{}", fmt::join(companies, SuiteText("、"))));
     return companies.front();
 }
 

@@ -20,7 +20,9 @@ constexpr size_t kLengthBytes = 4;
 constexpr size_t kLargestHeader = 4096;
 constexpr std::string_view kSignatureContext = "torvane-exchange-package-v2";
 
-[[noreturn]] void Refuse(std::string_view reason) { RaiseSuiteError(suite_errc::kExchangeRefused, SuiteText(reason)); }
+[[noreturn]] void RefusePackage(std::string_view reason) {
+    RaiseSuiteError(suite_errc::kExchangeRefused, SuiteText(reason));
+}
 
 // What the signature covers: the context, the header with its length, and the payload.
 void Digest(uint8_t (&digest)[crypto_generichash_BYTES_MAX], std::span<const uint8_t> header,
@@ -47,12 +49,12 @@ std::string HeaderText(const PackageHeader& header) {
 // Where the header lies in the file; fails for a file that has none.
 std::span<const uint8_t> HeaderBytes(std::span<const uint8_t> file) {
     if (file.size() >= 4 && std::memcmp(file.data(), "PK\x03\x04", 4) == 0)
-        Refuse("数据包没有签名（早先格式的数据包不带签名和加密，不能接收）");
+        RefusePackage("数据包没有签名（早先格式的数据包不带签名和加密，不能接收）");
     if (file.size() < sizeof kMagic + kLengthBytes || std::memcmp(file.data(), kMagic, sizeof kMagic) != 0)
-        Refuse("不是报表交换数据包");
+        RefusePackage("不是报表交换数据包");
     const uint8_t* at = file.data() + sizeof kMagic;
     const size_t length = size_t{at[0]} | size_t{at[1]} << 8 | size_t{at[2]} << 16 | size_t{at[3]} << 24;
-    if (length > kLargestHeader || length > file.size() - sizeof kMagic - kLengthBytes) Refuse("数据包的包头已损坏");
+    if (length > kLargestHeader || length > file.size() - sizeof kMagic - kLengthBytes) RefusePackage("数据包的包头已损坏");
     return file.subspan(sizeof kMagic + kLengthBytes, length);
 }
 
@@ -87,12 +89,12 @@ PackageHeader ReadPackageHeader(std::span<const uint8_t> file) {
                                                                                     : std::string();
     };
     if (header.is_discarded() || !header.is_object() || text("format") != "torvane-exchange")
-        Refuse("数据包的包头已损坏");
-    if (!header.contains("version") || header["version"] != 2) Refuse("数据包的版本不是本程序能读的");
+        RefusePackage("数据包的包头已损坏");
+    if (!header.contains("version") || header["version"] != 2) RefusePackage("数据包的版本不是本程序能读的");
     PackageHeader read{text("kind"), text("sender"), text("receiver"), text("signer_key"), text("recipient_key")};
     if (read.kind.empty() || read.sender.empty() || read.receiver.empty() || read.signerKey.empty() ||
         read.recipientKey.empty())
-        Refuse("数据包的包头已损坏");
+        RefusePackage("数据包的包头已损坏");
     return read;
 }
 
@@ -102,12 +104,12 @@ Bytes OpenPackage(std::span<const uint8_t> file, const PackageHeader& header, co
     const std::span<const uint8_t> headerBytes = HeaderBytes(file);
     const std::span<const uint8_t> box = file.subspan(static_cast<size_t>(headerBytes.data() + headerBytes.size() - file.data()));
     if (box.size() < crypto_box_SEALBYTES + crypto_sign_BYTES)
-        Refuse("数据包无法打开：它已损坏或被改动，或者不是加密给本单位当前或以前的密钥的");
+        RefusePackage("数据包无法打开：它已损坏或被改动，或者不是加密给本单位当前或以前的密钥的");
     uint8_t recipientPublic[crypto_box_PUBLICKEYBYTES];
     crypto_scalarmult_base(recipientPublic, recipient.box.data());
     Bytes inner(box.size() - crypto_box_SEALBYTES);
     if (crypto_box_seal_open(inner.data(), box.data(), box.size(), recipientPublic, recipient.box.data()) != 0)
-        Refuse("数据包无法打开：它已损坏或被改动，或者不是加密给本单位当前或以前的密钥的");
+        RefusePackage("数据包无法打开：它已损坏或被改动，或者不是加密给本单位当前或以前的密钥的");
     const std::span<const uint8_t> payload = std::span<const uint8_t>(inner).subspan(crypto_sign_BYTES);
     uint8_t digest[crypto_generichash_BYTES_MAX];
     Digest(digest, headerBytes, payload);
