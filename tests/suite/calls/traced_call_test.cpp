@@ -205,20 +205,29 @@ TEST_P(SuiteComponentGateTest, AForeignFailureInsideAMemberEndsInTheMethodsError
 INSTANTIATE_TEST_SUITE_P(EachComponent, SuiteComponentGateTest, ::testing::ValuesIn(Cases()),
                          [](const ::testing::TestParamInfo<GateCase>& info) { return std::string(info.param.name); });
 
-// What a member raises of the suite's own stays as it is, and the gate does not stand in the way of a member
-// that the fault point leaves alone.
-TEST(TracedCallTest, KeepsTheSuitesOwnErrorsAndAnswersWithoutAFault) {
+// What a member raises of the suite's own stays as it is, but for a recalculation's limit, which is put into
+// the person's words as the store's faults are; a member that the fault point leaves alone answers.
+TEST(TracedCallTest, KeepsTheSuitesOwnErrorsAndWordsTheLimits) {
+    suite::PublishProcessProperty(suite::kLanguageProperty, std::string("EN"));
     suite::SetCallFaultForTests("Some.Component", "Fails", OutOfMemory);
     EXPECT_EQ(suite::TracedCall("Some.Component", "Answers", [] { return 7; }), 7);
-    try {
-        suite::TracedCall("Some.Component", "Refuses", [] { RaiseError(errc::kInvalidCall, "as it was"); });
-        ADD_FAILURE() << "nothing was raised";
-    } catch (const ComError& error) {
-        EXPECT_EQ(error.Number(), errc::kInvalidCall);
-        EXPECT_EQ(error.Description(), "as it was");
-    }
+    const auto description = [](auto body) {
+        try {
+            suite::TracedCall("Some.Component", "Refuses", body);
+        } catch (const ComError& error) {
+            return std::to_string(error.Number()) + " " + error.Description();
+        }
+        return std::string("nothing was raised");
+    };
+    EXPECT_EQ(description([] { RaiseError(errc::kInvalidCall, "as it was"); }),
+              std::to_string(errc::kInvalidCall) + " as it was");
+    suite::MemoryBudget budget(1 << 20);
+    EXPECT_EQ(description([&] { budget.Take(2 << 20); }),
+              std::to_string(suite::sheet_errc::kCalculationTooLarge) +
+                  " The formulas need more memory than the limit of 1 MB allows; the calculation stopped.");
     suite::SetCallFaultForTests("Some.Component", "Fails", {});
     EXPECT_NO_THROW(suite::TracedCall("Some.Component", "Fails", [] {}));
+    suite::ResetPropertyStore();
 }
 
 }  // namespace
