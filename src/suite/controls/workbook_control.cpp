@@ -30,19 +30,21 @@ public:
         : book_(std::move(book)), scope_(scope), name_(std::move(name)) {}
 
     std::string Name() const override {
-        return TracedCall(progid::kWorkbook, "Name.Name", [&] { return RequireName(*book_, scope_, name_).name; });
+        return TracedCall(progid::kWorkbook, "Names.Item.Name", [&] { return Defined().name; });
     }
     std::string Value() const override {
-        return TracedCall(progid::kWorkbook, "Name.Value", [&] { return RequireName(*book_, scope_, name_).value; });
+        return TracedCall(progid::kWorkbook, "Names.Item.Value", [&] { return Defined().value; });
     }
     void SetValue(const std::string& value) override {
-        TracedCall(progid::kWorkbook, "Name.SetValue", [&] { book_->SetNameValue(scope_, name_, value); }, value);
+        TracedCall(progid::kWorkbook, "Names.Item.SetValue", [&] { book_->SetNameValue(scope_, name_, value); }, value);
     }
     bool Visible() const override {
-        return TracedCall(progid::kWorkbook, "Name.Visible", [&] { return !RequireName(*book_, scope_, name_).hidden; });
+        return TracedCall(progid::kWorkbook, "Names.Item.Visible", [&] { return !Defined().hidden; });
     }
 
 private:
+    const DefinedName& Defined() const { return RequireName(*book_, scope_, name_); }
+
     std::shared_ptr<Workbook> book_;
     NameScope scope_;
     std::string name_;
@@ -96,10 +98,10 @@ public:
     SheetObject(std::shared_ptr<Workbook> book, size_t index) : book_(std::move(book)), index_(index) {}
 
     std::string Name() override {
-        return TracedCall(progid::kWorkbook, "Sheet.Name", [&] { return book_->SheetAt(index_).Name(); });
+        return TracedCall(progid::kWorkbook, "Sheets.Name", [&] { return book_->SheetAt(index_).Name(); });
     }
     std::shared_ptr<ZQSNames> Names() override {
-        return TracedCall(progid::kWorkbook, "Sheet.Names", [&]() -> std::shared_ptr<ZQSNames> {
+        return TracedCall(progid::kWorkbook, "Sheets.Names", [&]() -> std::shared_ptr<ZQSNames> {
             return std::make_shared<NamesObject>(book_, NameScope::OfSheet(index_));
         });
     }

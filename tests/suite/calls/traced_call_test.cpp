@@ -141,7 +141,8 @@ protected:
         book.AddSheet("Sheet1").SetValue("A1", Variant(100.0));
         const Bytes content = suite::WriteStoredForm(book);
         const Date updated = Date::FromCivil(2008, 4, 30);
-        RegisterFake<FakeRptGroupInfo>(progid::kRptGroupInfo)->rows->AddRow({11, "001", "资产负债表", 1, int32_t{0}, true, updated});
+        RegisterFake<FakeRptGroupInfo>(progid::kRptGroupInfo)
+            ->rows->AddRow({11, "001", "资产负债表", 1, int32_t{0}, true, updated});
         RegisterFake<FakeCurrencyInfo>(progid::kCurrencyInfo)->rows->AddRow({1, "RMB", "人民币"});
         auto stored = std::make_shared<DataRecord>();
         stored->SetField("FRptContent", content);
