@@ -20,9 +20,17 @@ void Write(int32_t processId, std::string_view name, const Variant& value) {
     store.values[{processId, std::string(name)}] = value;
 }
 
-// The session string is never written into a trace, whatever property holds it.
-TraceValue Traced(std::string_view name, const Variant& value) {
-    return name == kPropsStringProperty && value.IsString() ? SessionSecret(value.StringValue()) : TraceValue(value);
+// A property's value as the trace shows it: the session string is never written into a trace, whatever
+// property holds it.
+struct PropertyValue {
+    std::string_view name;
+    Variant value;
+};
+
+TraceValue TraceArg(const PropertyValue& property) {
+    return property.name == kPropsStringProperty && property.value.IsString()
+               ? SessionSecret(property.value.StringValue())
+               : TraceValue(property.value);
 }
 
 }  // namespace
@@ -30,14 +38,16 @@ TraceValue Traced(std::string_view name, const Variant& value) {
 // The component reads the session string twice before every call into the suite: the trace's values are
 // made only when there is a trace.
 Variant SharePropsObject::getproperty(int32_t& processId, std::string& name) {
-    Variant value = Read(processId, name);
-    if (CallTrace::Enabled()) Trace(progid::kShareProps, "getproperty", {processId, name}, Traced(name, value));
-    return value;
+    return TracedCall(
+               progid::kShareProps, "getproperty", [&] { return PropertyValue{name, Read(processId, name)}; },
+               processId, name)
+        .value;
 }
 
 void SharePropsObject::setproperty(int32_t processId, const std::string& name, const Variant& value) {
-    Write(processId, name, value);
-    if (CallTrace::Enabled()) Trace(progid::kShareProps, "setproperty", {processId, name, Traced(name, value)}, Variant());
+    TracedCall(
+        progid::kShareProps, "setproperty", [&] { Write(processId, name, value); }, processId, name,
+        PropertyValue{name, value});
 }
 
 Variant ReadProcessProperty(std::string_view name) { return Read(GetCurrentProcessId(), name); }

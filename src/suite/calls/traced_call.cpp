@@ -1,11 +1,14 @@
 #include "suite/calls/traced_call.h"
 
+#include <map>
+#include <new>
+#include <utility>
+
 #include <fmt/args.h>
 #include <fmt/format.h>
 
 #include "suite/calls/session_string.h"
 #include "suite/calls/suite_text.h"
-#include "suite/sheet/formula/calculation_limits.h"
 
 namespace torvane::suite {
 namespace {
@@ -46,7 +49,58 @@ std::string_view StoreFaultText(StoreFault fault) {
     return {};
 }
 
+using CallFaults = std::map<std::pair<std::string, std::string>, std::function<void()>>;
+CallFaults& Faults() {
+    static CallFaults faults;
+    return faults;
+}
+
 }  // namespace
+
+namespace detail {
+bool callFaultsSet = false;
+
+void RunCallFault(std::string_view progId, std::string_view member) {
+    const auto found = Faults().find({std::string(progId), std::string(member)});
+    if (found == Faults().end()) return;
+    // A copy, so that a fault may clear itself.
+    const std::function<void()> fault = found->second;
+    fault();
+}
+}  // namespace detail
+
+void SetCallFaultForTests(std::string_view progId, std::string_view member, std::function<void()> fault) {
+    std::pair<std::string, std::string> key{progId, member};
+    if (fault) Faults()[std::move(key)] = std::move(fault);
+    else Faults().erase(key);
+    detail::callFaultsSet = !Faults().empty();
+}
+
+void ClearCallFaultsForTests() {
+    Faults().clear();
+    detail::callFaultsSet = false;
+}
+
+ComError ForeignError(std::exception_ptr failure) {
+    // Memory that ran out is told as such; a library's own words are kept as the detail for whoever helps the
+    // person; what is not even a std::exception has nothing to say.
+    std::string text;
+    try {
+        std::rethrow_exception(std::move(failure));
+    } catch (const std::bad_alloc&) {
+        text = SuiteText("内存不足，这项操作没有完成。");
+    } catch (const std::exception& error) {
+        try {
+            text = fmt::format(fmt::runtime(SuiteText("这项操作没有完成：{0}")), error.what());
+        } catch (const fmt::format_error&) {
+            // A translation whose placeholders do not fit must not hide the error: the library's words do.
+            text = error.what();
+        }
+    } catch (...) {
+        text = SuiteText("这项操作没有完成，原因不明。");
+    }
+    return ComError(suite_errc::kStoreFailed, std::move(text), "Torvane.Suite");
+}
 
 ComError TranslatedError(const ComError& error) {
     if (const auto* limited = dynamic_cast<const CalculationLimitError*>(&error)) {

@@ -7,6 +7,8 @@
 
 #include "platform/automation/com_error.h"
 #include "platform/automation/conversions.h"
+#include "platform/suite/prog_ids.h"
+#include "suite/calls/traced_call.h"
 
 namespace torvane::suite {
 namespace {
@@ -40,18 +42,18 @@ bool KeyLess(const SortKey& a, const SortKey& b) {
 
 }  // namespace
 
-Grid::Grid() { SetCols(1); }
+Grid::Grid() { columns_.resize(1); }
 
 // The const lookups check the indexes; the others share them (the grid itself is not const there).
 const Grid::Row& Grid::RowAt(int32_t row) const {
-    if (row < 1 || row > Rows()) RaiseError(errc::kSubscriptOutOfRange);
+    if (row < 1 || row > RowCount()) RaiseError(errc::kSubscriptOutOfRange);
     return rows_[static_cast<size_t>(row - 1)];
 }
 
 Grid::Row& Grid::RowAt(int32_t row) { return const_cast<Row&>(std::as_const(*this).RowAt(row)); }
 
 const Grid::Column& Grid::ColumnAt(int32_t col) const {
-    if (col < 1 || col > Cols()) RaiseError(errc::kSubscriptOutOfRange);
+    if (col < 1 || col > ColCount()) RaiseError(errc::kSubscriptOutOfRange);
     return columns_[static_cast<size_t>(col - 1)];
 }
 
@@ -65,133 +67,12 @@ const Grid::Cell& Grid::CellAt(int32_t row, int32_t col) const {
 
 Grid::Cell& Grid::CellAt(int32_t row, int32_t col) { return const_cast<Cell&>(std::as_const(*this).CellAt(row, col)); }
 
-void Grid::SetRows(int32_t rows) {
-    if (rows < 0) InvalidValue();
-    Row fresh;
-    fresh.cells.resize(columns_.size());
-    rows_.resize(static_cast<size_t>(rows), fresh);
-    if (currentRow_ > rows) currentRow_ = 0;
-    if (pending_ && pending_->row > rows) pending_.reset();
-    NotifyChanged();
-}
-
-void Grid::SetCols(int32_t cols) {
-    if (cols < 0) InvalidValue();
-    columns_.resize(static_cast<size_t>(cols));
-    for (Row& row : rows_) row.cells.resize(static_cast<size_t>(cols));
-    NotifyChanged();
-}
-
-int16_t Grid::ColumnKind(int32_t col) const { return ColumnAt(col).kind; }
-
-void Grid::SetColumnKind(int32_t col, int16_t kind) {
-    RequireKind(kind);
-    ColumnAt(col).kind = kind;
-    NotifyChanged();
-}
-
-bool Grid::ColumnReadOnly(int32_t col) const { return ColumnAt(col).readOnly; }
-
-void Grid::SetColumnReadOnly(int32_t col, bool readOnly) {
-    ColumnAt(col).readOnly = readOnly;
-    NotifyChanged();
-}
-
-float Grid::ColumnWidth(int32_t col) const { return ColumnAt(col).width; }
-
-void Grid::SetColumnWidth(int32_t col, float width) {
-    if (!(width >= 0)) InvalidValue();
-    ColumnAt(col).width = width;
-    NotifyChanged();
-}
-
-int16_t Grid::CellKind(int32_t row, int32_t col) const {
+int16_t Grid::KindOf(int32_t row, int32_t col) const {
     const Cell& cell = CellAt(row, col);
     return cell.kind != 0 ? cell.kind : ColumnAt(col).kind;
 }
 
-void Grid::SetCellKind(int32_t row, int32_t col, int16_t kind) {
-    RequireKind(kind);
-    CellAt(row, col).kind = kind;
-    NotifyChanged();
-}
-
-std::string Grid::CellText(int32_t row, int32_t col) const { return CellAt(row, col).text; }
-
-void Grid::SetCellText(int32_t row, int32_t col, const std::string& text) {
-    CellAt(row, col).text = text;
-    NotifyChanged();
-}
-
-bool Grid::CellCheck(int32_t row) const { return RowAt(row).checked; }
-
-void Grid::SetCellCheck(int32_t row, bool checked) {
-    RowAt(row).checked = checked;
-    // The program's word is final: an edit the person had not finished on this row is dropped.
-    if (pending_ && pending_->row == row) pending_.reset();
-    NotifyChanged();
-}
-
-bool Grid::ShownCheck(int32_t row) const {
-    const bool committed = RowAt(row).checked;
-    return pending_ && pending_->row == row ? pending_->checked : committed;
-}
-
-int32_t Grid::CellNumber(int32_t row, int32_t col) const { return CellAt(row, col).number; }
-
-void Grid::SetCellNumber(int32_t row, int32_t col, int32_t number) { CellAt(row, col).number = number; }
-
-int32_t Grid::RowData(int32_t row) const { return RowAt(row).data; }
-
-void Grid::SetRowData(int32_t row, int32_t data) { RowAt(row).data = data; }
-
-bool Grid::Sort(int32_t col, int32_t row1, int32_t row2, int16_t code) {
-    ColumnAt(col);
-    if (code != kSortAscending && code != kSortDescending) InvalidValue();
-    if (row1 > row2) return false;
-    RowAt(row1);
-    RowAt(row2);
-
-    const auto first = static_cast<size_t>(row1 - 1);
-    const auto count = static_cast<size_t>(row2 - row1 + 1);
-    std::vector<SortKey> keys;
-    keys.reserve(count);
-    for (size_t i = 0; i < count; ++i) keys.emplace_back(rows_[first + i].cells[static_cast<size_t>(col - 1)].text);
-
-    std::vector<size_t> order(count);
-    std::iota(order.begin(), order.end(), size_t{0});
-    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-        return code == kSortAscending ? KeyLess(keys[a], keys[b]) : KeyLess(keys[b], keys[a]);
-    });
-    if (std::is_sorted(order.begin(), order.end())) return false;
-
-    // Rows move whole; the current row and a pending edit go with the row they belong to.
-    std::vector<Row> sorted;
-    sorted.reserve(count);
-    for (size_t from : order) sorted.push_back(std::move(rows_[first + from]));
-    std::move(sorted.begin(), sorted.end(), rows_.begin() + static_cast<std::ptrdiff_t>(first));
-    const auto follow = [&](int32_t row) {
-        if (row < row1 || row > row2) return row;
-        const auto at = std::find(order.begin(), order.end(), static_cast<size_t>(row - row1));
-        return row1 + static_cast<int32_t>(at - order.begin());
-    };
-    currentRow_ = follow(currentRow_);
-    if (pending_) pending_->row = follow(pending_->row);
-    NotifyChanged();
-    return true;
-}
-
-void Grid::RemoveRow(int32_t row) {
-    RowAt(row);
-    rows_.erase(rows_.begin() + (row - 1));
-    if (currentRow_ == row) currentRow_ = 0;
-    else if (currentRow_ > row) --currentRow_;
-    if (pending_ && pending_->row == row) pending_.reset();
-    else if (pending_ && pending_->row > row) --pending_->row;
-    NotifyChanged();
-}
-
-void Grid::EndEdit() {
+void Grid::CommitPendingCheck() {
     if (!pending_) return;
     const PendingCheck edit = *pending_;
     pending_.reset();
@@ -199,21 +80,248 @@ void Grid::EndEdit() {
     NotifyChanged();
 }
 
-void Grid::SetColumnFormatAttribute(int32_t col, int32_t value) { ColumnAt(col).formatAttribute = value; }
-
-void Grid::SetAppearanceSetting(int32_t index, int32_t value) { appearance_[index] = value; }
-
-void Grid::SetOption(int32_t option, bool on) {
-    if (on) options_.insert(option);
-    else options_.erase(option);
+int32_t Grid::Rows() const {
+    return TracedCall(progid::kGrid, "Rows", [&] { return RowCount(); });
 }
 
-void Grid::SetColumnsSetting(int32_t value) { columnsSetting_ = value; }
+void Grid::SetRows(int32_t rows) {
+    TracedCall(
+        progid::kGrid, "SetRows",
+        [&] {
+            if (rows < 0) InvalidValue();
+            Row fresh;
+            fresh.cells.resize(columns_.size());
+            rows_.resize(static_cast<size_t>(rows), fresh);
+            if (currentRow_ > rows) currentRow_ = 0;
+            if (pending_ && pending_->row > rows) pending_.reset();
+            NotifyChanged();
+        },
+        rows);
+}
+
+int32_t Grid::Cols() const {
+    return TracedCall(progid::kGrid, "Cols", [&] { return ColCount(); });
+}
+
+void Grid::SetCols(int32_t cols) {
+    TracedCall(
+        progid::kGrid, "SetCols",
+        [&] {
+            if (cols < 0) InvalidValue();
+            columns_.resize(static_cast<size_t>(cols));
+            for (Row& row : rows_) row.cells.resize(static_cast<size_t>(cols));
+            NotifyChanged();
+        },
+        cols);
+}
+
+int16_t Grid::ColumnKind(int32_t col) const {
+    return TracedCall(progid::kGrid, "ColumnKind", [&] { return ColumnAt(col).kind; }, col);
+}
+
+void Grid::SetColumnKind(int32_t col, int16_t kind) {
+    TracedCall(
+        progid::kGrid, "SetColumnKind",
+        [&] {
+            RequireKind(kind);
+            ColumnAt(col).kind = kind;
+            NotifyChanged();
+        },
+        col, kind);
+}
+
+bool Grid::ColumnReadOnly(int32_t col) const {
+    return TracedCall(progid::kGrid, "ColumnReadOnly", [&] { return ColumnAt(col).readOnly; }, col);
+}
+
+void Grid::SetColumnReadOnly(int32_t col, bool readOnly) {
+    TracedCall(
+        progid::kGrid, "SetColumnReadOnly",
+        [&] {
+            ColumnAt(col).readOnly = readOnly;
+            NotifyChanged();
+        },
+        col, readOnly);
+}
+
+float Grid::ColumnWidth(int32_t col) const {
+    return TracedCall(progid::kGrid, "ColumnWidth", [&] { return ColumnAt(col).width; }, col);
+}
+
+void Grid::SetColumnWidth(int32_t col, float width) {
+    TracedCall(
+        progid::kGrid, "SetColumnWidth",
+        [&] {
+            if (!(width >= 0)) InvalidValue();
+            ColumnAt(col).width = width;
+            NotifyChanged();
+        },
+        col, width);
+}
+
+int16_t Grid::CellKind(int32_t row, int32_t col) const {
+    return TracedCall(progid::kGrid, "CellKind", [&] { return KindOf(row, col); }, row, col);
+}
+
+void Grid::SetCellKind(int32_t row, int32_t col, int16_t kind) {
+    TracedCall(
+        progid::kGrid, "SetCellKind",
+        [&] {
+            RequireKind(kind);
+            CellAt(row, col).kind = kind;
+            NotifyChanged();
+        },
+        row, col, kind);
+}
+
+std::string Grid::CellText(int32_t row, int32_t col) const {
+    return TracedCall(progid::kGrid, "CellText", [&] { return CellAt(row, col).text; }, row, col);
+}
+
+void Grid::SetCellText(int32_t row, int32_t col, const std::string& text) {
+    TracedCall(
+        progid::kGrid, "SetCellText",
+        [&] {
+            CellAt(row, col).text = text;
+            NotifyChanged();
+        },
+        row, col, text);
+}
+
+bool Grid::CellCheck(int32_t row) const {
+    return TracedCall(progid::kGrid, "CellCheck", [&] { return RowAt(row).checked; }, row);
+}
+
+void Grid::SetCellCheck(int32_t row, bool checked) {
+    TracedCall(
+        progid::kGrid, "SetCellCheck",
+        [&] {
+            RowAt(row).checked = checked;
+            // The program's word is final: an edit the person had not finished on this row is dropped.
+            if (pending_ && pending_->row == row) pending_.reset();
+            NotifyChanged();
+        },
+        row, checked);
+}
+
+bool Grid::ShownCheck(int32_t row) const {
+    return TracedCall(
+        progid::kGrid, "ShownCheck",
+        [&] {
+            const bool committed = RowAt(row).checked;
+            return pending_ && pending_->row == row ? pending_->checked : committed;
+        },
+        row);
+}
+
+int32_t Grid::CellNumber(int32_t row, int32_t col) const {
+    return TracedCall(progid::kGrid, "CellNumber", [&] { return CellAt(row, col).number; }, row, col);
+}
+
+void Grid::SetCellNumber(int32_t row, int32_t col, int32_t number) {
+    TracedCall(progid::kGrid, "SetCellNumber", [&] { CellAt(row, col).number = number; }, row, col, number);
+}
+
+int32_t Grid::RowData(int32_t row) const {
+    return TracedCall(progid::kGrid, "RowData", [&] { return RowAt(row).data; }, row);
+}
+
+void Grid::SetRowData(int32_t row, int32_t data) {
+    TracedCall(progid::kGrid, "SetRowData", [&] { RowAt(row).data = data; }, row, data);
+}
+
+bool Grid::Sort(int32_t col, int32_t row1, int32_t row2, int16_t code) {
+    return TracedCall(
+        progid::kGrid, "Sort",
+        [&] {
+            ColumnAt(col);
+            if (code != kSortAscending && code != kSortDescending) InvalidValue();
+            if (row1 > row2) return false;
+            RowAt(row1);
+            RowAt(row2);
+
+            const auto first = static_cast<size_t>(row1 - 1);
+            const auto count = static_cast<size_t>(row2 - row1 + 1);
+            std::vector<SortKey> keys;
+            keys.reserve(count);
+            for (size_t i = 0; i < count; ++i)
+                keys.emplace_back(rows_[first + i].cells[static_cast<size_t>(col - 1)].text);
+
+            std::vector<size_t> order(count);
+            std::iota(order.begin(), order.end(), size_t{0});
+            std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+                return code == kSortAscending ? KeyLess(keys[a], keys[b]) : KeyLess(keys[b], keys[a]);
+            });
+            if (std::is_sorted(order.begin(), order.end())) return false;
+
+            // Rows move whole; the current row and a pending edit go with the row they belong to.
+            std::vector<Row> sorted;
+            sorted.reserve(count);
+            for (size_t from : order) sorted.push_back(std::move(rows_[first + from]));
+            std::move(sorted.begin(), sorted.end(), rows_.begin() + static_cast<std::ptrdiff_t>(first));
+            const auto follow = [&](int32_t row) {
+                if (row < row1 || row > row2) return row;
+                const auto at = std::find(order.begin(), order.end(), static_cast<size_t>(row - row1));
+                return row1 + static_cast<int32_t>(at - order.begin());
+            };
+            currentRow_ = follow(currentRow_);
+            if (pending_) pending_->row = follow(pending_->row);
+            NotifyChanged();
+            return true;
+        },
+        col, row1, row2, code);
+}
+
+void Grid::RemoveRow(int32_t row) {
+    TracedCall(
+        progid::kGrid, "RemoveRow",
+        [&] {
+            RowAt(row);
+            rows_.erase(rows_.begin() + (row - 1));
+            if (currentRow_ == row) currentRow_ = 0;
+            else if (currentRow_ > row) --currentRow_;
+            if (pending_ && pending_->row == row) pending_.reset();
+            else if (pending_ && pending_->row > row) --pending_->row;
+            NotifyChanged();
+        },
+        row);
+}
+
+void Grid::EndEdit() {
+    TracedCall(progid::kGrid, "EndEdit", [&] { CommitPendingCheck(); });
+}
+
+int32_t Grid::CurrentRow() const {
+    return TracedCall(progid::kGrid, "CurrentRow", [&] { return currentRow_; });
+}
+
+void Grid::SetColumnFormatAttribute(int32_t col, int32_t value) {
+    TracedCall(
+        progid::kGrid, "SetColumnFormatAttribute", [&] { ColumnAt(col).formatAttribute = value; }, col, value);
+}
+
+void Grid::SetAppearanceSetting(int32_t index, int32_t value) {
+    TracedCall(progid::kGrid, "SetAppearanceSetting", [&] { appearance_[index] = value; }, index, value);
+}
+
+void Grid::SetOption(int32_t option, bool on) {
+    TracedCall(
+        progid::kGrid, "SetOption",
+        [&] {
+            if (on) options_.insert(option);
+            else options_.erase(option);
+        },
+        option, on);
+}
+
+void Grid::SetColumnsSetting(int32_t value) {
+    TracedCall(progid::kGrid, "SetColumnsSetting", [&] { columnsSetting_ = value; }, value);
+}
 
 void Grid::UserClickCell(int32_t row, int32_t col) {
-    if (!CanUse() || row < 1 || row > Rows() || col < 1 || col > Cols()) return;
+    if (!CanUse() || row < 1 || row > RowCount() || col < 1 || col > ColCount()) return;
     // A click on the header ends the edit in progress; a click on a data row makes that row current.
-    if (row == 1) EndEdit();
+    if (row == 1) CommitPendingCheck();
     else UserMoveTo(row);
     if (CellClick) CellClick(kLeftButton, row, col);
 }
@@ -221,15 +329,15 @@ void Grid::UserClickCell(int32_t row, int32_t col) {
 void Grid::UserMoveTo(int32_t row) {
     if (!CanUse() || !IsDataRow(row) || row == currentRow_) return;
     const int32_t oldRow = currentRow_ != 0 ? currentRow_ : -1;
-    EndEdit();
+    CommitPendingCheck();
     currentRow_ = row;
     NotifyChanged();
     if (CurrentCellChange) CurrentCellChange(row, 1, oldRow, oldRow == -1 ? -1 : 1);
 }
 
 void Grid::UserSetCheck(int32_t row, bool checked) {
-    if (!CanUse() || !IsDataRow(row) || Cols() < 1) return;
-    if (CellKind(row, 1) != kCellCheckBox || ColumnReadOnly(1)) return;
+    if (!CanUse() || !IsDataRow(row) || ColCount() < 1) return;
+    if (KindOf(row, 1) != kCellCheckBox || ColumnAt(1).readOnly) return;
     UserMoveTo(row);
     // The move's handler may have changed the rows; the edit only lands on the row the person is on.
     if (currentRow_ != row || !IsDataRow(row)) return;

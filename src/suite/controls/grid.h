@@ -1,6 +1,8 @@
 // The embedded suite's grid control, registered as ZQGRID2000Lib.ZQGrid2000: a table of texts with a header
 // row, per-column cell kinds, a check box per row in a check-box column, and an integer per row that rides
-// along through sorts and removals so that a dialog's rows keep leading to their records.
+// along through sorts and removals so that a dialog's rows keep leading to their records. Its members go
+// through the suite's gate; what a person does to it (the User members) comes from the form's backend and not
+// from the component, and is not a call of the component.
 #pragma once
 
 #include <cstdint>
@@ -18,9 +20,9 @@ class Grid final : public ZQGrid {
 public:
     Grid();
 
-    int32_t Rows() const override { return static_cast<int32_t>(rows_.size()); }
+    int32_t Rows() const override;
     void SetRows(int32_t rows) override;
-    int32_t Cols() const override { return static_cast<int32_t>(columns_.size()); }
+    int32_t Cols() const override;
     void SetCols(int32_t cols) override;
 
     int16_t ColumnKind(int32_t col) const override;
@@ -45,7 +47,7 @@ public:
     bool Sort(int32_t col, int32_t row1, int32_t row2, int16_t code) override;
     void RemoveRow(int32_t row) override;
     void EndEdit() override;
-    int32_t CurrentRow() const override { return currentRow_; }
+    int32_t CurrentRow() const override;
 
     void SetColumnFormatAttribute(int32_t col, int32_t value) override;
     void SetAppearanceSetting(int32_t index, int32_t value) override;
@@ -79,13 +81,19 @@ private:
         bool checked;
     };
 
+    // The control's own work, which its members and the person's actions share untraced.
+    int32_t RowCount() const { return static_cast<int32_t>(rows_.size()); }
+    int32_t ColCount() const { return static_cast<int32_t>(columns_.size()); }
+    int16_t KindOf(int32_t row, int32_t col) const;
+    void CommitPendingCheck();
+
     Row& RowAt(int32_t row);
     const Row& RowAt(int32_t row) const;
     Column& ColumnAt(int32_t col);
     const Column& ColumnAt(int32_t col) const;
     Cell& CellAt(int32_t row, int32_t col);
     const Cell& CellAt(int32_t row, int32_t col) const;
-    bool IsDataRow(int32_t row) const { return row >= 2 && row <= Rows(); }
+    bool IsDataRow(int32_t row) const { return row >= 2 && row <= RowCount(); }
     bool CanUse() const { return Visible() && Enabled(); }
 
     std::vector<Column> columns_;

@@ -2,9 +2,11 @@
 
 #include <exception>
 
-#include "suite/sheet/model/error_values.h"
+#include "platform/suite/prog_ids.h"
+#include "suite/calls/traced_call.h"
 #include "suite/sheet/formula/formula_parser.h"
 #include "suite/sheet/formula/recalculation.h"
+#include "suite/sheet/model/error_values.h"
 #include "suite/sheet/stored/stored_form.h"
 
 namespace torvane::suite {
@@ -31,13 +33,18 @@ std::optional<size_t> RefSheet(std::string_view formula) {
 }  // namespace
 
 void SpreadsheetControl::SetBlob(const Variant& content) {
-    if (content.Type() != VarType::Bytes) RaiseError(errc::kTypeMismatch);
-    CheckStoredForm(content.BytesValue());
-    loaded_ = content.BytesValue();
-    pending_ = true;
-    sheetOnly_.reset();
-    engine_.reset();
-    book_ = Workbook();
+    TracedCall(
+        progid::kSpreadsheet, "SetBlob",
+        [&] {
+            if (content.Type() != VarType::Bytes) RaiseError(errc::kTypeMismatch);
+            CheckStoredForm(content.BytesValue());
+            loaded_ = content.BytesValue();
+            pending_ = true;
+            sheetOnly_.reset();
+            engine_.reset();
+            book_ = Workbook();
+        },
+        content);
 }
 
 Workbook& SpreadsheetControl::Loaded() const {
@@ -61,32 +68,46 @@ Workbook* SpreadsheetControl::LoadedFor(std::string_view formula) {
     return &book_;
 }
 
-Variant SpreadsheetControl::Blob() { return WriteStoredForm(Loaded()); }
+Variant SpreadsheetControl::Blob() {
+    return TracedCall(progid::kSpreadsheet, "Blob", [&] { return Variant(WriteStoredForm(Loaded())); });
+}
 
 void SpreadsheetControl::CalcFormula(const std::string& formula, Variant& result) {
-    if (Workbook* book = LoadedFor(formula)) {
-        FormulaEvaluator evaluator(*book, EventHook());
-        result = evaluator.Evaluate(formula, 0);
-        return;
-    }
-    result = EvaluateOnSheet(formula, 1);
+    result = TracedCall(
+        progid::kSpreadsheet, "CalcFormula",
+        [&] {
+            if (Workbook* book = LoadedFor(formula)) {
+                FormulaEvaluator evaluator(*book, EventHook());
+                return evaluator.Evaluate(formula, 0);
+            }
+            return EvaluateOnSheet(formula, 1);
+        },
+        formula);
 }
 
 Variant SpreadsheetControl::TabProps(int16_t kind, int32_t index) {
-    const Workbook& book = Loaded();
-    switch (kind) {
-        case kTabCount: return static_cast<int32_t>(book.SheetCount());
-        case kTabName:
-            if (index < 1 || static_cast<size_t>(index) > book.SheetCount()) RaiseError(errc::kSubscriptOutOfRange);
-            return book.SheetAt(static_cast<size_t>(index) - 1).Name();
-        default: RaiseError(errc::kInvalidCall);
-    }
+    return TracedCall(
+        progid::kSpreadsheet, "TabProps",
+        [&]() -> Variant {
+            const Workbook& book = Loaded();
+            switch (kind) {
+                case kTabCount: return static_cast<int32_t>(book.SheetCount());
+                case kTabName:
+                    if (index < 1 || static_cast<size_t>(index) > book.SheetCount())
+                        RaiseError(errc::kSubscriptOutOfRange);
+                    return book.SheetAt(static_cast<size_t>(index) - 1).Name();
+                default: RaiseError(errc::kInvalidCall);
+            }
+        },
+        kind, index);
 }
 
 void SpreadsheetControl::Recalc() {
-    Workbook& book = Loaded();
-    if (!engine_) engine_ = std::make_unique<Recalculator>(book, EventHook());
-    engine_->RecalculateAll();
+    TracedCall(progid::kSpreadsheet, "Recalc", [&] {
+        Workbook& book = Loaded();
+        if (!engine_) engine_ = std::make_unique<Recalculator>(book, EventHook());
+        engine_->RecalculateAll();
+    });
 }
 
 Variant SpreadsheetControl::EvaluateOnSheet(std::string_view formula, int32_t sheet) {

@@ -5,7 +5,8 @@
 // component answers CS_REF_F and hands the rest to the function driver. The audit reaches the document and
 // evaluates its rules through the members below the control's own. The content is read when it is first
 // needed, and for a REF of written cells of one sheet, which is how CS_REF_F reads another report, only that
-// sheet's cells are made.
+// sheet's cells are made. The control's own members go through the suite's gate; those below them are the
+// suite's, called from inside the audit's own call.
 #pragma once
 
 #include <cstdint>

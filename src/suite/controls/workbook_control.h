@@ -1,7 +1,8 @@
 // The embedded suite's workbook control, registered as ZQS20Lib.ZQS20: it holds a workbook in the current
 // form (.xlsx) for the host, with its defined names of workbook and sheet scope behind the name
-// protection that the DisableNameProtect switch lifts. Other suite code (the function driver) reaches
-// the document itself.
+// protection that the DisableNameProtect switch lifts. Its members, and those of the name and sheet objects
+// it hands out, go through the suite's gate. Other suite code (the function driver) reaches the document
+// itself.
 #pragma once
 
 #include <memory>

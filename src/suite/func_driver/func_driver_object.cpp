@@ -16,8 +16,16 @@ bool IsSessionProperty(std::string_view upperName) {
     return upperName == "DEFPROPSSTRING" || upperName == "CURPROPSSTRING" || upperName == "ZQSPAGEPROPSSTRING";
 }
 
-TraceValue Traced(std::string_view upperName, const Variant& value) {
-    return IsSessionProperty(upperName) && value.IsString() ? SessionSecret(value.StringValue()) : TraceValue(value);
+// A page property's value as the trace shows it.
+struct PageProperty {
+    std::string_view upperName;
+    Variant value;
+};
+
+TraceValue TraceArg(const PageProperty& property) {
+    return IsSessionProperty(property.upperName) && property.value.IsString()
+               ? SessionSecret(property.value.StringValue())
+               : TraceValue(property.value);
 }
 
 }  // namespace
@@ -30,16 +38,20 @@ bool IsAnsweredThroughFunctionCall(std::string_view upperName) {
 
 Variant FuncInfoObject::Properties(const std::string& name) {
     const std::string key = UCase(name);
-    const auto found = properties_.find(key);
-    const Variant value = found == properties_.end() ? Variant() : found->second;
-    if (CallTrace::Enabled()) CallTrace::Record(progid::kFuncInfo, "Properties", {name}, Traced(key, value));
-    return value;
+    return TracedCall(
+               progid::kFuncInfo, "Properties",
+               [&] {
+                   const auto found = properties_.find(key);
+                   return PageProperty{key, found == properties_.end() ? Variant() : found->second};
+               },
+               name)
+        .value;
 }
 
 void FuncInfoObject::SetProperties(const std::string& name, const Variant& value) {
     const std::string key = UCase(name);
-    if (CallTrace::Enabled()) CallTrace::Record(progid::kFuncInfo, "Properties.Set", {name, Traced(key, value)}, Variant());
-    properties_[key] = value;
+    TracedCall(
+        progid::kFuncInfo, "Properties.Set", [&] { properties_[key] = value; }, name, PageProperty{key, value});
 }
 
 Variant FuncInfoObject::CallFunc(std::string& name, Variant& params, Variant& result, const std::shared_ptr<ZQS20>&) {

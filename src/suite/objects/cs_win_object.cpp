@@ -95,13 +95,11 @@ private:
 }  // namespace
 
 void CsLoginObject::SetSystemName(const std::string& name) {
-    systemName_ = name;
-    Trace(progid::kCsWin, "Login.SystemName", {name}, Variant());
+    TracedCall(progid::kCsWin, "Login.SystemName", [&] { systemName_ = name; }, name);
 }
 
 void CsLoginObject::SetsDsn(const std::string& dsn) {
-    dsn_ = dsn;
-    Trace(progid::kCsWin, "Login.sDsn", {SessionSecret(dsn)}, Variant());
+    TracedCall(progid::kCsWin, "Login.sDsn", [&] { dsn_ = dsn; }, SecretArg{dsn});
 }
 
 CsWinObject::CsWinObject() : login_(std::make_shared<CsLoginObject>()) {}

@@ -8,10 +8,10 @@
 
 #include "platform/automation/com_error.h"
 #include "platform/automation/translated_text.h"
-#include "platform/suite/prog_ids.h"
-#include "suite/sheet/model/number_text.h"
 #include "platform/automation/utf8.h"
-#include "suite/trace/call_trace.h"
+#include "platform/suite/prog_ids.h"
+#include "suite/calls/traced_call.h"
+#include "suite/sheet/model/number_text.h"
 
 namespace torvane::suite {
 namespace {
@@ -131,17 +131,19 @@ Variant DecodePropertyValue(std::string_view text) {
     NoEncoding(text);
 }
 
+// The value is given back only when the member succeeds: a failing one leaves the caller's as it was.
 void MemFileEncoder::Encode(Variant& value) {
-    const Variant given = value;
-    value = EncodePropertyValue(value);
-    Trace(progid::kMemFile, "Encode", {given}, value);
+    value = TracedCall(progid::kMemFile, "Encode", [&] { return Variant(EncodePropertyValue(value)); }, value);
 }
 
 void MemFileEncoder::Decode(Variant& value) {
-    const Variant given = value;
-    if (!value.IsString()) RaiseError(errc::kTypeMismatch);
-    value = DecodePropertyValue(value.StringValue());
-    Trace(progid::kMemFile, "Decode", {given}, value);
+    value = TracedCall(
+        progid::kMemFile, "Decode",
+        [&] {
+            if (!value.IsString()) RaiseError(errc::kTypeMismatch);
+            return DecodePropertyValue(value.StringValue());
+        },
+        value);
 }
 
 }  // namespace torvane::suite

@@ -1,10 +1,10 @@
 #include "suite/sheet_components/version_converter.h"
 
 #include "platform/suite/prog_ids.h"
+#include "suite/calls/traced_call.h"
 #include "suite/sheet/stored/stored_form.h"
 #include "suite/sheet/xlsx/xlsx_reader.h"
 #include "suite/sheet/xlsx/xlsx_writer.h"
-#include "suite/trace/call_trace.h"
 
 namespace torvane::suite {
 namespace {
@@ -17,15 +17,15 @@ const Bytes& ContentBytes(const Variant& content) {
 }  // namespace
 
 Variant VersionConverter::ConvertToNewVertion(const Variant& content, bool flag) {
-    Variant converted = WriteXlsx(ReadStoredForm(ContentBytes(content)));
-    Trace(progid::kVersionConvert, "ConvertToNewVertion", {content, flag}, converted);
-    return converted;
+    return TracedCall(
+        progid::kVersionConvert, "ConvertToNewVertion",
+        [&] { return Variant(WriteXlsx(ReadStoredForm(ContentBytes(content)))); }, content, flag);
 }
 
 Variant VersionConverter::BackToOldVertion(const Variant& content, bool flag) {
-    Variant converted = WriteStoredForm(ReadXlsx(ContentBytes(content)));
-    Trace(progid::kVersionConvert, "BackToOldVertion", {content, flag}, converted);
-    return converted;
+    return TracedCall(
+        progid::kVersionConvert, "BackToOldVertion",
+        [&] { return Variant(WriteStoredForm(ReadXlsx(ContentBytes(content)))); }, content, flag);
 }
 
 }  // namespace torvane::suite
