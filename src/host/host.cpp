@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstdlib>
 #include <iostream>
@@ -69,44 +70,119 @@ void PublishCommandLineLanguage(const std::vector<std::string>& args) {
     PublishLanguage(options);
 }
 
-// Runs the command; returns whether it did what it was asked: the demo can run and still fail a step, and
-// with --exit-code a method that answered a failure or a refusal counts as failed.
-bool Dispatch(const Invocation& invocation, Output& output, int& argc, char** argv) {
-    const GlobalOptions& options = invocation.options;
-    const std::string& command = invocation.command;
-    const CommandArgs& args = invocation.args;
-    Workspace workspace(options.workspace);
+// What a command of the table is given: the parsed command line, where its results go, the workspace of
+// open workbooks, and argc and argv for the window backend.
+struct Run {
+    const Invocation& invocation;
+    Output& output;
+    Workspace& workspace;
+    int& argc;
+    char** argv;
 
-    PublishLanguage(options);
-    if (command == "demo") return RunDemo(options, output);
-    if (command == "login") Login(options, args.user, output);
-    else if (command == "logout") Logout(output);
-    else if (command.starts_with("suite ")) RunSuiteCommand(command.substr(6), options, args, output);
-    else if (command == "list") ListWorkbooks(workspace, output);
-    else if (command == "close") CloseWorkbook(workspace, args, output);
-    else if (command == "set-cell") SetCell(workspace, args, output);
-    else if (command == "show") ShowCells(workspace, args, output);
-    else if (command == "export") ExportCsv(workspace, args, output);
-    else if (command == "recalc") RecalculateWorkbook(workspace, args, output);
-    else if (IsParentCommand(command)) {
-        RegisterHostComponents();
-        RunParentCommand(command, options, args, workspace, output);
-    } else if (command == "periods") {
-        RegisterHostComponents();
-        ListPeriods(options, output);
-    } else if (IsComponentCommand(command)) {
-        RegisterHostComponents();
-        OpenTrace(options);
-        PublishSession(options);
-        const InstalledUi ui(options.ui, options.dataFolder, output, argc, argv);
-        const Variant result = RunComponentCommand(command, args, workspace, output);
-        if (ui.Told().alreadyOpen > 0)
-            TellOpenWorkbooks(workspace, command == "modify-template" ? kKindTemplate : kKindFill, output);
-        return !options.exitCode || !AnsweredFailure(command, result, ui.Told(), suite::Findings());
-    } else {
-        throw HostError(HostText("没有命令 {0}：torvane --help 列出所有命令。", command));
-    }
-    return true;
+    [[nodiscard]] const GlobalOptions& Options() const { return invocation.options; }
+    [[nodiscard]] const CommandArgs& Args() const { return invocation.args; }
+};
+
+bool RunComponent(Run& run) {
+    const GlobalOptions& options = run.Options();
+    const std::string& command = run.invocation.command;
+    RegisterHostComponents();
+    OpenTrace(options);
+    PublishSession(options);
+    const InstalledUi ui(options.ui, options.dataFolder, run.output, run.argc, run.argv);
+    const Variant result = RunComponentCommand(command, run.Args(), run.workspace, run.output);
+    if (ui.Told().alreadyOpen > 0)
+        TellOpenWorkbooks(run.workspace, command == "modify-template" ? kKindTemplate : kKindFill, run.output);
+    return !options.exitCode || !AnsweredFailure(command, result, ui.Told(), suite::Findings());
+}
+
+bool IsSuiteCommand(const std::string& command) { return command.starts_with("suite "); }
+
+// A command of the table: by its name, or a family of commands that another room knows by name. Each
+// answers whether it did what it was asked: the demo can run and still fail a step, and with --exit-code
+// a method that answered a failure or a refusal counts as failed.
+struct Route {
+    std::string_view name;
+    bool (*owns)(const std::string& command);  // none: the command is name itself
+    bool (*run)(Run& run);
+};
+
+constexpr std::array<Route, 13> kRoutes = {{
+    {"demo", nullptr, [](Run& r) { return RunDemo(r.Options(), r.output); }},
+    {"login", nullptr,
+     [](Run& r) {
+         Login(r.Options(), r.Args().user, r.output);
+         return true;
+     }},
+    {"logout", nullptr,
+     [](Run& r) {
+         Logout(r.output);
+         return true;
+     }},
+    {"suite", IsSuiteCommand,
+     [](Run& r) {
+         RunSuiteCommand(r.invocation.command.substr(6), r.Options(), r.Args(), r.output);
+         return true;
+     }},
+    {"list", nullptr,
+     [](Run& r) {
+         ListWorkbooks(r.workspace, r.output);
+         return true;
+     }},
+    {"close", nullptr,
+     [](Run& r) {
+         CloseWorkbook(r.workspace, r.Args(), r.output);
+         return true;
+     }},
+    {"set-cell", nullptr,
+     [](Run& r) {
+         SetCell(r.workspace, r.Args(), r.output);
+         return true;
+     }},
+    {"show", nullptr,
+     [](Run& r) {
+         ShowCells(r.workspace, r.Args(), r.output);
+         return true;
+     }},
+    {"export", nullptr,
+     [](Run& r) {
+         ExportCsv(r.workspace, r.Args(), r.output);
+         return true;
+     }},
+    {"recalc", nullptr,
+     [](Run& r) {
+         RecalculateWorkbook(r.workspace, r.Args(), r.output);
+         return true;
+     }},
+    {"parent commands", IsParentCommand,
+     [](Run& r) {
+         RegisterHostComponents();
+         RunParentCommand(r.invocation.command, r.Options(), r.Args(), r.workspace, r.output);
+         return true;
+     }},
+    {"periods", nullptr,
+     [](Run& r) {
+         RegisterHostComponents();
+         ListPeriods(r.Options(), r.output);
+         return true;
+     }},
+    {"component commands", IsComponentCommand, RunComponent},
+}};
+
+const Route* RouteOf(const std::string& command) {
+    for (const Route& route : kRoutes)
+        if (route.owns ? route.owns(command) : route.name == command) return &route;
+    return nullptr;
+}
+
+// Runs the command; returns whether it did what it was asked.
+bool Dispatch(const Invocation& invocation, Output& output, int& argc, char** argv) {
+    Workspace workspace(invocation.options.workspace);
+    PublishLanguage(invocation.options);
+    const Route* route = RouteOf(invocation.command);
+    if (!route) throw HostError(HostText("没有命令 {0}：torvane --help 列出所有命令。", invocation.command));
+    Run run{invocation, output, workspace, argc, argv};
+    return route->run(run);
 }
 
 // The failure for the person on standard error, and in the JSON object under its code.
