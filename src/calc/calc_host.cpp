@@ -29,6 +29,11 @@ fs::path ExtensionFolder() {
     return fs::path(info.dli_fname).parent_path();
 }
 
+const suite::HostLinkRef& LinkRef() {
+    static const suite::HostLinkRef link = std::make_shared<suite::HostLink>();
+    return link;
+}
+
 }  // namespace
 
 host::GlobalOptions CalcOptions() {
@@ -52,9 +57,11 @@ void PrepareHost() {
         std::error_code error;
         const fs::path catalogues = ExtensionFolder() / "i18n";
         if (fs::is_directory(catalogues, error)) suite::SetCatalogueDirectory(catalogues);
-        host::RegisterHostComponents();
+        host::RegisterHostComponents(LinkRef());
     });
 }
+
+suite::HostLink& CalcLink() { return *LinkRef(); }
 
 void PublishPersonLanguage() {
     const std::string language = host::SessionLanguage();

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "host/command_line.h"
+#include "suite/objects/host_link.h"
 
 namespace torvane::calc {
 
@@ -16,6 +17,10 @@ namespace torvane::calc {
 // Once per process: the suite's components, its controls and CsRpt under their identifiers, and the
 // translation catalogues from the extension's own folder.
 void PrepareHost();
+
+// What the suite's components were registered with: the menu commands' choices go there, and what their
+// calls into the suite found is read there.
+[[nodiscard]] suite::HostLink& CalcLink();
 
 // Publishes the person's session for this process, read again at every call so that a login or logout by the
 // command is seen at once; fails with a message for the person when there is none or the store refuses it.

@@ -184,7 +184,7 @@ void Save(Run& run) {
     storable->store();
     host::CommandArgs args;
     args.file = file->string();
-    (void)host::RunComponentCommand("save", args, workspace, run.output);
+    (void)host::RunComponentCommand("save", args, workspace, run.output, CalcLink());
 }
 
 void Dispatch(Run& run) {
@@ -204,7 +204,7 @@ void Dispatch(Run& run) {
         Save(run);
     } else {
         host::Workspace workspace(run.options.workspace);
-        (void)host::RunComponentCommand(run.command, {}, workspace, run.output);
+        (void)host::RunComponentCommand(run.command, {}, workspace, run.output, CalcLink());
     }
 }
 

@@ -17,7 +17,6 @@
 #include "platform/suite/report_property_names.h"
 #include "suite/audit/audit_rules.h"
 #include "suite/objects/exchange.h"
-#include "suite/objects/findings.h"
 #include "suite/sheet/xlsx/xlsx_reader.h"
 #include "suite/sheet/xlsx/xlsx_writer.h"
 
@@ -31,6 +30,7 @@ struct Call {
     const CommandArgs& args;
     Workspace& workspace;
     Output& output;
+    const suite::SuiteOutcome& found;
 };
 
 using OpeningMethod = Variant (CsRpt::*)(Variant&, std::string&);
@@ -64,10 +64,8 @@ Variant CallBooleanMethod(Call& call, bool (CsRpt::*method)()) { return Variant(
 
 // The data package that handing in wrote is named, so that it can be sent on.
 Variant HandIn(Call& call) {
-    // The host's choice goes to the suite's exchange, which the component calls as it always does.
-    suite::HandInOptions() = {call.args.all, call.args.force};
     const Variant result = CallBooleanMethod(call, &CsRpt::CsHandinData);
-    for (const auto& package : suite::Findings().packagesWritten) call.output.Field("package", package.string());
+    for (const auto& package : call.found.packagesWritten) call.output.Field("package", package.string());
     return result;
 }
 
@@ -202,13 +200,16 @@ const std::map<std::string, Handler, std::less<>>& Handlers() {
 
 bool IsComponentCommand(const std::string& command) { return Handlers().contains(command); }
 
-Variant RunComponentCommand(const std::string& command, const CommandArgs& args, Workspace& workspace, Output& output) {
+Variant RunComponentCommand(const std::string& command, const CommandArgs& args, Workspace& workspace, Output& output,
+                            suite::HostLink& link) {
     const auto handler = Handlers().find(command);
     if (handler == Handlers().end()) throw HostError(HostText("没有命令 {0}：torvane --help 列出所有命令。", command));
-    suite::ResetFindings();
+    // The host's choices go to the suite's exchange, which the component calls as it always does.
+    link.choices.handIn = {args.all, args.force};
+    link.outcome = {};
     // The host reaches the component as any automation host does, by its program identifier.
     const auto rpt = CreateObject<CsRpt>(progid::kCsRpt);
-    Call call{*rpt, args, workspace, output};
+    Call call{*rpt, args, workspace, output, link.outcome};
     const Variant result = handler->second(call);
     output.Result(result);
     return result;

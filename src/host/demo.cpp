@@ -58,7 +58,8 @@ private:
 
 class Demo {
 public:
-    Demo(const fs::path& folder, Output& output) : workspace_(folder / "workspace"), output_(output) {}
+    Demo(const fs::path& folder, Output& output, suite::HostLink& link)
+        : workspace_(folder / "workspace"), output_(output), link_(link) {}
 
     // Runs one step: its title, what the person does in its dialog, then the step itself with the person's
     // actions as the dialog's script. A failing step is told and the next one runs.
@@ -84,7 +85,7 @@ public:
     }
 
     void Command(const std::string& command, const std::vector<std::string>& actions, const std::string& title) {
-        Step(title, actions, [&] { RunComponentCommand(command, CommandArgs{}, workspace_, output_); });
+        Step(title, actions, [&] { RunComponentCommand(command, CommandArgs{}, workspace_, output_, link_); });
     }
 
     // The workbook of that kind that the steps have opened.
@@ -96,11 +97,13 @@ public:
 
     Workspace& Books() { return workspace_; }
     Output& Out() { return output_; }
+    suite::HostLink& Link() { return link_; }
     [[nodiscard]] bool Ok() const { return ok_; }
 
 private:
     Workspace workspace_;
     Output& output_;
+    suite::HostLink& link_;
     int number_ = 0;
     bool ok_ = true;
 };
@@ -117,7 +120,8 @@ CommandArgs FileArgs(const std::string& file, std::vector<std::string> words = {
 bool RunDemo(const GlobalOptions& options, Output& output) {
     const DemoFolder folder;
     const suite::admin::DemoSuite suite = suite::admin::SeedDemoSuite(folder.Path() / "suite");
-    RegisterHostComponents();
+    const auto link = std::make_shared<suite::HostLink>();
+    RegisterHostComponents(link);
     if (!options.trace.empty()) suite::CallTrace::Open(options.trace);
     const std::string language = options.language.empty() ? LocaleLanguage() : options.language;
     // The demo's session lives in this process only; the person's own session file is left alone.
@@ -128,7 +132,7 @@ bool RunDemo(const GlobalOptions& options, Output& output) {
                                    suite.memberNum, suite.parentNum, suite.keeper.name));
     output.Field("today", fmt::format("{:04}-{:02}-{:02}", today.Year(), today.Month(), today.Day()));
 
-    Demo demo(folder.Path(), output);
+    Demo demo(folder.Path(), output, *link);
     demo.Command("fill", {"tick M01", "click cmdOK"}, HostText("以第一种币别填写本月的月报模板 M01"));
     demo.Step(HostText("输入三项资产的金额，合计随之更新"), {}, [&] {
         const std::string book = demo.Opened(kKindFill);
@@ -141,12 +145,14 @@ bool RunDemo(const GlobalOptions& options, Output& output) {
         demo.Out().Field("total", PlaceText(filled, 0, "B6") + " = " + CellText(filled.SheetAt(0).Value("B6")));
     });
     demo.Step(HostText("通过 CalcItemFormula 计算 ITEM 公式"), {}, [&] {
-        RunComponentCommand("item", FileArgs(demo.Opened(kKindFill)), demo.Books(), demo.Out());
+        RunComponentCommand("item", FileArgs(demo.Opened(kKindFill)), demo.Books(), demo.Out(), demo.Link());
     });
     demo.Step(HostText("通过 Cs_REF_F 计算 CS_REF_F 公式（资产负债表中没有这种公式：一批空的调用）"), {}, [&] {
-        RunComponentCommand("ref-f", FileArgs(demo.Opened(kKindFill)), demo.Books(), demo.Out());
+        RunComponentCommand("ref-f", FileArgs(demo.Opened(kKindFill)), demo.Books(), demo.Out(), demo.Link());
     });
-    demo.Step(HostText("保存报表数据"), {}, [&] { RunComponentCommand("save", FileArgs(demo.Opened(kKindFill)), demo.Books(), demo.Out()); });
+    demo.Step(HostText("保存报表数据"), {}, [&] {
+        RunComponentCommand("save", FileArgs(demo.Opened(kKindFill)), demo.Books(), demo.Out(), demo.Link());
+    });
     demo.Command("audit", {"tick M01", "click cmdInAudit"}, HostText("对本月的报表进行表内审核"));
     // A period open for filling is opened neither for viewing nor deleted, so the person closes it first.
     demo.Step(HostText("关闭填好的工作簿"), {}, [&] {

@@ -12,7 +12,7 @@
 #include "suite/sheet/formula/formula_parser.h"
 #include "suite/sheet/model/number_text.h"
 #include "suite/sheet/formula/recalculation.h"
-#include "suite/objects/findings.h"
+#include "suite/objects/progress.h"
 
 namespace torvane::host {
 namespace {

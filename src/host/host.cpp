@@ -86,14 +86,15 @@ struct Run {
 bool RunComponent(Run& run) {
     const GlobalOptions& options = run.Options();
     const std::string& command = run.invocation.command;
-    RegisterHostComponents();
+    const auto link = std::make_shared<suite::HostLink>();
+    RegisterHostComponents(link);
     OpenTrace(options);
     PublishSession(options);
     const InstalledUi ui(options.ui, options.dataFolder, run.output, run.argc, run.argv);
-    const Variant result = RunComponentCommand(command, run.Args(), run.workspace, run.output);
+    const Variant result = RunComponentCommand(command, run.Args(), run.workspace, run.output, *link);
     if (ui.Told().alreadyOpen > 0)
         TellOpenWorkbooks(run.workspace, command == "modify-template" ? kKindTemplate : kKindFill, run.output);
-    return !options.exitCode || !AnsweredFailure(command, result, ui.Told(), suite::Findings());
+    return !options.exitCode || !AnsweredFailure(command, result, ui.Told(), link->outcome);
 }
 
 bool IsSuiteCommand(const std::string& command) { return command.starts_with("suite "); }

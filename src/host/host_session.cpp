@@ -42,9 +42,9 @@ void RequireStore(const std::string& store) {
 
 }  // namespace
 
-void RegisterHostComponents() {
+void RegisterHostComponents(const suite::HostLinkRef& link) {
     auto& registry = ComponentRegistry::Instance();
-    RegisterSuiteComponents(registry);
+    RegisterSuiteComponents(registry, link);
     suite::RegisterControls(registry);
     RegisterCsRpt(registry);
 }

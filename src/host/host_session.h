@@ -8,12 +8,14 @@
 
 #include "host/command_line.h"
 #include "host/output.h"
+#include "suite/objects/host_link.h"
 #include "suite/objects/sessions.h"
 
 namespace torvane::host {
 
-// The embedded suite's components, its controls and CsRpt, under their program identifiers.
-void RegisterHostComponents();
+// The embedded suite's components, its controls and CsRpt, under their program identifiers; the suite's
+// components read the host's choices from link and fill its outcome.
+void RegisterHostComponents(const suite::HostLinkRef& link = std::make_shared<suite::HostLink>());
 
 // The store as the session string names it: a file's absolute path, so that it means the same from any
 // folder, or a server location as it was given.

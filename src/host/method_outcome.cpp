@@ -44,9 +44,9 @@ void ListeningUi::Beep() { backend_->Beep(); }
 void ListeningUi::ShowHelp(const std::string& topic) { backend_->ShowHelp(topic); }
 
 bool AnsweredFailure(const std::string& command, const Variant& result, const Heard& heard,
-                     const suite::SuiteFindings& findings) {
+                     const suite::SuiteOutcome& found) {
     if (heard.errors > 0 || heard.refusals > 0) return true;
-    if (findings.failedAudits > 0 || findings.failedRelationChecks > 0 || findings.failedExchanges > 0) return true;
+    if (found.failedAudits > 0 || found.failedRelationChecks > 0 || found.failedExchanges > 0) return true;
     if (result.IsNull()) return IsOpening(command);
     if (result.Type() == VarType::Boolean) return !result.BoolValue();
     // A refused opening is the 16-bit 0; a spreadsheet function's batch answers 0 when it failed.

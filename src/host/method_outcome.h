@@ -9,7 +9,7 @@
 
 #include "platform/automation/variant.h"
 #include "platform/forms/ui_backend.h"
-#include "suite/objects/findings.h"
+#include "suite/objects/host_link.h"
 
 namespace torvane::host {
 
@@ -41,6 +41,6 @@ private:
 };
 
 [[nodiscard]] bool AnsweredFailure(const std::string& command, const Variant& result, const Heard& heard,
-                                   const suite::SuiteFindings& findings);
+                                   const suite::SuiteOutcome& found);
 
 }  // namespace torvane::host

@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "suite/objects/findings.h"
+#include "suite/objects/progress.h"
 
 namespace torvane::host {
 namespace {

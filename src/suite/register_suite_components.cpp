@@ -22,15 +22,21 @@ void Add(ComponentRegistry& registry, std::string_view progId) {
     registry.Register(std::string(progId), [] { return std::make_shared<T>(); });
 }
 
+// A component that reads the host's choices or fills its outcome.
+template <class T>
+void AddLinked(ComponentRegistry& registry, std::string_view progId, const suite::HostLinkRef& link) {
+    registry.Register(std::string(progId), [link] { return std::make_shared<T>(link); });
+}
+
 }  // namespace
 
-void RegisterSuiteComponents(ComponentRegistry& registry) {
+void RegisterSuiteComponents(ComponentRegistry& registry, const suite::HostLinkRef& link) {
     using namespace suite;
     Add<SharePropsObject>(registry, progid::kShareProps);
     Add<SecurityInfoObject>(registry, progid::kSecurityInfo);
-    Add<CsWinObject>(registry, progid::kCsWin);
-    Add<ViewExchangeObject>(registry, progid::kViewExchange);
-    Add<ViewRelationObject>(registry, progid::kViewRelation);
+    AddLinked<CsWinObject>(registry, progid::kCsWin, link);
+    AddLinked<ViewExchangeObject>(registry, progid::kViewExchange, link);
+    AddLinked<ViewRelationObject>(registry, progid::kViewRelation, link);
     Add<RptGroupInfoObject>(registry, progid::kRptGroupInfo);
     Add<RptGroupUpdateObject>(registry, progid::kRptGroupUpdate);
     Add<RptSampleInfoObject>(registry, progid::kRptSampleInfo);
@@ -44,7 +50,7 @@ void RegisterSuiteComponents(ComponentRegistry& registry) {
     Add<ChmHelpObject>(registry, progid::kChmHelp);
     RegisterSheetComponents(registry);
     RegisterSheetControls(registry);
-    RegisterAudit(registry);
+    RegisterAudit(registry, link);
     RegisterFuncDriver(registry);
 }
 

@@ -4,9 +4,13 @@
 #pragma once
 
 #include "platform/automation/component_registry.h"
+#include "suite/objects/host_link.h"
 
 namespace torvane {
 
-void RegisterSuiteComponents(ComponentRegistry& registry);
+// The components made from then on read the host's choices from link and fill its outcome; a host that
+// neither chooses nor reads gives none.
+void RegisterSuiteComponents(ComponentRegistry& registry,
+                             const suite::HostLinkRef& link = std::make_shared<suite::HostLink>());
 
 }  // namespace torvane

@@ -234,7 +234,7 @@ TEST_P(ComponentEndToEndTest, ExchangeAndOutsideAuditRunThroughTheSuitesViews) {
 
     ASSERT_TRUE(Save(kMonthlyId, "01", kRmb, 2008, 5, kNoDay, "May"));
     // Unaudited: the host's choice lets it go up all the same.
-    suite::HandInOptions().force = true;
+    testing::HostLink()->choices.handIn.force = true;
     EXPECT_TRUE(rpt->CsHandinData());
     EXPECT_NE(ui->messages.back().find("已将 1 份上报数据写入"), std::string::npos) << ui->messages.back();
     EXPECT_TRUE(rpt->RptCsOutAudit());

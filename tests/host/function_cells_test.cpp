@@ -3,7 +3,7 @@
 
 #include "host/function_cells.h"
 #include "platform/automation/conversions.h"
-#include "suite/objects/findings.h"
+#include "suite/objects/progress.h"
 
 namespace torvane::host {
 namespace {

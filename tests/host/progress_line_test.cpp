@@ -3,7 +3,7 @@
 #include <sstream>
 
 #include "host/progress_line.h"
-#include "suite/objects/findings.h"
+#include "suite/objects/progress.h"
 
 namespace torvane::host {
 namespace {

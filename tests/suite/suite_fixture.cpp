@@ -102,13 +102,18 @@ void ResetSuiteProcess() {
     suite::ResetStorePool();
     suite::ResetPropertyStore();
     suite::ResetCatalogues();
-    suite::ResetHandInOptions();
     ResetComponentState();
     ResetPageProperties();
     ResetLocalisation();
     SetClockForTests(std::nullopt);
     ComponentRegistry::Instance().Reset();
-    RegisterSuiteComponents(ComponentRegistry::Instance());
+    HostLink() = std::make_shared<suite::HostLink>();
+    RegisterSuiteComponents(ComponentRegistry::Instance(), HostLink());
+}
+
+suite::HostLinkRef& HostLink() {
+    static suite::HostLinkRef link;
+    return link;
 }
 
 namespace {

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "platform/automation/variant.h"
+#include "suite/objects/host_link.h"
 #include "suite/store/database.h"
 
 namespace torvane::testing {
@@ -44,8 +45,11 @@ inline constexpr int32_t kRmb = 1, kUsd = 2, kHkd = 3, kPlaceholder = 9;
 // One save of company 01's monthly report in RMB through the session object, as the component makes it.
 void SaveThroughSession(const std::string& props, int32_t year, int32_t period, const Bytes& content);
 
-// Resets every process-wide state that the suite and the component keep, and registers the suite.
+// Resets every process-wide state that the suite and the component keep, and registers the suite with a new
+// link to the host.
 void ResetSuiteProcess();
+// The link that the suite is registered with: the host's choices, what the suite found.
+suite::HostLinkRef& HostLink();
 
 // "sqlite" and "postgresql", for the names of the parameterised tests.
 std::string EngineName(const ::testing::TestParamInfo<suite::Engine>& info);

@@ -9,7 +9,6 @@
 #include "suite/audit/audit_rules.h"
 #include "suite/calls/traced_call.h"
 #include "suite/controls/spreadsheet_control.h"
-#include "suite/objects/findings.h"
 
 namespace torvane::suite {
 
@@ -29,15 +28,15 @@ bool AuditObject::DoAudit(const std::shared_ptr<ZQSpread120>& spreadsheet, const
                 if (auto failure = CheckRule(*control, rule)) failures.push_back(std::move(*failure));
             RecordAuditOutcome(*control, failures.empty());
             if (failures.empty()) return true;
-            ++Findings().failedAudits;
+            ++link_->outcome.failedAudits;
             MessageService().ShowMessage(DescribeFailures(templateName, currencyName, book, failures));
             return false;
         },
         spreadsheet, templateName, currencyName);
 }
 
-void RegisterAudit(ComponentRegistry& registry) {
-    registry.Register(std::string(progid::kAudit), [] { return std::make_shared<AuditObject>(); });
+void RegisterAudit(ComponentRegistry& registry, HostLinkRef link) {
+    registry.Register(std::string(progid::kAudit), [link] { return std::make_shared<AuditObject>(link); });
 }
 
 }  // namespace torvane::suite

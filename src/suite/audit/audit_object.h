@@ -8,18 +8,23 @@
 
 #include "platform/automation/component_registry.h"
 #include "platform/suite/audit.h"
+#include "suite/objects/host_link.h"
 
 namespace torvane::suite {
 
 class AuditObject final : public CAudit {
 public:
+    explicit AuditObject(HostLinkRef link) : link_(std::move(link)) {}
     // True when every rule holds. One message lists the failed rules of the audit. Fails (error 430) for a
     // control other than the suite's spreadsheet control, whose workbook the audit reads.
     bool DoAudit(const std::shared_ptr<ZQSpread120>& spreadsheet, const std::string& templateName,
                  const std::string& currencyName) override;
+
+private:
+    HostLinkRef link_;
 };
 
-// Registers ZQAudit.CAudit.
-void RegisterAudit(ComponentRegistry& registry);
+// Registers ZQAudit.CAudit; its failed audits are counted in the link's outcome.
+void RegisterAudit(ComponentRegistry& registry, HostLinkRef link = std::make_shared<HostLink>());
 
 }  // namespace torvane::suite

@@ -8,7 +8,6 @@
 #include "suite/calls/suite_text.h"
 #include "suite/calls/traced_call.h"
 #include "suite/objects/company_scope.h"
-#include "suite/objects/findings.h"
 #include "suite/objects/sessions.h"
 #include "suite/store/store_error.h"
 
@@ -59,7 +58,7 @@ RelationInfo RelationFromDict(const Variant& dict) {
 void CheckResultObject::Show() {
     TracedCall(progid::kCsWin, "RptObjects.RelationSet.Check.Show",
                [&] {
-                   if (!AllHold()) ++Findings().failedRelationChecks;
+                   if (!AllHold()) ++link_->outcome.failedRelationChecks;
                    MessageService().ShowMessage(DescribeOutcomes(outcomes_));
                });
 }
@@ -114,8 +113,8 @@ std::shared_ptr<CsCheckResult> RelationSetObject::Check(const std::shared_ptr<Da
                 if (!MayRead(session.Db(), session.CompanyNum(), company.number))
                     RaiseSuiteError(suite_errc::kNotFound,
                                     fmt::format(fmt::runtime(SuiteText("单位 {} 不存在。")), company.number), "TarnCSCOM");
-            return std::make_shared<CheckResultObject>(CheckRelations(session.Db(), session.CompanyNum(), companyRows,
-                                                                      currencyRows, relationRows, checkDate));
+            return std::make_shared<CheckResultObject>(
+                CheckRelations(session.Db(), session.CompanyNum(), companyRows, currencyRows, relationRows, checkDate), link_);
         },
         companies, currencies, relations, checkDate, mode);
 }

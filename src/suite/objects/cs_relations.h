@@ -7,6 +7,7 @@
 
 #include "platform/suite/cs_win.h"
 #include "suite/objects/cs_win_object.h"
+#include "suite/objects/host_link.h"
 #include "suite/objects/relation_check.h"
 
 namespace torvane::suite {
@@ -26,12 +27,14 @@ private:
 
 class CheckResultObject final : public CsCheckResult {
 public:
-    explicit CheckResultObject(std::vector<RelationOutcome> outcomes) : outcomes_(std::move(outcomes)) {}
+    CheckResultObject(std::vector<RelationOutcome> outcomes, HostLinkRef link)
+        : outcomes_(std::move(outcomes)), link_(std::move(link)) {}
     void Show() override;
     [[nodiscard]] bool AllHold() const;
 
 private:
     std::vector<RelationOutcome> outcomes_;
+    HostLinkRef link_;
 };
 
 // A relation in its dictionary form, read back; fails for anything else.
@@ -39,7 +42,7 @@ private:
 
 class RelationSetObject final : public CsRelationSet {
 public:
-    explicit RelationSetObject(LoginRef login) : login_(std::move(login)) {}
+    RelationSetObject(LoginRef login, HostLinkRef link) : login_(std::move(login)), link_(std::move(link)) {}
     void Refresh() override;
     int32_t Count() override;
     std::shared_ptr<CsRelation> GetDetailByPos(int32_t position) override;
@@ -52,6 +55,7 @@ public:
 
 private:
     LoginRef login_;
+    HostLinkRef link_;
     std::vector<RelationInfo> relations_;
 };
 

@@ -83,13 +83,14 @@ private:
 
 class RptObjectsObject final : public CsRptObjects {
 public:
-    explicit RptObjectsObject(LoginRef login) : login_(std::move(login)) {}
+    RptObjectsObject(LoginRef login, HostLinkRef link) : login_(std::move(login)), link_(std::move(link)) {}
     std::shared_ptr<CsRptContentSet> RptContentSet() override { return std::make_shared<RptContentSetObject>(login_); }
-    std::shared_ptr<CsRelationSet> RelationSet() override { return std::make_shared<RelationSetObject>(login_); }
+    std::shared_ptr<CsRelationSet> RelationSet() override { return std::make_shared<RelationSetObject>(login_, link_); }
     std::shared_ptr<CsItemDataSet> ItemDataSet() override { return std::make_shared<ItemDataSetObject>(login_); }
 
 private:
     LoginRef login_;
+    HostLinkRef link_;
 };
 
 }  // namespace
@@ -102,11 +103,11 @@ void CsLoginObject::SetsDsn(const std::string& dsn) {
     TracedCall(progid::kCsWin, "Login.sDsn", [&] { dsn_ = dsn; }, SecretArg{dsn});
 }
 
-CsWinObject::CsWinObject() : login_(std::make_shared<CsLoginObject>()) {}
+CsWinObject::CsWinObject(HostLinkRef link) : login_(std::make_shared<CsLoginObject>()), link_(std::move(link)) {}
 
 std::shared_ptr<CsSysParam> CsWinObject::sysparam() { return std::make_shared<SysParamObject>(login_); }
 std::shared_ptr<CsCompanyObjects> CsWinObject::CompanyObjects() { return std::make_shared<CompanyObjectsObject>(login_); }
 std::shared_ptr<CsCurrencySet> CsWinObject::CurrencySet() { return std::make_shared<CurrencySetObject>(login_); }
-std::shared_ptr<CsRptObjects> CsWinObject::RptObjects() { return std::make_shared<RptObjectsObject>(login_); }
+std::shared_ptr<CsRptObjects> CsWinObject::RptObjects() { return std::make_shared<RptObjectsObject>(login_, link_); }
 
 }  // namespace torvane::suite

@@ -8,6 +8,7 @@
 
 #include "platform/suite/cs_win.h"
 #include "suite/objects/companies.h"
+#include "suite/objects/host_link.h"
 
 namespace torvane::suite {
 
@@ -47,7 +48,8 @@ private:
 
 class CsWinObject final : public CsWin {
 public:
-    CsWinObject();
+    // What its relation checks find goes to the link; one of its own unless a host gives one.
+    explicit CsWinObject(HostLinkRef link = std::make_shared<HostLink>());
 
     std::shared_ptr<CsLogin> Login() override { return login_; }
     std::shared_ptr<CsSysParam> sysparam() override;
@@ -57,6 +59,7 @@ public:
 
 private:
     std::shared_ptr<CsLoginObject> login_;
+    HostLinkRef link_;
 };
 
 }  // namespace torvane::suite

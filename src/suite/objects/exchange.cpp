@@ -11,7 +11,7 @@
 #include "suite/files/private_files.h"
 #include "suite/objects/companies.h"
 #include "suite/objects/company_keys.h"
-#include "suite/objects/findings.h"
+#include "suite/objects/progress.h"
 #include "suite/objects/package_seal.h"
 #include "suite/objects/report_data.h"
 #include "suite/objects/stored_content.h"
@@ -382,21 +382,13 @@ std::filesystem::path WriteDecisionPackage(Database& database, const std::string
     return path;
 }
 
-HandInChoice& HandInOptions() {
-    static HandInChoice choice;
-    return choice;
-}
-
-void ResetHandInOptions() { HandInOptions() = {}; }
-
-ExchangeOutcome MakeDataPackage(Database& database, const Actor& actor) {
+ExchangeOutcome MakeDataPackage(Database& database, const Actor& actor, const HandInChoice& choice) {
     const CompanyInfo company = RequireCompany(database, actor.companyNum);
     ExchangeOutcome outcome;
     if (company.parentNumber.empty()) {
         outcome.summary = SuiteText("本单位没有上级单位，无法上报数据。");
         return outcome;
     }
-    const HandInChoice choice = HandInOptions();
     const std::string now = TimestampNow();
     ExchangePackage package{ExchangePackage::Kind::Data, company.number, company.parentNumber, {}, {}};
     std::vector<SubmissionKey> keys;

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "suite/objects/exchange_package.h"
+#include "suite/objects/host_link.h"
 #include "suite/objects/submissions.h"
 #include "suite/objects/template_catalogue.h"
 #include "suite/store/database.h"
@@ -55,23 +56,13 @@ struct ExchangeOutcome {
 [[nodiscard]] std::filesystem::path WriteDecisionPackage(Database& database, const std::string& parentNum,
                                                          const SubmissionKey& key, const TemplateInfo& info);
 
-// What the host chose for the next hand-in: every stored report, not only those saved since their last
-// hand-in; and reports whose in-table audit did not pass since their last save as well, marked so. One choice
-// for the process, which the host sets before it calls the component.
-struct HandInChoice {
-    bool all = false;
-    bool force = false;
-};
-HandInChoice& HandInOptions();
-void ResetHandInOptions();
-
 // Member side: writes the company's stored reports that are new or saved since their last hand-in (every one
-// with HandInOptions().all) into one data package for its parent, in the outgoing folder, and records their
-// revisions as handed in. A report whose last in-table audit since its last save did not pass, or that none
-// checked, stays at home with a refusal that names it, unless HandInOptions().force; a report of an accepted
+// with choice.all) into one data package for its parent, in the outgoing folder, and records their revisions
+// as handed in. A report whose last in-table audit since its last save did not pass, or that none checked,
+// stays at home with a refusal that names it, unless choice.force; a report of an accepted
 // period stays at home. A stored report that the parent would refuse (damaged content, a period that no
 // report has) stops the hand-in, named in the summary, and nothing is written.
-[[nodiscard]] ExchangeOutcome MakeDataPackage(Database& database, const Actor& actor);
+[[nodiscard]] ExchangeOutcome MakeDataPackage(Database& database, const Actor& actor, const HandInChoice& choice);
 
 // Parent side: writes the templates (all when numbers is empty) into a package for a member company, in the
 // directory given; by default into the outgoing folder, or straight into this store's incoming folder when

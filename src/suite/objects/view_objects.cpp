@@ -7,7 +7,6 @@
 #include "suite/calls/traced_call.h"
 #include "suite/objects/companies.h"
 #include "suite/objects/exchange.h"
-#include "suite/objects/findings.h"
 #include "suite/objects/relation_check.h"
 #include "suite/objects/report_data.h"
 #include "suite/objects/sessions.h"
@@ -58,7 +57,7 @@ Variant ViewExchangeObject::ReceiveModel(const std::string& systemName) {
             std::string text = came(templates) || !came(decisions) ? templates.Text() : std::string();
             if (came(decisions)) text += (text.empty() ? "" : "\n") + decisions.Text();
             const bool refused = !templates.refusals.empty() || !decisions.refusals.empty();
-            if (refused) ++Findings().failedExchanges;
+            if (refused) ++link_->outcome.failedExchanges;
             MessageService().ShowMessage(text);
             return Variant(!refused);
         },
@@ -70,9 +69,10 @@ Variant ViewExchangeObject::MakeData(const std::string& systemName) {
         progid::kViewExchange, "MakeData",
         [&] {
             auto session = OpenThrough(session_, progid::kViewExchange, right::kHandInData);
-            const ExchangeOutcome outcome = MakeDataPackage(session.Db(), {session.CompanyNum(), session.Info().userName});
-            if (outcome.written.empty() || !outcome.refusals.empty()) ++Findings().failedExchanges;
-            if (!outcome.written.empty()) Findings().packagesWritten.push_back(outcome.written);
+            const ExchangeOutcome outcome = MakeDataPackage(session.Db(), {session.CompanyNum(), session.Info().userName},
+                                                            link_->choices.handIn);
+            if (outcome.written.empty() || !outcome.refusals.empty()) ++link_->outcome.failedExchanges;
+            if (!outcome.written.empty()) link_->outcome.packagesWritten.push_back(outcome.written);
             MessageService().ShowMessage(outcome.Text());
             return Variant(!outcome.written.empty());
         },
@@ -95,7 +95,7 @@ Variant ViewRelationObject::Check() {
         MessageService().ShowMessage(DescribeOutcomes(outcomes));
         bool allHold = true;
         for (const auto& outcome : outcomes) allHold = allHold && outcome.kind == RelationOutcome::Kind::Holds;
-        if (!allHold) ++Findings().failedRelationChecks;
+        if (!allHold) ++link_->outcome.failedRelationChecks;
         return Variant(allHold);
     });
 }

@@ -49,7 +49,7 @@ std::shared_ptr<SpreadsheetControl> Report() {
 class AuditTest : public ::testing::Test {
 protected:
     testing::RecordingUiGuard ui;
-    AuditObject audit;
+    AuditObject audit{std::make_shared<HostLink>()};
 };
 
 TEST_F(AuditTest, AReportWhoseRulesHoldAfterTheRecalculationPassesSilently) {

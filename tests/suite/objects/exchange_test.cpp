@@ -44,7 +44,7 @@ protected:
         exchange = CreateObject<ViewExchange>(progid::kViewExchange);
         exchange->SetoCsWin(csWin);
         // The reports of these tests are not audited; what is tested here is the exchange's trust.
-        HandInOptions().force = true;
+        testing::HostLink()->choices.handIn.force = true;
     }
 
     fs::path Folder(const std::string& path, Kind kind, bool incoming) {

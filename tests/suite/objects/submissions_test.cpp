@@ -37,7 +37,7 @@ protected:
     void SetUp() override {
         SuiteTest::SetUp();
         if (IsSkipped()) return;
-        HandInOptions().force = true;
+        testing::HostLink()->choices.handIn.force = true;
     }
 
     Submission Of(const SubmissionKey& key) { return LoadSubmission(*OpenStore(store), key); }
