@@ -16,6 +16,7 @@
 #include "host/interrupt_cleanup.h"
 #include "host/host_text.h"
 #include "host/password_input.h"
+#include "host/refusal_advice.h"
 #include "host/store_views.h"
 #include "host/template_warnings.h"
 #include "platform/automation/date_functions.h"
@@ -273,6 +274,7 @@ void PrintOutcome(Admin& a, const suite::ExchangeOutcome& outcome) {
     for (const auto& note : outcome.notes) a.output.Item("notes", "note", note, note);
     if (!outcome.summary.empty()) a.output.Field("summary", outcome.summary);
     if (!outcome.written.empty()) a.output.Field("package", outcome.written.string());
+    TellAdvice(outcome.refused, a.output);
 }
 
 void PublishTemplates(Admin& a) {

@@ -22,6 +22,7 @@
 #include "host/parent_commands.h"
 #include "host/progress_line.h"
 #include "host/recalc_command.h"
+#include "host/refusal_advice.h"
 #include "host/report_properties.h"
 #include "host/store_views.h"
 #include "host/ui_setup.h"
@@ -94,6 +95,8 @@ bool RunComponent(Run& run) {
     const Variant result = RunComponentCommand(command, run.Args(), run.workspace, run.output, *link);
     if (ui.Told().alreadyOpen > 0)
         TellOpenWorkbooks(run.workspace, command == "modify-template" ? kKindTemplate : kKindFill, run.output);
+    // The suite told what it refused; which command does what the person may want next is the command line's.
+    TellAdvice(link->outcome.refused, run.output);
     return !options.exitCode || !AnsweredFailure(command, result, ui.Told(), link->outcome);
 }
 
@@ -246,7 +249,7 @@ int RunInvocation(const Invocation& invocation, int& argc, char** argv) {
     } catch (const ComError& error) {
         // The suite's administration and login reach the store without a business object between: what the
         // store raised as a code is put into words here.
-        Report(output, CodeOf(error), Described(suite::TranslatedError(error)));
+        Report(output, CodeOf(error), WithAdvice(Described(suite::TranslatedError(error)), CommandLineAdvice(error)));
         status = kExitFailed;
     } catch (const std::exception& error) {
         Report(output, failure::kFailed, error.what());

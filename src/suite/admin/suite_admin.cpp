@@ -8,6 +8,7 @@
 #include <fmt/ranges.h>
 
 #include "platform/suite/report_cycles.h"
+#include "suite/calls/refusal.h"
 #include "suite/calls/suite_text.h"
 #include "suite/files/private_files.h"
 #include "suite/objects/companies.h"
@@ -22,11 +23,17 @@
 namespace torvane::suite::admin {
 namespace {
 
-// Every refusal says in the person's language what is wrong and what to do; the store is asked first, so
-// that no constraint of its schema ever speaks to the person in its own words.
+template <class... Args>
+std::string Text(std::string_view pattern, const Args&... args) {
+    return fmt::format(fmt::runtime(SuiteText(pattern)), args...);
+}
+
+// Every refusal says in the person's language what is wrong; the store is asked first, so that no constraint
+// of its schema ever speaks to the person in its own words. Which command mends it is the host's to say: a
+// refusal that it may want to say it for goes as a refusal with its facts.
 template <class... Args>
 [[noreturn]] void RefuseChange(int32_t number, std::string_view pattern, const Args&... args) {
-    RaiseSuiteError(number, fmt::format(fmt::runtime(SuiteText(pattern)), args...));
+    RaiseSuiteError(number, Text(pattern, args...));
 }
 
 // The login role of the user on a server store, in the transaction that adds the user or sets its password.
@@ -46,13 +53,13 @@ int64_t UserId(Database& database, const std::string& userName) {
     auto query = database.Prepare("SELECT FUserID FROM users WHERE FName = ?1");
     query.Bind(1, userName);
     if (!query.Next())
-        RefuseChange(suite_errc::kNotFound, "没有名为 {0} 的用户：torvane suite list users 列出所有用户。", userName);
+        RaiseRefusal(suite_errc::kNotFound, Text("没有名为 {0} 的用户。", userName), refusal::NoSuchUser{userName});
     return query.Int(0);
 }
 
 void RequireCompany(Database& database, const std::string& number) {
     if (!FindCompany(database, number))
-        RefuseChange(suite_errc::kNotFound, "单位 {0} 不存在：请先用 torvane suite add-company {0} 名称 添加它。", number);
+        RaiseRefusal(suite_errc::kNotFound, Text("单位 {} 不存在。", number), refusal::NoSuchCompany{number});
 }
 
 std::string AsText(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
@@ -91,9 +98,9 @@ void AddCompany(const std::string& storePath, const std::string& number, const s
     StoreLease store = OpenStore(storePath);
     store->Transaction([&] {
         if (FindCompany(*store, number))
-            RefuseChange(suite_errc::kAlreadyExists, "单位 {0} 已经存在：torvane suite list companies 列出所有单位。", number);
+            RaiseRefusal(suite_errc::kAlreadyExists, Text("单位 {0} 已经存在。", number), refusal::CompanyExists{number});
         if (!parentNumber.empty() && !FindCompany(*store, parentNumber))
-            RefuseChange(suite_errc::kNotFound, "上级单位 {0} 不存在：请先用 torvane suite add-company {0} 名称 添加它。", parentNumber);
+            RaiseRefusal(suite_errc::kNotFound, Text("上级单位 {0} 不存在。", parentNumber), refusal::NoSuchParent{parentNumber});
         auto query = store->Prepare("INSERT INTO companies(FNumber, FName, FParentNum) VALUES(?1, ?2, ?3)");
         query.Bind(1, number).Bind(2, name);
         if (parentNumber.empty()) query.BindNull(3);
@@ -190,7 +197,7 @@ int32_t AddCurrency(const std::string& storePath, const std::string& number, con
     StoreLease store = OpenStore(storePath);
     return store->Transaction([&] {
         if (CurrencyIdByNumber(*store, number) != 0)
-            RefuseChange(suite_errc::kAlreadyExists, "币别 {0} 已经存在：torvane suite list currencies 列出所有币别。", number);
+            RaiseRefusal(suite_errc::kAlreadyExists, Text("币别 {0} 已经存在。", number), refusal::CurrencyExists{number});
         if (id)
             if (const auto taken = FindCurrency(*store, *id))
                 RefuseChange(suite_errc::kAlreadyExists, "币别代码 {0} 已经用于币别 {1}。", *id, taken->number);
@@ -216,7 +223,7 @@ int32_t AddTemplate(const std::string& storePath, const TemplateInfo& info, cons
         auto query = store->Prepare("SELECT FNumber FROM companies ORDER BY FNumber");
         while (query.Next()) targets.push_back(query.Text(0));
         if (targets.empty())
-            RefuseChange(suite_errc::kBadInput, "数据存储中还没有单位，模板无处可放：请先用 torvane suite add-company 添加单位。");
+            RaiseRefusal(suite_errc::kBadInput, Text("数据存储中还没有单位，模板无处可放。"), refusal::NoCompanyYet{});
     }
     return store->Transaction([&] {
         int32_t id = 0;
@@ -251,7 +258,7 @@ void SetItemData(const std::string& storePath, const ItemDataRow& row) {
     StoreLease store = OpenStore(storePath);
     RequireCompany(*store, row.companyNum);
     if (CurrencyIdByNumber(*store, row.currencyNum) == 0)
-        RefuseChange(suite_errc::kNotFound, "币别 {0} 不存在：请先用 torvane suite add-currency 添加它。", row.currencyNum);
+        RaiseRefusal(suite_errc::kNotFound, Text("币别 {} 不存在。", row.currencyNum), refusal::NoSuchCurrency{row.currencyNum});
     auto query = store->Prepare(
         "INSERT INTO item_data(FCompanyNum, FItemNum, FCurrencyNum, FDataClass, FYear, FPeriod, FDay, "
         "FYearBeginAmount, FYearBeginAccuAmount, FAmount, FAccuAmount) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11) "
@@ -278,8 +285,8 @@ void AddRelation(const std::string& storePath, const RelationInfo& relation) {
     StoreLease store = OpenStore(storePath);
     for (const auto* number : {&relation.leftReport, &relation.rightReport})
         if (StoreTemplateId(*store, *number) == 0)
-            RefuseChange(suite_errc::kNotFound, "报表间关系 {0}：报表模板 {1} 不存在，torvane suite list templates 列出所有模板。",
-                         relation.number, *number);
+            RaiseRefusal(suite_errc::kNotFound, Text("报表间关系 {0}：报表模板 {1} 不存在。", relation.number, *number),
+                         refusal::NoSuchTemplate{relation.number, *number});
     store->Prepare("INSERT INTO relations(FNumber, FName, FLeftRptNum, FLeftSheet, FLeftCell, FOperator, "
                    "FRightRptNum, FRightSheet, FRightCell, FTolerance) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10) "
                    "ON CONFLICT(FNumber) DO UPDATE SET FName = excluded.FName, FLeftRptNum = excluded.FLeftRptNum, "
@@ -333,10 +340,12 @@ std::string KeyCompany(const std::string& storePath, const std::string& companyN
     std::vector<std::string> companies;
     while (query.Next()) companies.push_back(query.Text(0));
     if (companies.empty())
-        RefuseChange(suite_errc::kBadInput, "数据存储中还没有用户，无法判断是哪个单位：请用 --company 指定单位。");
-    if (companies.size() > 1)
-        RefuseChange(suite_errc::kBadInput, "数据存储的用户属于单位 {0}：请用 --company 指定其中一个。",
-                     fmt::format("{}", fmt::join(companies, SuiteText("、"))));
+        RaiseRefusal(suite_errc::kBadInput, Text("数据存储中还没有用户，无法判断是哪个单位。"), refusal::CompanyNotNamed{});
+    if (companies.size() > 1) {
+        const std::string named = fmt::format("{}", fmt::join(companies, SuiteText("、")));
+        RaiseRefusal(suite_errc::kBadInput, Text("数据存储的用户属于单位 {0}，无法判断是哪一个。", named),
+                     refusal::CompanyNotNamed{named});
+    }
     return companies.front();
 }
 
@@ -345,8 +354,7 @@ KeyOutcome ExportKey(const std::string& storePath, const std::string& companyNum
     StoreLease store = OpenStore(storePath);
     const auto keys = OwnKeys(*store, company);
     if (!keys)
-        RefuseChange(suite_errc::kNotFound,
-                     "单位 {0} 还没有自己的密钥：请管理员运行 torvane suite rotate-key --company {0}。", company);
+        RaiseRefusal(suite_errc::kNotFound, Text("单位 {0} 还没有自己的密钥。", company), refusal::NoOwnKeys{company});
     WritePrivateFile(file, PublicKeyFileText(*keys, FindCompany(*store, company)->name));
     return {company, keys->keyId, Fingerprint(*keys)};
 }

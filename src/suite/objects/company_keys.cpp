@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/automation/date_functions.h"
+#include "suite/calls/refusal.h"
 #include "suite/calls/suite_text.h"
 #include "suite/files/private_files.h"
 #include "suite/objects/exchange_package.h"
@@ -95,9 +96,10 @@ nlohmann::json ReadKeyFile(const fs::path& path, bool mayStart) {
     struct stat info {};
     if (::lstat(path.c_str(), &info) != 0) {
         if (errno != ENOENT || !mayStart)
-            RaiseSuiteError(suite_errc::kStoreFailed,
-                            Text("找不到密钥文件 {0}：数据存储中有单位的密钥对，它们的私钥应在这个文件里。请把密钥文件的备份放回这里，或用设置 KeyFile 指出它在哪里；要放弃原来的私钥、另起一个新的密钥文件，请用 torvane suite rotate-key --new-key-file，然后把新的公钥交给对方重新信任。",
-                                 path.string()));
+            RaiseRefusal(suite_errc::kStoreFailed,
+                         Text("找不到密钥文件 {0}：数据存储中有单位的密钥对，它们的私钥应在这个文件里。请把密钥文件的备份放回这里，或用设置 KeyFile 指出它在哪里。",
+                              path.string()),
+                         refusal::NoKeyFile{path.string()});
         return nlohmann::json{{"format", kKeyFileFormat}, {"version", kFormatVersion}, {"keys", nlohmann::json::array()}};
     }
     if (!S_ISREG(info.st_mode) || info.st_uid != ::geteuid() || (info.st_mode & 077) != 0)
@@ -252,7 +254,7 @@ PublicKeys ParsePublicKeyFile(std::string_view text) {
     const nlohmann::json file = nlohmann::json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
     const auto field = [&](const char* name) { return TextOf(file, name); };
     if (file.is_discarded() || field("format") != kPublicKeyFormat || !HasVersion(file))
-        RaiseSuiteError(suite_errc::kBadInput, SuiteText("这不是 torvane suite export-key 写出的公钥文件。"));
+        RaiseRefusal(suite_errc::kBadInput, SuiteText("这不是导出的公钥文件。"), refusal::NotAPublicKeyFile{});
     PublicKeys keys{field("company"), field("key"), {}, {}, false};
     auto sign = FromBase64(field("sign"), crypto_sign_PUBLICKEYBYTES);
     auto box = FromBase64(field("box"), crypto_box_PUBLICKEYBYTES);

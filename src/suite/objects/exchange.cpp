@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "platform/automation/date_functions.h"
+#include "suite/calls/refusal.h"
 #include "suite/calls/suite_text.h"
 #include "suite/calls/traced_call.h"
 #include "suite/files/private_files.h"
@@ -145,7 +146,9 @@ std::optional<ExchangePackage> OpenFor(Database& database, const Receiving& rece
         Refuse(Text("数据包是加密给单位 {0} 的密钥 {1} 的，本数据存储没有这个密钥（发送方也许还没有信任本单位现在的公钥）",
                     header.receiver, header.recipientKey));
     const std::optional<PublicKeys> sender = TrustedKeys(database, header.sender);
-    if (!sender) Refuse(Text("没有单位 {0} 的公钥，无法验证它的签名（torvane suite trust {0} 公钥文件）", header.sender));
+    if (!sender)
+        RaiseRefusal(suite_errc::kExchangeRefused, Text("没有单位 {0} 的公钥，无法验证它的签名", header.sender),
+                     refusal::NoTrustedKeys{header.sender});
     const ExchangePackage package = ReadPackagePayload(OpenPackage(file, header, *secret, *sender));
     if (package.kind != receiving.kind || package.sender != header.sender || package.receiver != header.receiver)
         Refuse(SuiteText("数据包的清单与包头不符"));
@@ -189,6 +192,7 @@ void TakePackages(Database& database, const Receiving& receiving, ExchangeOutcom
         } catch (const ComError& error) {
             // Only what is wrong with the package refuses it. A failure of this side (a busy store, a full disk,
             // a key file that cannot be used, a file that cannot be read) leaves it waiting for the next try.
+            if (const Refusal* refused = RefusalOf(error)) outcome.refused.push_back(*refused);
             if (error.Number() != suite_errc::kExchangeRefused && error.Number() != suite_errc::kBadInput) {
                 outcome.refusals.push_back(Text("{0}：暂时无法接收（{1}）。", file, TranslatedError(error).Description()));
                 continue;
@@ -227,12 +231,12 @@ void WriteSealedPackage(Database& database, const fs::path& path, const Exchange
     const auto own = OwnKeys(database, package.sender);
     std::optional<SecretKeys> secret = own ? OwnSecretKeys(database, package.sender, own->keyId) : std::nullopt;
     if (!secret)
-        RaiseSuiteError(suite_errc::kNotFound,
-                        Text("单位 {0} 还没有自己的密钥：请管理员运行 torvane suite rotate-key --company {0}。", package.sender));
+        RaiseRefusal(suite_errc::kNotFound, Text("单位 {0} 还没有自己的密钥。", package.sender),
+                     refusal::NoOwnKeys{package.sender});
     const auto recipient = TrustedKeys(database, package.receiver);
     if (!recipient)
-        RaiseSuiteError(suite_errc::kNotFound,
-                        Text("没有单位 {0} 的公钥：请管理员用 torvane suite trust {0} 公钥文件 信任它的公钥。", package.receiver));
+        RaiseRefusal(suite_errc::kNotFound, Text("没有单位 {0} 的公钥。", package.receiver),
+                     refusal::NoTrustedKeys{package.receiver});
     const PackageHeader header{PackageKindName(package.kind), package.sender, package.receiver, own->keyId, recipient->keyId};
     WritePrivateFile(path, SealPackage(header, PackagePayload(package), *secret, *recipient));
 }
@@ -397,7 +401,8 @@ ExchangeOutcome MakeDataPackage(Database& database, const Actor& actor, const Ha
     // home, named, and the rest goes.
     const auto leftAtHome = [&](const std::string& label, const std::string& reason) {
         outcome.refusals.push_back(
-            Text("{0}：期间不成立（{1}），留在本单位没有上报；请删除该期数据（torvane delete-data）后重新填报。", label, reason));
+            Text("{0}：期间不成立（{1}），留在本单位没有上报；请删除该期数据后重新填报。", label, reason));
+        outcome.refused.push_back(refusal::ImpossiblePeriod{label});
     };
     std::vector<UnreadableReport> unreadable;
     std::vector<StoredReport> reports = ListReportsOfCompany(database, company.number, true, &unreadable);
@@ -452,11 +457,14 @@ ExchangeOutcome MakeDataPackage(Database& database, const Actor& actor, const Ha
         }
         const std::optional<bool> audit = submission.AuditOfCurrentRevision();
         if (audit != true && !choice.force) {
-            outcome.refusals.push_back(
-                audit == false ? Text("{0}：最近一次表内审核没有通过，没有上报（改正并审核后再上报，或用 torvane hand-in --force 不经审核上报）。",
-                                      ReportLabel(packaged))
-                               : Text("{0}：保存以后还没有经过表内审核，没有上报（审核后再上报，或用 torvane hand-in --force 不经审核上报）。",
-                                      ReportLabel(packaged)));
+            const std::string label = ReportLabel(packaged);
+            if (audit == false) {
+                outcome.refusals.push_back(Text("{0}：最近一次表内审核没有通过，没有上报。", label));
+                outcome.refused.push_back(refusal::AuditFailed{label});
+            } else {
+                outcome.refusals.push_back(Text("{0}：保存以后还没有经过表内审核，没有上报。", label));
+                outcome.refused.push_back(refusal::NotAudited{label});
+            }
             continue;
         }
         packaged.forced = audit != true;
@@ -471,11 +479,12 @@ ExchangeOutcome MakeDataPackage(Database& database, const Actor& actor, const Ha
         keys.push_back(key);
     }
     if (package.reports.empty()) {
+        const bool nothingSaved = outcome.refusals.empty() && unchanged > 0;
         outcome.summary = SuiteText(!outcome.refusals.empty() ? "没有写出数据包。"
-                                    : unchanged > 0
-                                        ? "上次上报以后没有新保存的上报数据，没有写出数据包（全部重新上报：torvane hand-in --all）。"
-                                    : locked > 0 ? "上报数据都已由上级单位接受并锁定，没有需要上报的数据。"
-                                                 : "没有可上报的数据。");
+                                    : nothingSaved            ? "上次上报以后没有新保存的上报数据，没有写出数据包。"
+                                    : locked > 0              ? "上报数据都已由上级单位接受并锁定，没有需要上报的数据。"
+                                                              : "没有可上报的数据。");
+        if (nothingSaved) outcome.refused.push_back(refusal::NothingSavedSinceHandIn{});
         return outcome;
     }
     const fs::path path = NewPackagePath(OutgoingFolder(database, package.kind), package.kind, company.number,
@@ -529,9 +538,8 @@ ExchangeOutcome MakeTemplatePackage(Database& database, const std::string& sende
         // What the catalogue holds goes out as it is or not at all: a value that an older program or a hand
         // left out of range would otherwise arrive as another one (a cycle of 2^40 as 0, a daily report).
         const auto refuse = [&](const char* name, const std::string& reason) {
-            RaiseSuiteError(suite_errc::kBadInput,
-                            Text("报表模板 {0} 的字段 {1} 无效（{2}），没有发送：请用 torvane suite add-template 重新添加它。",
-                                 number, name, reason));
+            RaiseRefusal(suite_errc::kBadInput, Text("报表模板 {0} 的字段 {1} 无效（{2}），没有发送。", number, name, reason),
+                         refusal::InvalidTemplateField{number});
         };
         const auto field = [&](int column, const char* name, int64_t least, int64_t most) {
             const int64_t value = query.Int(column);
@@ -545,13 +553,12 @@ ExchangeOutcome MakeTemplatePackage(Database& database, const std::string& sende
         package.templates.push_back({number, query.Text(1), cycle, baseStyle, query.Int(4) != 0, query.Blob(5)});
     }
     if (package.templates.size() < numbers.size())
-        RaiseSuiteError(suite_errc::kNotFound,
-                        SuiteText("所指定的报表模板有的不在数据存储中：torvane suite list templates 列出所有模板。"));
+        RaiseRefusal(suite_errc::kNotFound, SuiteText("所指定的报表模板有的不在数据存储中。"), refusal::NoSuchTemplate{});
     // An empty package would only be received as nothing: none is written, and the person is told why.
     if (package.templates.empty()) {
         ExchangeOutcome outcome;
-        outcome.summary = Text("单位 {0} 没有可以发送的报表模板：没有写出数据包。请先用 torvane suite add-template 添加模板。",
-                               senderNum);
+        outcome.summary = Text("单位 {0} 没有可以发送的报表模板：没有写出数据包。", senderNum);
+        outcome.refused.push_back(refusal::NoTemplatesToSend{senderNum});
         return outcome;
     }
     fs::path folder = directory;

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "suite/calls/refusal.h"
 #include "suite/objects/exchange_package.h"
 #include "suite/objects/host_link.h"
 #include "suite/objects/submissions.h"
@@ -35,6 +36,9 @@ struct ExchangeOutcome {
     std::vector<std::string> notes;
     std::string summary;
     std::filesystem::path written;  // the package that was written, if any
+    // What the refusals and the summary refused, as codes with their facts, for the host's advice; in their
+    // order, those that a host may want to add to.
+    std::vector<Refusal> refused;
 
     [[nodiscard]] std::string Text() const;
 };

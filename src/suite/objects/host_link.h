@@ -8,6 +8,8 @@
 #include <memory>
 #include <vector>
 
+#include "suite/calls/refusal.h"
+
 namespace torvane::suite {
 
 // What the host chose for the next hand-in: every stored report, not only those saved since their last
@@ -28,6 +30,8 @@ struct SuiteOutcome {
     int failedRelationChecks = 0;  // relation checks that found a relation failing, missing or unreadable
     int failedExchanges = 0;       // exchanges that refused a package, or handed nothing in
     std::vector<std::filesystem::path> packagesWritten;  // the data packages that handing in wrote
+    // What the exchanges refused, in their order, so that the host can add its advice to the suite's words.
+    std::vector<Refusal> refused;
 };
 
 struct HostLink {

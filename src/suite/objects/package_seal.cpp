@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "suite/calls/refusal.h"
 #include "suite/calls/suite_text.h"
 #include "suite/objects/passwords.h"
 #include "suite/store/store_error.h"
@@ -114,11 +115,12 @@ Bytes OpenPackage(std::span<const uint8_t> file, const PackageHeader& header, co
     uint8_t digest[crypto_generichash_BYTES_MAX];
     Digest(digest, headerBytes, payload);
     // A signer's key that is not the one trusted is most often a partner's rotation that was not trusted
-    // here yet: the refusal names both keys and how to trust the new one.
+    // here yet: the refusal names both keys, and the host tells how to trust the new one.
     if (header.signerKey != sender.keyId)
-        RaiseSuiteError(suite_errc::kExchangeRefused,
-                        fmt::format(fmt::runtime(SuiteText("签名不是单位 {0} 的：数据包由密钥 {1} 签名，本数据存储为单位 {0} 信任的是密钥 {2}（指纹 {3}）。如果单位 {0} 换了密钥（torvane suite rotate-key），请向它要 torvane suite export-key 导出的新公钥，核对指纹后用 torvane suite trust {0} 公钥文件 信任它，再重新导入这个数据包")),
-                                    sender.company, header.signerKey, sender.keyId, Fingerprint(sender)));
+        RaiseRefusal(suite_errc::kExchangeRefused,
+                     fmt::format(fmt::runtime(SuiteText("签名不是单位 {0} 的：数据包由密钥 {1} 签名，本数据存储为单位 {0} 信任的是密钥 {2}（指纹 {3}）")),
+                                 sender.company, header.signerKey, sender.keyId, Fingerprint(sender)),
+                     refusal::OtherSigningKey{sender.company});
     if (crypto_sign_verify_detached(inner.data(), digest, sizeof digest, sender.sign.data()) != 0)
         RaiseSuiteError(suite_errc::kExchangeRefused,
                         fmt::format(fmt::runtime(SuiteText("签名不是单位 {0} 的（应为密钥 {1}，指纹 {2}）")), sender.company,

@@ -8,6 +8,7 @@
 #include "platform/automation/conversions.h"
 #include "platform/automation/text.h"
 #include "platform/suite/report_cycles.h"
+#include "suite/calls/refusal.h"
 #include "suite/calls/suite_text.h"
 #include "suite/calls/traced_call.h"
 #include "suite/objects/companies.h"
@@ -78,7 +79,8 @@ NamedReport Resolve(Database& database, const std::string& sessionCompany, const
         if (const auto all = ListCurrencies(database); !FindCurrency(database, report.key.currencyId) && all.size() == 1)
             report.key.currencyId = all.front().id;
         if (ids.size() > 1 || !FindCurrency(database, report.key.currencyId))
-            RaiseSuiteError(suite_errc::kBadInput, Text("请用 --currency 指定币别：报表 {0} 的这一期有几种币别。", info->number));
+            RaiseRefusal(suite_errc::kBadInput, Text("报表 {0} 的这一期有几种币别，无法判断是哪一种。", info->number),
+                         refusal::CurrencyNotNamed{info->number});
     }
     const auto currency = FindCurrency(database, report.key.currencyId);
     report.currencyNumber = currency ? currency->number : std::to_string(report.key.currencyId);
@@ -93,7 +95,8 @@ Workbook StoredWorkbook(const Bytes& content) { return ReadStoredForm(content); 
 // The reason of a return: one line that says something, as the member will be shown it.
 std::string CheckedReason(const std::string& reason) {
     const std::string note(Trim(reason));
-    if (note.empty()) RaiseSuiteError(suite_errc::kBadInput, SuiteText("退回上报数据时请用 --reason 写明原因。"));
+    if (note.empty())
+        RaiseRefusal(suite_errc::kBadInput, SuiteText("退回上报数据时要写明原因。"), refusal::NoReturnReason{});
     if (note.size() > kLongestReason)
         RaiseSuiteError(suite_errc::kBadInput, Text("退回原因最长 {0} 个字节，这一条有 {1} 个字节。", kLongestReason, note.size()));
     for (unsigned char c : note)
@@ -128,8 +131,8 @@ Decision Decide(const std::string& propsString, const ReportName& name, Act act,
                         RaiseSuiteError(suite_errc::kBadInput, Text("{0} 没有被接受，不需要重新打开。", report.label));
                 } else {
                     if (submission.Locked())
-                        RaiseSuiteError(suite_errc::kLocked,
-                                        Text("{0} 已经接受并锁定；要退回或重新决定，请先重新打开（torvane reopen）。", report.label));
+                        RaiseRefusal(suite_errc::kLocked, Text("{0} 已经接受并锁定，不能退回或重新决定。", report.label),
+                                     refusal::AcceptedAndLocked{report.label});
                     if (!received) RaiseSuiteError(suite_errc::kNotFound, Text("{0} 还没有收到上报数据。", report.label));
                 }
                 const int32_t revision = received ? received->revision : submission.Revision();

@@ -40,26 +40,45 @@ std::vector<Date> StoredDates(Database& database, const std::string& companyNum,
     return dates;
 }
 
+// What an exchange refused goes to the host as well, whether the exchange told it or stopped on it.
+template <class Body>
+Variant Exchanging(SuiteOutcome& found, Body&& body) {
+    try {
+        return body();
+    } catch (const RefusalError& error) {
+        found.refused.push_back(error.Refused());
+        throw;
+    }
+}
+
+void Keep(SuiteOutcome& found, const ExchangeOutcome& outcome) {
+    found.refused.insert(found.refused.end(), outcome.refused.begin(), outcome.refused.end());
+}
+
 }  // namespace
 
 Variant ViewExchangeObject::ReceiveModel(const std::string& systemName) {
     return TracedCall(
         progid::kViewExchange, "ReceiveModel",
         [&] {
-            auto session = OpenThrough(session_, progid::kViewExchange, right::kReceiveTemplates);
-            // What comes down from the parent: its templates, and its decisions on what was handed in. Each is
-            // told when something of it came; that nothing came is told of the templates.
-            const ExchangeOutcome templates = ReceiveTemplatePackages(session.Db(), session.CompanyNum());
-            const ExchangeOutcome decisions = ReceiveDecisionPackages(session.Db(), session.CompanyNum());
-            const auto came = [](const ExchangeOutcome& outcome) {
-                return outcome.packagesTaken > 0 || !outcome.refusals.empty() || !outcome.notes.empty();
-            };
-            std::string text = came(templates) || !came(decisions) ? templates.Text() : std::string();
-            if (came(decisions)) text += (text.empty() ? "" : "\n") + decisions.Text();
-            const bool refused = !templates.refusals.empty() || !decisions.refusals.empty();
-            if (refused) ++link_->outcome.failedExchanges;
-            MessageService().ShowMessage(text);
-            return Variant(!refused);
+            return Exchanging(link_->outcome, [&] {
+                auto session = OpenThrough(session_, progid::kViewExchange, right::kReceiveTemplates);
+                // What comes down from the parent: its templates, and its decisions on what was handed in. Each
+                // is told when something of it came; that nothing came is told of the templates.
+                const ExchangeOutcome templates = ReceiveTemplatePackages(session.Db(), session.CompanyNum());
+                const ExchangeOutcome decisions = ReceiveDecisionPackages(session.Db(), session.CompanyNum());
+                const auto came = [](const ExchangeOutcome& outcome) {
+                    return outcome.packagesTaken > 0 || !outcome.refusals.empty() || !outcome.notes.empty();
+                };
+                std::string text = came(templates) || !came(decisions) ? templates.Text() : std::string();
+                if (came(decisions)) text += (text.empty() ? "" : "\n") + decisions.Text();
+                const bool refused = !templates.refusals.empty() || !decisions.refusals.empty();
+                if (refused) ++link_->outcome.failedExchanges;
+                Keep(link_->outcome, templates);
+                Keep(link_->outcome, decisions);
+                MessageService().ShowMessage(text);
+                return Variant(!refused);
+            });
         },
         systemName);
 }
@@ -68,13 +87,16 @@ Variant ViewExchangeObject::MakeData(const std::string& systemName) {
     return TracedCall(
         progid::kViewExchange, "MakeData",
         [&] {
-            auto session = OpenThrough(session_, progid::kViewExchange, right::kHandInData);
-            const ExchangeOutcome outcome = MakeDataPackage(session.Db(), {session.CompanyNum(), session.Info().userName},
-                                                            link_->choices.handIn);
-            if (outcome.written.empty() || !outcome.refusals.empty()) ++link_->outcome.failedExchanges;
-            if (!outcome.written.empty()) link_->outcome.packagesWritten.push_back(outcome.written);
-            MessageService().ShowMessage(outcome.Text());
-            return Variant(!outcome.written.empty());
+            return Exchanging(link_->outcome, [&] {
+                auto session = OpenThrough(session_, progid::kViewExchange, right::kHandInData);
+                const ExchangeOutcome outcome = MakeDataPackage(
+                    session.Db(), {session.CompanyNum(), session.Info().userName}, link_->choices.handIn);
+                if (outcome.written.empty() || !outcome.refusals.empty()) ++link_->outcome.failedExchanges;
+                if (!outcome.written.empty()) link_->outcome.packagesWritten.push_back(outcome.written);
+                Keep(link_->outcome, outcome);
+                MessageService().ShowMessage(outcome.Text());
+                return Variant(!outcome.written.empty());
+            });
         },
         systemName);
 }

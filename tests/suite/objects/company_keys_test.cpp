@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "suite/admin/suite_admin.h"
+#include "suite/calls/refusal.h"
 #include "suite/objects/companies.h"
 #include "suite/objects/company_keys.h"
 #include "suite/store/store_error.h"
@@ -69,21 +70,25 @@ TEST_P(CompanyKeysTest, AMissingKeyFileIsAnErrorThatSaysWhereAndANewOneIsMadeOnl
         path = KeyFilePath(*store);
     }
     fs::remove(path);
-    const auto refusal = [&](const std::function<void()>& act) {
+    // The text says where the file was looked for; the code lets the host tell how to start a new one.
+    const auto failure = [&](const std::function<void()>& act) {
         try {
             act();
         } catch (const ComError& error) {
-            return error.Description();
+            const Refusal* refused = RefusalOf(error);
+            const bool coded = refused && std::get_if<refusal::NoKeyFile>(refused) &&
+                               std::get<refusal::NoKeyFile>(*refused).path == path.string();
+            return error.Description() + (coded ? "" : " (without the code of a missing key file)");
         }
         return std::string("nothing refused");
     };
-    for (const std::string& text : {refusal([&] { admin::AddCompany(this->store, "05", "华北分公司", "00"); }),
-                                    refusal([&] { (void)admin::RotateKey(this->store, "01"); }), refusal([&] {
+    for (const std::string& text : {failure([&] { admin::AddCompany(this->store, "05", "华北分公司", "00"); }),
+                                    failure([&] { (void)admin::RotateKey(this->store, "01"); }), failure([&] {
                                         auto store = OpenStore(this->store);
                                         (void)OwnSecretKeys(*store, "01", OwnKeys(*store, "01")->keyId);
                                     })}) {
         EXPECT_NE(text.find("找不到密钥文件 " + path.string()), std::string::npos) << text;
-        EXPECT_NE(text.find("--new-key-file"), std::string::npos) << text;
+        EXPECT_EQ(text.find("(without the code"), std::string::npos) << text;
     }
     EXPECT_FALSE(fs::exists(path));
     auto store = OpenStore(this->store);

@@ -310,8 +310,13 @@ TEST_P(ExchangeTest, AfterARotationThePartnerIsToldWhatToTrustAndARefusedPackage
     ASSERT_EQ(exchange->MakeData("bb"), Variant(true)) << ui->messages.back();
     const auto refused = admin::ImportData(parent, fs::directory_iterator(Folder(store, Kind::Data, false))->path());
     ASSERT_EQ(refused.refusals.size(), 1u) << refused.Text();
-    for (const std::string& named : {rotated.keyId, before->keyId, std::string("torvane suite trust 01")})
+    for (const std::string& named : {rotated.keyId, before->keyId})
         EXPECT_NE(refused.refusals[0].find(named), std::string::npos) << named << "\n" << refused.refusals[0];
+    // How to trust the new key is the host's to tell, from the code.
+    ASSERT_EQ(refused.refused.size(), 1u);
+    const auto* other = std::get_if<refusal::OtherSigningKey>(&refused.refused[0]);
+    ASSERT_TRUE(other);
+    EXPECT_EQ(other->company, "01");
     const fs::path rejected = Folder(parent, Kind::Data, true) / "rejected";
     ASSERT_EQ(Files(rejected), 1u);
 
