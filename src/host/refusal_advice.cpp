@@ -58,8 +58,9 @@ std::string CommandLineAdvice(const suite::Refusal& refusal) {
 std::string CommandLineAdvice(const ComError& error) {
     if (const suite::Refusal* refused = suite::RefusalOf(error)) return CommandLineAdvice(*refused);
     const auto* fault = dynamic_cast<const suite::StoreError*>(&error);
-    if (fault && fault->Fault() == suite::StoreFault::kNotAStore)
-        return HostText("请检查 --suite 或 TORVANE_SUITE 指向的文件。");
+    if (!fault) return {};
+    if (fault->Fault() == suite::StoreFault::kNotAStore) return HostText("请检查 --suite 或 TORVANE_SUITE 指向的文件。");
+    if (fault->Fault() == suite::StoreFault::kOlderSchema) return HostText("torvane suite migrate 把它升级到本程序的版本。");
     return {};
 }
 

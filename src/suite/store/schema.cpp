@@ -725,10 +725,8 @@ void RequireCurrentSchema(Database& database) {
     const int32_t version = database.SchemaVersion();
     if (version > kSchemaVersion) RefuseNewer(database, version);
     if (version < kSchemaVersion)
-        RaiseSuiteError(suite_errc::kStoreFailed,
-                        fmt::format("store {} has schema version {}, older than this program's {}: torvane suite migrate "
-                                    "brings it up to date",
-                                    database.Location(), version, kSchemaVersion));
+        throw StoreError(StoreFault::kOlderSchema,
+                         {database.Location(), std::to_string(version), std::to_string(kSchemaVersion)});
 }
 
 }  // namespace torvane::suite

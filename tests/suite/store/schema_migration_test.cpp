@@ -50,7 +50,13 @@ std::string ErrorText(const std::function<void()>& body) {
 TEST_P(SchemaMigrationTest, AnOlderStoreIsBroughtUpToDateOnTheFileAndBySuiteMigrateOnTheServer) {
     MakeVersionOne();
     if (OnServer()) {
-        EXPECT_NE(ErrorText([&] { (void)OpenStore(store); }).find("torvane suite migrate"), std::string::npos);
+        // The store says what is old; the host, which command brings it up to date.
+        try {
+            (void)OpenStore(store);
+            ADD_FAILURE() << "an older server store was opened";
+        } catch (const StoreError& error) {
+            EXPECT_EQ(error.Fault(), StoreFault::kOlderSchema) << error.Description();
+        }
         int32_t before = 0;
         { (void)MigrateStore(store, &before); }
         EXPECT_EQ(before, 1);
