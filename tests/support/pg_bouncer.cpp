@@ -33,7 +33,7 @@ std::string Tail(const std::string& log) {
 }
 
 // Runs PgBouncer in the foreground as the owner of the cluster's folder; it ends with this process.
-pid_t Launch(const std::string& folder, uid_t uid, gid_t gid) {
+pid_t Launch(const std::string& folder, uid_t uid, gid_t gid, int niceness) {
     const pid_t pid = fork();
     if (pid < 0) throw std::runtime_error("fork failed");
     if (pid != 0) return pid;
@@ -46,6 +46,7 @@ pid_t Launch(const std::string& folder, uid_t uid, gid_t gid) {
         files.rlim_cur = files.rlim_max;
         setrlimit(RLIMIT_NOFILE, &files);
     }
+    if (niceness != 0) setpriority(PRIO_PROCESS, 0, niceness);
     if (geteuid() == 0 && uid != 0) {
         if (setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(uid) != 0) _exit(126);
     }
@@ -88,7 +89,7 @@ std::unique_ptr<PgBouncer> PgBouncer::Start(const PgCluster& cluster, const Sett
             << "default_pool_size = " << settings.poolSize << "\n"
             << "max_db_connections = " << settings.maxDbConnections << "\n"
             << "max_client_conn = " << settings.maxClients << "\n"
-            << "server_idle_timeout = 30\n"
+            << "server_idle_timeout = " << settings.serverIdleSeconds << "\n"
             << "log_connections = 0\nlog_disconnections = 0\n";
         std::ofstream(folder + "/users.txt") << "\"torvane_suite\" \"" << OwnerPassword() << "\"\n";
         std::ofstream(folder + "/owner.pgpass") << "*:*:*:torvane_suite:" << OwnerPassword() << "\n";
@@ -98,7 +99,7 @@ std::unique_ptr<PgBouncer> PgBouncer::Start(const PgCluster& cluster, const Sett
             throw std::runtime_error("could not hand PgBouncer's folder to the cluster's user");
     chmod((folder + "/owner.pgpass").c_str(), 0600);
     chmod(folder.c_str(), 0700);
-    auto bouncer = std::unique_ptr<PgBouncer>(new PgBouncer(folder, Launch(folder, owner.st_uid, owner.st_gid)));
+    auto bouncer = std::unique_ptr<PgBouncer>(new PgBouncer(folder, Launch(folder, owner.st_uid, owner.st_gid, settings.niceness)));
     const std::string socket = fmt::format("{}/.s.PGSQL.{}", folder, kPort);
     for (int waited = 0; !fs::exists(socket); waited += 10) {
         int status = 0;

@@ -25,6 +25,8 @@ public:
         int poolSize = 2;            // server connections per person at most
         int maxDbConnections = 0;    // server connections of all people together at most (0: no limit)
         int maxClients = 100;
+        int serverIdleSeconds = 30;  // how long an unused server connection of a person's pool stays open
+        int niceness = 0;            // below 0 (as root only): ahead of the clients on a machine they share
     };
     // Nothing when PgBouncer is not installed (Notice() says so).
     static std::unique_ptr<PgBouncer> Start(const PgCluster& cluster, const Settings& settings);
