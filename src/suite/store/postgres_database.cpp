@@ -462,7 +462,8 @@ void PostgresDatabase::ApplyScope() {
     const StoreScope scope = Scope();
     const char* values[] = {ScopeKind(scope), scope.companyNum.c_str()};
     Sending();
-    PQclear(Check(ExecStatement(kScopeStatement, 2, values, nullptr, nullptr, 0)));
+    if (pooled_) PQclear(Check(PQexec(connection_, PooledSettings().c_str())));
+    else PQclear(Check(PQexecPrepared(connection_, kScopeStatement, 2, values, nullptr, nullptr, 0)));
     applied_ = scope;
 }
 
@@ -508,7 +509,7 @@ PGresult* PostgresDatabase::RunPrepared(const std::string& name, int count, cons
     if (sent && newScope)
         sent = pooled_ ? PQsendQueryParams(connection_, PooledSettings().c_str(), 0, nullptr, nullptr, nullptr, nullptr,
                                            0) != 0
-                       : SendStatement(kScopeStatement, 2, scopeValues, nullptr, nullptr, 0);
+                       : PQsendQueryPrepared(connection_, kScopeStatement, 2, scopeValues, nullptr, nullptr, 0) != 0;
     if (sent && pending)
         sent = SendStatement(pending->Name(), pending->ParamCount(), pendingValues.data(), pending->Lengths(),
                              pending->Formats(), kBinary);

@@ -54,7 +54,9 @@ TEST_F(PooledConnectionTest, TheServerConnectionKeepsNothingBetweenTransactions)
     store->SetBusyTimeout(2500);
     store->Transaction([&] {
         EXPECT_EQ(Settings(*store), "company/07/2500ms");
+        store->SetScope(StoreScope::Company("08"));
         store->Execute("SELECT 1");
+        EXPECT_EQ(Settings(*store), "company/08/2500ms");
     });
     store->SetScope(StoreScope::WholeSuite());
     EXPECT_EQ(Settings(*store), "suite//2500ms");
