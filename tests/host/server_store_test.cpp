@@ -1,9 +1,11 @@
 // The torvane command on a server store, as an administrator and an accountant use it: init with the demo,
-// login, fill, save and view through TORVANE_SUITE, the move to a file with suite copy, and a location with a
-// password refused without showing it.
+// login, fill, save and view through TORVANE_SUITE, the move to a file with suite copy, a location with a
+// password refused without showing it, and a person's month through PgBouncer in transaction mode.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -13,8 +15,10 @@
 #include <string>
 
 #include <fmt/format.h>
+#include <libpq-fe.h>
 
 #include "suite/store/schema.h"
+#include "support/pg_bouncer.h"
 #include "support/pg_cluster.h"
 
 namespace torvane::host {
@@ -131,6 +135,73 @@ TEST_F(ServerStoreTest, APgDumpBackupRestoresToTheSameStore) {
         return output.substr(from, output.find('\n', workbooks) - from);
     };
     EXPECT_EQ(tables(copy.output), tables(original.output));
+}
+
+// Through a pooler that hands each server connection to the next transaction, every command of an
+// administrator and of a person works as directly: a statement prepared by name on one command's server
+// connection would meet the next command there ("already exists"), or be missing on another. The person's
+// role reaches the server as itself, so that the server keeps the companies apart: the other company's
+// person, through the same pooler, sees none of the first one's reports.
+TEST_F(ServerStoreTest, AnAdministratorAndTwoPeopleWorkThroughPgBouncerInTransactionMode) {
+    const auto bouncer = testing::PgBouncer::Start(*cluster);
+    if (!bouncer) GTEST_SKIP() << testing::PgBouncer::Notice();
+    const std::string owner = bouncer->OwnerLocation(database);
+    const auto as = [&](const std::string& where, const std::string& arguments, const std::string& input = {}) {
+        return Torvane(fmt::format("--suite '{}' {}", where, arguments), input);
+    };
+    const Outcome init = as(owner, "suite init --demo");
+    ASSERT_EQ(init.status, 0) << init.output;
+    // The companies' private keys, which the hand-in signs with, in the file that init made for every person.
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        if (entry.path().extension() == ".keys") {
+            ASSERT_EQ(as(owner, fmt::format("suite set-setting KeyFile '{}'", entry.path().string())).status, 0);
+        }
+    }
+    // Roles belong to the whole cluster, which other tests share.
+    const std::string clerk = fmt::format("pooled_clerk_{}", getpid()), other = fmt::format("pooled_other_{}", getpid());
+    const std::string password = "Pooled-secret-9";
+    ASSERT_EQ(as(owner, "suite add-company 09 Pooled --parent 00").status, 0);
+    for (const auto& [user, company] : {std::pair{clerk, "01"}, std::pair{other, "09"}}) {
+        const Outcome added = as(owner, fmt::format("suite add-user {} --company {}", user, company), password + "\n");
+        ASSERT_EQ(added.status, 0) << added.output;
+        ASSERT_EQ(as(owner, fmt::format("suite grant {} all", user)).status, 0);
+    }
+    const std::string passFile = (folder / "people.pgpass").string();
+    std::ofstream(passFile) << "*:*:*:" << clerk << ":" << password << "\n*:*:*:" << other << ":" << password << "\n";
+    chmod(passFile.c_str(), 0600);
+    const std::string person = bouncer->Location(database, clerk, passFile);
+
+    const Outcome login = as(person, fmt::format("login --user {}", clerk), password + "\n");
+    ASSERT_EQ(login.status, 0) << login.output;
+    const Outcome fill = as(person, "fill", "tick M01\nset txtYear 2024\nset txtMonth 5\nclick cmdOK\n");
+    const std::string book = "资产负债表 2024-05 RMB.xlsx";
+    ASSERT_NE(fill.output.find("opened: workspace/" + book), std::string::npos) << fill.output;
+    ASSERT_EQ(as(person, fmt::format("set-cell '{}' B3 150000", book)).status, 0);
+    const Outcome save = as(person, fmt::format("save '{}'", book));
+    EXPECT_NE(save.output.find("result: True"), std::string::npos) << save.output;
+    // Saved again: the lookup finds the stored report and replaces it.
+    ASSERT_EQ(as(person, fmt::format("set-cell '{}' B3 175000", book)).status, 0);
+    EXPECT_NE(as(person, fmt::format("save '{}'", book)).output.find("result: True"), std::string::npos);
+    const Outcome handIn = as(person, "hand-in --force", "");
+    EXPECT_NE(handIn.output.find("result: True"), std::string::npos) << handIn.output;
+    const Outcome status = as(person, "status --period 2024-05");
+    // Both saves arrived, and the hand-in with them.
+    EXPECT_NE(status.output.find("01 华东分公司  RMB 已上报 第2版"), std::string::npos) << status.output;
+    ASSERT_EQ(as(person, fmt::format("close '{}'", book)).status, 0);
+    const Outcome viewed = as(person, "view", "tick M01\nset txtYear 2024\nset txtMonth 5\nclick cmdOK\n");
+    EXPECT_NE(viewed.output.find("view.xlsx"), std::string::npos) << viewed.output;
+
+    // Each person's server connections log in as the person's role: the server finds the company from it.
+    for (const auto& [role, rows] : {std::pair{clerk, "1"}, std::pair{other, "0"}}) {
+        PGconn* connection = PQconnectdb(bouncer->Location(database, role, passFile).c_str());
+        PGresult* seen = PQexec(connection, "SELECT session_user || ' ' || (SELECT count(*) FROM report_data)");
+        const bool read = PQresultStatus(seen) == PGRES_TUPLES_OK;
+        EXPECT_TRUE(read) << PQerrorMessage(connection);
+        EXPECT_EQ(read ? std::string(PQgetvalue(seen, 0, 0)) : "", role + " " + rows);
+        PQclear(seen);
+        PQfinish(connection);
+    }
+    cluster->Superuser("postgres", fmt::format("DROP ROLE IF EXISTS {}; DROP ROLE IF EXISTS {}", clerk, other));
 }
 
 }  // namespace

@@ -84,6 +84,10 @@ const char* PQparameterStatus(const PGconn* conn, const char* paramName) {
     TORVANE_LIBPQ(PQparameterStatus);
     return real(conn, paramName);
 }
+int PQbackendPID(const PGconn* conn) {
+    TORVANE_LIBPQ(PQbackendPID);
+    return real(conn);
+}
 char* PQerrorMessage(const PGconn* conn) {
     TORVANE_LIBPQ(PQerrorMessage);
     return real(conn);
@@ -111,6 +115,12 @@ int PQsendQueryPrepared(PGconn* conn, const char* stmtName, int nParams, const c
                         const int* paramLengths, const int* paramFormats, int resultFormat) {
     TORVANE_LIBPQ(PQsendQueryPrepared);
     return real(conn, stmtName, nParams, paramValues, paramLengths, paramFormats, resultFormat);
+}
+int PQsendQueryParams(PGconn* conn, const char* command, int nParams, const Oid* paramTypes,
+                      const char* const* paramValues, const int* paramLengths, const int* paramFormats,
+                      int resultFormat) {
+    TORVANE_LIBPQ(PQsendQueryParams);
+    return real(conn, command, nParams, paramTypes, paramValues, paramLengths, paramFormats, resultFormat);
 }
 int PQenterPipelineMode(PGconn* conn) {
     TORVANE_LIBPQ(PQenterPipelineMode);

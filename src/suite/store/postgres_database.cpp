@@ -456,21 +456,50 @@ const char* ScopeKind(const StoreScope& scope) { return scope.companyNum.empty()
 }  // namespace
 
 void PostgresDatabase::ApplyScope() {
-    if (applied_ == Scope()) return;
+    // Between a pooler's transactions a setting would stay with the server's connection, for another program:
+    // each statement takes the scope along instead.
+    if (BetweenPooledTransactions() || applied_ == Scope()) return;
     const StoreScope scope = Scope();
     const char* values[] = {ScopeKind(scope), scope.companyNum.c_str()};
     Sending();
-    PQclear(Check(PQexecPrepared(connection_, kScopeStatement, 2, values, nullptr, nullptr, 0)));
+    if (pooled_) PQclear(Check(PQexec(connection_, PooledSettings().c_str())));
+    else PQclear(Check(PQexecPrepared(connection_, kScopeStatement, 2, values, nullptr, nullptr, 0)));
     applied_ = scope;
+}
+
+bool PostgresDatabase::BetweenPooledTransactions() const {
+    return pooled_ && PQtransactionStatus(connection_) == PQTRANS_IDLE;
+}
+
+std::string PostgresDatabase::PooledSettings() const {
+    const StoreScope scope = Scope();
+    const LibpqText company(PQescapeLiteral(connection_, scope.companyNum.data(), scope.companyNum.size()));
+    if (!company.text) FailConnection();
+    return fmt::format("SELECT set_config('torvane.scope', '{}', true), set_config('torvane.company', {}, true), "
+                       "set_config('lock_timeout', '{}ms', true)",
+                       ScopeKind(scope), company.text, BusyTimeoutMs());
+}
+
+PGresult* PostgresDatabase::ExecStatement(const std::string& name, int count, const char* const* values,
+                                          const int* lengths, const int* formats, int resultFormat) {
+    if (!pooled_) return PQexecPrepared(connection_, name.c_str(), count, values, lengths, formats, resultFormat);
+    return PQexecParams(connection_, pooledTexts_.at(name).c_str(), count, nullptr, values, lengths, formats,
+                        resultFormat);
+}
+
+bool PostgresDatabase::SendStatement(const std::string& name, int count, const char* const* values,
+                                     const int* lengths, const int* formats, int resultFormat) {
+    if (!pooled_) return PQsendQueryPrepared(connection_, name.c_str(), count, values, lengths, formats, resultFormat) != 0;
+    return PQsendQueryParams(connection_, pooledTexts_.at(name).c_str(), count, nullptr, values, lengths, formats,
+                             resultFormat) != 0;
 }
 
 PGresult* PostgresDatabase::RunPrepared(const std::string& name, int count, const char* const* values,
                                         const int* lengths, const int* formats) {
     Sending();
     ServerStatement* const pending = std::exchange(pending_, nullptr);
-    const bool newScope = applied_ != Scope();
-    if (!pending && !newScope)
-        return Check(PQexecPrepared(connection_, name.c_str(), count, values, lengths, formats, kBinary));
+    const bool newScope = applied_ != Scope() || BetweenPooledTransactions();
+    if (!pending && !newScope) return Check(ExecStatement(name, count, values, lengths, formats, kBinary));
     // A new scope, and a query sent ahead, go in the same round trip as the statement: one pipeline, one sync.
     const StoreScope scope = Scope();
     const char* scopeValues[] = {ScopeKind(scope), scope.companyNum.c_str()};
@@ -478,13 +507,14 @@ PGresult* PostgresDatabase::RunPrepared(const std::string& name, int count, cons
     if (pending) pendingValues = pending->Values();
     bool sent = PQenterPipelineMode(connection_) != 0;
     if (sent && newScope)
-        sent = PQsendQueryPrepared(connection_, kScopeStatement, 2, scopeValues, nullptr, nullptr, 0) != 0;
+        sent = pooled_ ? PQsendQueryParams(connection_, PooledSettings().c_str(), 0, nullptr, nullptr, nullptr, nullptr,
+                                           0) != 0
+                       : PQsendQueryPrepared(connection_, kScopeStatement, 2, scopeValues, nullptr, nullptr, 0) != 0;
     if (sent && pending)
-        sent = PQsendQueryPrepared(connection_, pending->Name().c_str(), pending->ParamCount(), pendingValues.data(),
-                                   pending->Lengths(), pending->Formats(), kBinary) != 0;
+        sent = SendStatement(pending->Name(), pending->ParamCount(), pendingValues.data(), pending->Lengths(),
+                             pending->Formats(), kBinary);
     if (sent)
-        sent = PQsendQueryPrepared(connection_, name.c_str(), count, values, lengths, formats, kBinary) != 0 &&
-               PQpipelineSync(connection_) != 0;
+        sent = SendStatement(name, count, values, lengths, formats, kBinary) && PQpipelineSync(connection_) != 0;
     if (!sent) {
         PQexitPipelineMode(connection_);
         FailConnection();
@@ -550,15 +580,34 @@ void PostgresDatabase::SendWithNextStatement(Query& query) {
 }
 
 void PostgresDatabase::ApplyBusyTimeout() {
+    // Through a pooler the timeout goes with the settings of each transaction.
+    if (pooled_) {
+        applied_.reset();
+        return;
+    }
     // A lock that is not granted in time ends the wait with 55P03, which is told as a busy store.
     const std::string timeout = fmt::format("{}ms", BusyTimeoutMs());
     Run("SELECT set_config('lock_timeout', $1, false)", {timeout.c_str()});
 }
 
 void PostgresDatabase::PlanOnce() {
-    // A statement is planned once for the connection: the plans of the store's statements do not depend on
-    // their values, and planning through the row-level security policies costs more than running them.
-    Run("SELECT set_config('plan_cache_mode', 'force_generic_plan', false)", {});
+    // A pooler answers the connection's start with a backend number of its own, and hands statements to
+    // whichever server connection is free: the server's backend is another one then. Through it nothing is
+    // kept on the server's connection.
+    // Directly, a statement is planned once for the connection: the plans of the store's statements do not
+    // depend on their values, and planning through the row-level security policies costs more than running
+    // them.
+    const std::string backend = std::to_string(PQbackendPID(connection_));
+    const char* values[] = {backend.c_str()};
+    Sending();
+    PGresult* result = Check(PQexecParams(
+        connection_,
+        "SELECT pg_backend_pid() <> $1::int, CASE WHEN pg_backend_pid() = $1::int THEN "
+        "set_config('plan_cache_mode', 'force_generic_plan', false) END",
+        1, nullptr, values, nullptr, nullptr, 0));
+    pooled_ = PQntuples(result) == 1 && std::string_view(PQgetvalue(result, 0, 0)) == "t";
+    PQclear(result);
+    if (pooled_) return;
     PQclear(Check(PQprepare(connection_, kScopeStatement,
                             "SELECT set_config('torvane.scope', $1, false), set_config('torvane.company', $2, false)",
                             2, nullptr)));
@@ -595,8 +644,12 @@ Query PostgresDatabase::Prepare(std::string_view sql) {
         int paramCount = 0;
         const std::string text = PostgresSql(sql, paramCount);
         std::string name = fmt::format("t{}", cache_.size() + 1);
-        Sending();
-        PQclear(Check(PQprepare(connection_, name.c_str(), text.c_str(), 0, nullptr)));
+        if (pooled_) {
+            pooledTexts_.emplace(name, text);
+        } else {
+            Sending();
+            PQclear(Check(PQprepare(connection_, name.c_str(), text.c_str(), 0, nullptr)));
+        }
         it = cache_.emplace(std::string(sql), std::make_unique<ServerStatement>(*this, std::move(name), paramCount))
                  .first;
     }
@@ -607,18 +660,28 @@ Query PostgresDatabase::Prepare(std::string_view sql) {
 }
 
 void PostgresDatabase::Execute(std::string_view sql) {
+    // Through a pooler, outside a transaction, the settings and the text are one implicit transaction.
+    const std::string settings = BetweenPooledTransactions() ? PooledSettings() + ";\n" : std::string();
     ApplyScope();
     Sending();
-    PQclear(Check(PQexec(connection_, std::string(sql).c_str())));
+    PQclear(Check(PQexec(connection_, (settings + std::string(sql)).c_str())));
 }
 
 void PostgresDatabase::Begin() {
+    if (pooled_) {
+        Sending();
+        PQclear(Check(PQexec(connection_, ("BEGIN;\n" + PooledSettings()).c_str())));
+        applied_ = Scope();
+        return;
+    }
     ApplyScope();
     Sending();
     PQclear(Check(PQexec(connection_, "BEGIN")));
 }
 
 void PostgresDatabase::Commit() {
+    // Through a pooler the settings end with the transaction.
+    if (pooled_) applied_.reset();
     Sending();
     PQclear(Check(PQexec(connection_, "COMMIT")));
 }

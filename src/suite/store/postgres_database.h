@@ -2,6 +2,9 @@
 // prepared on the server once per connection; values go as parameters (workbooks in binary), rows come back
 // in binary. The connection's scope goes to the server as settings that the row-level security policies of
 // the company tables read, so that the server itself keeps a session to its company's rows.
+// Through a pooler that hands the server's connection to other programs between transactions (PgBouncer in
+// transaction mode) the server keeps nothing from one transaction to the next: statements go unnamed, with
+// their text, and the settings go along with every transaction, for that transaction only.
 #pragma once
 
 #include <functional>
@@ -49,6 +52,8 @@ public:
     // For the tests of a server that goes away between two statements: called before each one is sent.
     static std::function<void()>& BeforeEachStatement();
     [[nodiscard]] PGconn* Connection() const { return connection_; }
+    // Whether a pooler stands between the connection and the server.
+    [[nodiscard]] bool Pooled() const { return pooled_; }
 
 private:
     struct Key {
@@ -70,6 +75,15 @@ private:
     void Sending() const;
     // Runs a statement of the engine's own that takes text parameters and gives no rows worth reading.
     void Run(const char* sql, std::initializer_list<const char*> values);
+    // A statement of the cache by its name: prepared on the server, or through a pooler its text, unnamed.
+    PGresult* ExecStatement(const std::string& name, int count, const char* const* values, const int* lengths,
+                            const int* formats, int resultFormat);
+    bool SendStatement(const std::string& name, int count, const char* const* values, const int* lengths,
+                       const int* formats, int resultFormat);
+    // Through a pooler: whether the server holds none of the connection's settings now (between transactions).
+    [[nodiscard]] bool BetweenPooledTransactions() const;
+    // Through a pooler: the statement that gives the transaction the scope and the lock timeout.
+    [[nodiscard]] std::string PooledSettings() const;
 
     PGconn* connection_;
     std::filesystem::path folder_;
@@ -78,6 +92,8 @@ private:
     ServerStatement* pending_ = nullptr;  // goes in the round trip of the next statement  // read once: a connection keeps its role
     mutable std::optional<StoreScope> applied_;  // the scope the server holds; unknown after a rollback
     int changes_ = 0;
+    bool pooled_ = false;
+    std::unordered_map<std::string, std::string> pooledTexts_;  // statement name to its text, through a pooler
 };
 
 // The SQL text in PostgreSQL's words: ?n becomes $n, SQLite's planner hints (INDEXED BY name) go. Texts in
