@@ -64,6 +64,7 @@ std::string Diagnostic(StoreFault fault, const std::vector<std::string>& argumen
         case StoreFault::kNotAStore: return fmt::format("{} is no store: {}", path, Argument(arguments, 2));
         case StoreFault::kNoFolder: return fmt::format("cannot make the store {}: no folder {}", path, detail);
         case StoreFault::kNoPassword: return fmt::format("no password supplied for {}: {}", path, detail);
+        case StoreFault::kNoAnswer: return fmt::format("{} gave no answer within {} s", path, detail);
         case StoreFault::kPasswordInLocation:
             return "a store location may not carry a password: keep it in the password file (~/.pgpass) or in the "
                    "service file, where only you can read it";
