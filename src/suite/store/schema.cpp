@@ -686,47 +686,13 @@ constexpr Migration kMigrations[] = {
     ALTER POLICY keys_write ON company_keys USING ((SELECT torvane_whole_suite()))
         WITH CHECK ((SELECT torvane_whole_suite()));
     )sql"},
-    // 7: who the connection is, asked in the policies themselves (a subquery of the logins, a probe of each
-    // company's scope kept by the server) instead of through functions, whose every call costs the server a
-    // plan's start-up of its own; the registry of template ids guarded as well; and a member's updates granted
-    // column by column, which leaves it no table lock that would keep the others out of a table it only
-    // updates.
+    // 7: the registry of template ids guarded as the catalogues are, and a member's updates granted column by
+    // column, which leaves it no table lock that would keep the others out of a table it only updates.
     {R"sql(
     SELECT 1;
     )sql",
      R"sql(
-    -- Each company with itself and every company below it, kept as the chart of companies changes.
-    CREATE TABLE torvane_scopes(
-        FCompanyNum text COLLATE "C" PRIMARY KEY,
-        FReadable text[] COLLATE "C" NOT NULL);
-    CREATE FUNCTION torvane_scopes_follow() RETURNS trigger LANGUAGE plpgsql SET search_path FROM CURRENT AS $$
-    BEGIN
-        DELETE FROM torvane_scopes;
-        INSERT INTO torvane_scopes
-            WITH RECURSIVE below(top, num) AS (
-                SELECT FNumber, FNumber FROM companies
-                UNION SELECT b.top, c.FNumber FROM companies c JOIN below b ON c.FParentNum = b.num)
-            SELECT top, array_agg(num ORDER BY num) FROM below GROUP BY top;
-        RETURN NULL;
-    END $$;
-    CREATE TRIGGER companies_scopes AFTER INSERT OR UPDATE OR DELETE OR TRUNCATE ON companies
-        FOR EACH STATEMENT EXECUTE FUNCTION torvane_scopes_follow();
-    INSERT INTO torvane_scopes
-        WITH RECURSIVE below(top, num) AS (
-            SELECT FNumber, FNumber FROM companies
-            UNION SELECT b.top, c.FNumber FROM companies c JOIN below b ON c.FParentNum = b.num)
-        SELECT top, array_agg(num ORDER BY num) FROM below GROUP BY top;
-    GRANT SELECT ON torvane_scopes TO torvane_member;
-    -- A person's role reads its own login, and no other; the owner keeps them all.
-    ALTER TABLE torvane_logins ENABLE ROW LEVEL SECURITY;
-    CREATE POLICY own_login ON torvane_logins FOR SELECT TO torvane_member USING (FRoleName = session_user);
-    GRANT SELECT ON torvane_logins TO torvane_member;
-    CREATE OR REPLACE FUNCTION torvane_readable_companies() RETURNS text[] LANGUAGE plpgsql STABLE AS $$
-    BEGIN
-        RETURN coalesce((SELECT s.FReadable FROM torvane_scopes s WHERE s.FCompanyNum = torvane_company()), '{}');
-    END $$;
     DO $do$ BEGIN EXECUTE format($f$
-    ALTER FUNCTION %1$I.torvane_readable_companies() SET search_path = %1$I, pg_catalog, pg_temp;
     -- The template ids in the catalogue of the parent of the person's company: what the parent publishes to
     -- it, which a member receives by the parent's id. Read in the whole suite for the moment of the read.
     CREATE FUNCTION %1$I.torvane_parent_templates() RETURNS bigint[] LANGUAGE plpgsql STABLE SECURITY DEFINER
@@ -747,58 +713,21 @@ constexpr Migration kMigrations[] = {
     REVOKE EXECUTE ON FUNCTION torvane_parent_templates() FROM PUBLIC;
     GRANT EXECUTE ON FUNCTION torvane_parent_templates() TO torvane_member;
 
-    DO $do$
-    DECLARE
-        -- The connection's company: a person's from its login role, the owner's as it chose.
-        company constant text := '(SELECT CASE WHEN pg_catalog.pg_has_role(current_user, ''torvane_member'', ''MEMBER'') '
-            'THEN (SELECT l.FCompanyNum FROM torvane_logins l WHERE l.FRoleName = session_user) '
-            'WHEN current_setting(''torvane.scope'', true) = ''company'' THEN current_setting(''torvane.company'', true) END)';
-        readable constant text := format('(SELECT s.FReadable FROM torvane_scopes s WHERE s.FCompanyNum = %s)', company);
-        login_user constant text := '(SELECT l.FUserID FROM torvane_logins l WHERE l.FRoleName = session_user)';
-        suite constant text := '(SELECT torvane_whole_suite())';
-        -- The parent of the connection's company has no people in the store: a member's own store, where
-        -- the parent is the sender of its packages.
-        parent_away constant text := format('(SELECT NOT torvane_has_logins((SELECT p.FParentNum FROM companies p '
-                                            'WHERE p.FNumber = %s)))', company);
-        t record;
-    BEGIN
-        FOR t IN SELECT * FROM (VALUES ('users', 'fcompanynum'), ('report_data', 'fcompanynum'),
-                                       ('profile', 'fcompanynum'), ('item_data', 'fcompanynum'),
-                                       ('catalogue', 'fcompanynum'), ('deleted_templates', 'fcompanynum'),
-                                       ('received_packages', 'freceiver'), ('report_revisions', 'fcompanynum'),
-                                       ('submission_events', 'fcompanynum')) AS guarded(tab, col) LOOP
-            EXECUTE format('ALTER POLICY company_reads ON %I USING (%s OR %I = ANY (%s::text[]))', t.tab, suite, t.col, readable);
-            IF t.tab <> 'submission_events' THEN
-                EXECUTE format('ALTER POLICY company_writes ON %1$I USING (%2$s OR %3$I = %4$s) '
-                               'WITH CHECK (%2$s OR %3$I = %4$s)', t.tab, suite, t.col, company);
-            END IF;
-        END LOOP;
-        EXECUTE format('ALTER POLICY actor_appends ON submission_events WITH CHECK (%1$s '
-                       'OR (factornum = %2$s AND fcompanynum = ANY (%3$s::text[])) '
-                       'OR (fcompanynum = %2$s AND fstate IN (''accepted'', ''returned'', ''reopened'') '
-                       'AND factornum = (SELECT FParentNum FROM companies WHERE FNumber = %2$s) '
-                       'AND ((SELECT torvane_administers()) OR NOT torvane_has_logins(factornum))))',
-                       suite, company, readable);
-        EXECUTE format('ALTER POLICY own_sessions ON sessions USING (FUserID = %1$s) WITH CHECK (FUserID = %1$s)',
-                       login_user);
-        EXECUTE format('ALTER POLICY only_own_sessions ON sessions USING (FUserID = %1$s) WITH CHECK (FUserID = %1$s)',
-                       login_user);
-
-        -- The registry of template ids, one id a number in the whole store. Administration reads and writes
-        -- it; a person reads the ids of its own and its lower companies' catalogues and deletions and of what
-        -- its parent publishes, and registers a number (by the store's own sequence) only in a store where
-        -- its parent has no people, as when receiving the parent's package in a store of its own.
-        ALTER TABLE templates ENABLE ROW LEVEL SECURITY;
-        ALTER TABLE templates FORCE ROW LEVEL SECURITY;
-        CREATE POLICY registry_administration ON templates USING ((SELECT torvane_administers()))
-            WITH CHECK ((SELECT torvane_administers()));
-        EXECUTE format('CREATE POLICY published_reads ON templates FOR SELECT TO torvane_member USING ('
-                       'EXISTS (SELECT 1 FROM catalogue c WHERE c.FRptGroupID = templates.FRptGroupID) '
-                       'OR EXISTS (SELECT 1 FROM deleted_templates d WHERE d.FRptGroupID = templates.FRptGroupID) '
-                       'OR FRptGroupID = ANY ((SELECT torvane_parent_templates())::bigint[]) OR %s)', parent_away);
-        EXECUTE format('CREATE POLICY own_store_registers ON templates FOR INSERT TO torvane_member WITH CHECK (%s)',
-                       parent_away);
-    END $do$;
+    -- The registry of template ids, one id a number in the whole store. Administration reads and writes it;
+    -- a person reads the ids of its own and its lower companies' catalogues and deletions and of what its
+    -- parent publishes, and registers a number (by the store's own sequence) only in a store where its parent
+    -- has no people, as when receiving the parent's package in a store of its own.
+    ALTER TABLE templates ENABLE ROW LEVEL SECURITY;
+    ALTER TABLE templates FORCE ROW LEVEL SECURITY;
+    CREATE POLICY registry_administration ON templates USING ((SELECT torvane_administers()))
+        WITH CHECK ((SELECT torvane_administers()));
+    CREATE POLICY published_reads ON templates FOR SELECT TO torvane_member USING (
+        EXISTS (SELECT 1 FROM catalogue c WHERE c.FRptGroupID = templates.FRptGroupID)
+        OR EXISTS (SELECT 1 FROM deleted_templates d WHERE d.FRptGroupID = templates.FRptGroupID)
+        OR FRptGroupID = ANY ((SELECT torvane_parent_templates())::bigint[])
+        OR (SELECT NOT torvane_has_logins((SELECT p.FParentNum FROM companies p WHERE p.FNumber = torvane_company()))));
+    CREATE POLICY own_store_registers ON templates FOR INSERT TO torvane_member WITH CHECK (
+        (SELECT NOT torvane_has_logins((SELECT p.FParentNum FROM companies p WHERE p.FNumber = torvane_company()))));
     REVOKE INSERT ON templates FROM torvane_member;
     GRANT INSERT (FRptGroupNum) ON templates TO torvane_member;
 

@@ -87,10 +87,10 @@ const std::vector<TableSpec>& Tables() {
 
 // Tables that the copy leaves behind on purpose: the sessions, and the store's and each engine's own
 // bookkeeping (the target's catalogue version moves on by itself as the templates go in, and a server keeps
-// its users' logins as the users go in, and its companies' scopes as the companies do).
+// its users' logins as the users go in).
 bool IsLeftBehind(std::string_view table) {
     return table == "sessions" || table == "torvane_schema" || table == "sqlite_sequence" ||
-           table == "catalogue_version" || table == "torvane_logins" || table == "torvane_scopes";
+           table == "catalogue_version" || table == "torvane_logins";
 }
 
 using Value = std::variant<std::monostate, int64_t, double, std::string, Bytes>;

@@ -147,6 +147,7 @@ TEST_F(MemberRolesTest, AMembersRoleChangesNothingOfTheStoresGuardsOrAdministrat
         "INSERT INTO company_keys VALUES('k', 'own', '01', 's', 'b', 1, 'x')",
         "DELETE FROM company_keys",
         "UPDATE settings SET FValue = 'x'",
+        "SELECT * FROM torvane_logins",
         "UPDATE torvane_logins SET FCompanyNum = '00'",
         "CREATE TABLE mine(x int)",
         "CREATE TEMP TABLE mine(x int)",
@@ -155,11 +156,6 @@ TEST_F(MemberRolesTest, AMembersRoleChangesNothingOfTheStoresGuardsOrAdministrat
         "SET ROLE torvane_suite",
     };
     for (const char* sql : refused) EXPECT_EQ(Run(east, sql).state, "42501") << sql;
-}
-
-TEST_F(MemberRolesTest, AMembersRoleReadsItsOwnLoginOnly) {
-    EXPECT_EQ(Run(east, "SELECT string_agg(FRoleName, ',') FROM torvane_logins").value, east);
-    EXPECT_EQ(Run(east, "SELECT set_config('torvane.scope', 'suite', false); SELECT count(*) FROM torvane_logins").value, "1");
 }
 
 TEST_F(MemberRolesTest, TheTemplateIdsAreReadAsPublishedAndRegisteredOnlyWhereTheParentIsAway) {
