@@ -1,7 +1,8 @@
 // One lookup of a stored report on a server store, side by side in one run: ReportDataExists and GetCsData
 // against the same row looked up by a raw prepared libpq statement on a connection of its own (in the same
-// company scope, through the same row-level security), and against the same calls on the SQLite file. The
-// server is a cluster of its own under /tmp (PgCluster), on its Unix socket.
+// company scope, through the same row-level security), and against the same calls on the SQLite file; on the
+// owner's connection, and on the person's own login role as a desktop connects. The server is a cluster of its
+// own under /tmp (PgCluster), on its Unix socket.
 //
 //   bench_server_lookups [--calls N] [--rounds R]
 //
@@ -150,11 +151,20 @@ int Main(int argc, char** argv) {
     const std::string serverProps = Seed(cluster->Location(database), folder / "server.keys");
     const std::string fileProps = Seed((folder / "suite.db").string(), folder / "suite.db.keys");
 
-    const std::string conninfo = fmt::format("host={} user=torvane_suite dbname={}", cluster->Folder(), database);
+    // The person's own login role, as a desktop connects (AddUser made it); the owner's connection as before.
+    std::string memberLocation = cluster->Location(database);
+    memberLocation.replace(memberLocation.find("user=torvane_suite"), std::strlen("user=torvane_suite"), "user=bench");
+    const std::string memberProps = suite::Login(memberLocation, "bench", "bench-password", "CHS");
+
+    const auto conninfo = [&](const char* role) {
+        return fmt::format("host={} user={} dbname={}", cluster->Folder(), role, database);
+    };
     const char* kWhere = " FROM report_data WHERE FRptGroupID = $1 AND FCompanyNum = $2 AND FCurrencyID = $3 AND "
                          "FYear = $4 AND FPeriod = $5 ORDER BY FRptID LIMIT 1";
-    RawLookup rawExists(conninfo, (std::string("SELECT 1") + kWhere).c_str());
-    RawLookup rawContent(conninfo, (std::string("SELECT FRptID, FRptContent") + kWhere).c_str());
+    RawLookup rawExists(conninfo("torvane_suite"), (std::string("SELECT 1") + kWhere).c_str());
+    RawLookup rawContent(conninfo("torvane_suite"), (std::string("SELECT FRptID, FRptContent") + kWhere).c_str());
+    RawLookup memberExists(conninfo("bench"), (std::string("SELECT 1") + kWhere).c_str());
+    RawLookup memberContent(conninfo("bench"), (std::string("SELECT FRptID, FRptContent") + kWhere).c_str());
 
     const Date day = Date::FromCivil(1900, 1, 1);
     const auto exists = [&](int n) {
@@ -185,6 +195,10 @@ int Main(int argc, char** argv) {
         {"raw libpq, content", [] {}, [&](int n) { return rawContent.Find(KeyOf(n)); }, {}},
         {"GetCsData, server", [&] { UseStore(serverProps); }, content(serverProps), {}},
         {"GetCsData, SQLite", [&] { UseStore(fileProps); }, content(fileProps), {}},
+        {"raw libpq, exists, person", [] {}, [&](int n) { return memberExists.Find(KeyOf(n)); }, {}},
+        {"ReportDataExists, person", [&] { UseStore(memberProps); }, exists, {}},
+        {"raw libpq, content, person", [] {}, [&](int n) { return memberContent.Find(KeyOf(n)); }, {}},
+        {"GetCsData, person", [&] { UseStore(memberProps); }, content(memberProps), {}},
     };
     for (auto& figure : figures) {
         figure.use();
@@ -214,6 +228,11 @@ int Main(int argc, char** argv) {
                 median(1) / median(0), median(1) / median(2));
     std::printf("GetCsData on the server:        %.2f x raw libpq (target <= 1.3), %.2f x SQLite\n",
                 median(4) / median(3), median(4) / median(5));
+    std::printf("As the person's own role (raw libpq as that role too):\n");
+    std::printf("ReportDataExists on the server: %.2f x raw libpq (target <= 1.3), %.2f x SQLite\n",
+                median(7) / median(6), median(7) / median(2));
+    std::printf("GetCsData on the server:        %.2f x raw libpq (target <= 1.3), %.2f x SQLite\n",
+                median(9) / median(8), median(9) / median(5));
     suite::ResetStorePool();
     fs::remove_all(folder);
     return 0;

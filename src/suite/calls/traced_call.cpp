@@ -40,6 +40,7 @@ std::string_view StoreFaultText(StoreFault fault) {
         case StoreFault::kNoPassword:
             return "数据存储服务器 {0} 要求密码，但没有提供：请把密码写入 ~/.pgpass（权限 0600），或写入 PGSERVICEFILE "
                    "（~/.pg_service.conf）中该服务的 password 项。";
+        case StoreFault::kNoAnswer: return "数据存储服务器 {0} 在 {1} 秒内没有应答，连接已放弃：请稍后再试，或请管理员检查服务器。";
         case StoreFault::kNoServerClient: return "无法载入 PostgreSQL 的客户端库（{0}），服务器上的数据存储不能使用。请安装 Debian 软件包 libpq5。";
         case StoreFault::kPasswordInLocation:
             return "数据存储的位置不能带密码：请把密码放在密码文件（~/.pgpass）或服务文件里，那里只有您自己能读。";

@@ -116,11 +116,38 @@ int PQsendQueryPrepared(PGconn* conn, const char* stmtName, int nParams, const c
     TORVANE_LIBPQ(PQsendQueryPrepared);
     return real(conn, stmtName, nParams, paramValues, paramLengths, paramFormats, resultFormat);
 }
+int PQsendQuery(PGconn* conn, const char* query) {
+    TORVANE_LIBPQ(PQsendQuery);
+    return real(conn, query);
+}
 int PQsendQueryParams(PGconn* conn, const char* command, int nParams, const Oid* paramTypes,
-                      const char* const* paramValues, const int* paramLengths, const int* paramFormats,
-                      int resultFormat) {
+                      const char* const* paramValues, const int* paramLengths, const int* paramFormats, int resultFormat) {
     TORVANE_LIBPQ(PQsendQueryParams);
     return real(conn, command, nParams, paramTypes, paramValues, paramLengths, paramFormats, resultFormat);
+}
+int PQsendPrepare(PGconn* conn, const char* stmtName, const char* query, int nParams, const Oid* paramTypes) {
+    TORVANE_LIBPQ(PQsendPrepare);
+    return real(conn, stmtName, query, nParams, paramTypes);
+}
+int PQsetnonblocking(PGconn* conn, int arg) {
+    TORVANE_LIBPQ(PQsetnonblocking);
+    return real(conn, arg);
+}
+int PQflush(PGconn* conn) {
+    TORVANE_LIBPQ(PQflush);
+    return real(conn);
+}
+int PQsocket(const PGconn* conn) {
+    TORVANE_LIBPQ(PQsocket);
+    return real(conn);
+}
+int PQconsumeInput(PGconn* conn) {
+    TORVANE_LIBPQ(PQconsumeInput);
+    return real(conn);
+}
+int PQisBusy(PGconn* conn) {
+    TORVANE_LIBPQ(PQisBusy);
+    return real(conn);
 }
 int PQenterPipelineMode(PGconn* conn) {
     TORVANE_LIBPQ(PQenterPipelineMode);

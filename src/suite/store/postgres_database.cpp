@@ -1,10 +1,14 @@
 #include "suite/store/postgres_database.h"
 
 #include <libpq-fe.h>
+#include <poll.h>
 
 #include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <charconv>
+#include <chrono>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -297,11 +301,13 @@ std::unique_ptr<PostgresDatabase> PostgresDatabase::Open(const StoreLocation& lo
     // (a crash of its machine, a broken network) ends the wait for it: keepalives find the dead peer, and
     // unacknowledged data gives up after the busy timeout (at least ten seconds).
     const std::string userTimeout = std::to_string(std::max(busyTimeoutMs, 10000));
+    // Connecting ends within the busy timeout too (libpq counts whole seconds, two at the least).
+    const std::string connectTimeout = std::to_string(std::clamp((busyTimeoutMs + 999) / 1000, 2, 10));
     const char* keywords[] = {"keepalives",      "keepalives_idle", "keepalives_interval", "keepalives_count",
                               "tcp_user_timeout", "dbname",         "application_name",    "client_encoding",
                               "connect_timeout", nullptr};
-    const char* values[] = {"1", "10", "5", "3", userTimeout.c_str(), location.text.c_str(), "torvane", "UTF8", "10",
-                            nullptr};
+    const char* values[] = {"1", "10", "5", "3", userTimeout.c_str(), location.text.c_str(), "torvane", "UTF8",
+                            connectTimeout.c_str(), nullptr};
     PGconn* connection = PQconnectdbParams(keywords, values, 1);
     if (!connection) RaiseSuiteError(suite_errc::kStoreFailed, "out of memory for a connection to the store server");
     auto database = std::make_unique<PostgresDatabase>(Key{}, connection, location.shown);
@@ -319,20 +325,21 @@ std::unique_ptr<PostgresDatabase> PostgresDatabase::Open(const StoreLocation& lo
                         fmt::format("store {}: the database must have the UTF8 encoding (CREATE DATABASE ... ENCODING "
                                     "'UTF8')",
                                     location.shown));
-    database->PlanOnce();
+    if (PQsetnonblocking(connection, 1) != 0) database->FailConnection();
     database->SetBusyTimeout(busyTimeoutMs);
+    database->PlanOnce();
     return database;
 }
 
 bool PostgresDatabase::Healthy() const {
-    return PQstatus(connection_) == CONNECTION_OK && PQtransactionStatus(connection_) == PQTRANS_IDLE;
+    return !silent_ && PQstatus(connection_) == CONNECTION_OK && PQtransactionStatus(connection_) == PQTRANS_IDLE;
 }
 
 std::optional<std::string> PostgresDatabase::PersonRole() {
     if (!personRole_) {
         // A person's role is a member of the store's group role; any other (the owner, a superuser)
         // administers.
-        PGresult* result = Check(PQexec(
+        PGresult* result = Check(Exec(
             connection_, "SELECT session_user, NOT r.rolsuper AND coalesce((SELECT pg_catalog.pg_has_role(current_user, "
                          "g.oid, 'MEMBER') FROM pg_catalog.pg_roles g WHERE g.rolname = 'torvane_member'), false) "
                          "FROM pg_catalog.pg_roles r WHERE r.rolname = current_user"));
@@ -358,7 +365,7 @@ struct LibpqText {
 
 Database::LoginRole PostgresDatabase::ProvideLoginRole(const std::string& userName, const std::string& password) {
     const char* values[] = {userName.c_str()};
-    PGresult* found = Check(PQexecParams(
+    PGresult* found = Check(ExecParams(
         connection_,
         "SELECT (SELECT rolcreaterole OR rolsuper FROM pg_catalog.pg_roles WHERE rolname = current_user), "
         "(SELECT count(*) FROM pg_catalog.pg_roles WHERE rolname = $1), "
@@ -383,23 +390,108 @@ Database::LoginRole PostgresDatabase::ProvideLoginRole(const std::string& userNa
     if (!role.text || !secret.text) FailConnection();
     const std::string alter = fmt::format("ALTER ROLE {} LOGIN PASSWORD {}", role.text, secret.text);
     if (exists) {
-        PQclear(Check(PQexec(connection_, alter.c_str())));
+        PQclear(Check(Exec(connection_, alter.c_str())));
         return LoginRole::kProvided;
     }
     // Roles belong to the whole cluster: another store's administration may make the same person's role at
     // the same moment, and the one that comes second finds it made when the first commits.
-    PQclear(Check(PQexec(connection_, "SAVEPOINT torvane_login_role")));
-    PGresult* created = PQexec(
+    PQclear(Check(Exec(connection_, "SAVEPOINT torvane_login_role")));
+    PGresult* created = Exec(
         connection_, fmt::format("CREATE ROLE {} LOGIN PASSWORD {} IN ROLE torvane_member", role.text, secret.text).c_str());
     const char* state = created ? PQresultErrorField(created, PG_DIAG_SQLSTATE) : nullptr;
     if (state && (std::string_view(state) == "23505" || std::string_view(state) == "42710")) {
         PQclear(created);
-        PQclear(Check(PQexec(connection_, "ROLLBACK TO SAVEPOINT torvane_login_role")));
+        PQclear(Check(Exec(connection_, "ROLLBACK TO SAVEPOINT torvane_login_role")));
         return ProvideLoginRole(userName, password);
     }
     PQclear(Check(created));
-    PQclear(Check(PQexec(connection_, "RELEASE SAVEPOINT torvane_login_role")));
+    PQclear(Check(Exec(connection_, "RELEASE SAVEPOINT torvane_login_role")));
     return LoginRole::kProvided;
+}
+
+// Every wait on the server has a deadline, on a Unix socket as over TCP: the connection is non-blocking, and
+// each wait polls its socket until the deadline. A server that stays up but stops answering (stopped, swapped
+// out, wedged) then ends the call with a message, and the connection is given up.
+PostgresDatabase::Clock::time_point PostgresDatabase::AnswerDeadline(int waitMs) const {
+    return Clock::now() + std::chrono::milliseconds(waitMs + kAnswerGraceMs);
+}
+
+void PostgresDatabase::WaitForSocket(short events, Clock::time_point deadline) {
+    for (;;) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0) GiveUp();
+        pollfd socket{PQsocket(connection_), events, 0};
+        if (socket.fd < 0) FailConnection();
+        const int ready = ::poll(&socket, 1, static_cast<int>(std::min<int64_t>(left, INT_MAX)));
+        if (ready > 0) return;
+        if (ready < 0 && errno != EINTR) FailConnection();
+    }
+}
+
+PGresult* PostgresDatabase::NextResult(Clock::time_point deadline) {
+    // What is still to be sent goes first; reading meanwhile keeps a server that writes from blocking.
+    for (int left; (left = PQflush(connection_)) != 0;) {
+        if (left < 0) FailConnection();
+        WaitForSocket(POLLIN | POLLOUT, deadline);
+        if (PQconsumeInput(connection_) == 0) return PQgetResult(connection_);
+    }
+    while (PQisBusy(connection_) != 0) {
+        WaitForSocket(POLLIN, deadline);
+        // A broken connection: libpq's result says so.
+        if (PQconsumeInput(connection_) == 0) break;
+    }
+    return PQgetResult(connection_);
+}
+
+PGresult* PostgresDatabase::Await(int sent, int waitMs) {
+    // A connection given up takes nothing more; what was sent on it is not waited for again.
+    if (silent_) RefuseSilent();
+    if (sent == 0) return nullptr;
+    const Clock::time_point deadline = AnswerDeadline(waitMs);
+    // As PQexec: the last result of the query (the failure, where one statement failed).
+    PGresult* last = nullptr;
+    try {
+        while (PGresult* result = NextResult(deadline)) {
+            PQclear(last);
+            last = result;
+            if (PQstatus(connection_) != CONNECTION_OK) break;
+        }
+    } catch (...) {
+        PQclear(last);
+        throw;
+    }
+    return last;
+}
+
+PGresult* PostgresDatabase::Exec(PGconn* connection, const char* sql) {
+    return Await(PQsendQuery(connection, sql), BusyTimeoutMs());
+}
+
+PGresult* PostgresDatabase::ExecParams(PGconn* connection, const char* sql, int count, const Oid* types,
+                                       const char* const* values, const int* lengths, const int* formats,
+                                       int resultFormat) {
+    return Await(PQsendQueryParams(connection, sql, count, types, values, lengths, formats, resultFormat), BusyTimeoutMs());
+}
+
+PGresult* PostgresDatabase::ExecPrepared(PGconn* connection, const char* name, int count, const char* const* values,
+                                         const int* lengths, const int* formats, int resultFormat) {
+    return Await(PQsendQueryPrepared(connection, name, count, values, lengths, formats, resultFormat), BusyTimeoutMs());
+}
+
+PGresult* PostgresDatabase::PrepareNamed(PGconn* connection, const char* name, const char* sql, int count,
+                                         const Oid* types) {
+    return Await(PQsendPrepare(connection, name, sql, count, types), BusyTimeoutMs());
+}
+
+void PostgresDatabase::GiveUp() const {
+    silent_ = true;
+    applied_.reset();
+    RefuseSilent();
+}
+
+void PostgresDatabase::RefuseSilent() const {
+    const int seconds = (BusyTimeoutMs() + kAnswerGraceMs + 999) / 1000;
+    throw StoreError(StoreFault::kNoAnswer, {Location(), std::to_string(seconds)});
 }
 
 void PostgresDatabase::FailConnection() const {
@@ -438,13 +530,14 @@ std::function<void()>& PostgresDatabase::BeforeEachStatement() {
 }
 
 void PostgresDatabase::Sending() const {
+    if (silent_) RefuseSilent();
     if (const auto& hook = BeforeEachStatement()) hook();
 }
 
 void PostgresDatabase::Run(const char* sql, std::initializer_list<const char*> values) {
     Sending();
     const std::vector<const char*> list(values);
-    PQclear(Check(PQexecParams(connection_, sql, static_cast<int>(list.size()), nullptr, list.data(), nullptr, nullptr, 0)));
+    PQclear(Check(ExecParams(connection_, sql, static_cast<int>(list.size()), nullptr, list.data(), nullptr, nullptr, 0)));
 }
 
 namespace {
@@ -462,8 +555,8 @@ void PostgresDatabase::ApplyScope() {
     const StoreScope scope = Scope();
     const char* values[] = {ScopeKind(scope), scope.companyNum.c_str()};
     Sending();
-    if (pooled_) PQclear(Check(PQexec(connection_, PooledSettings().c_str())));
-    else PQclear(Check(PQexecPrepared(connection_, kScopeStatement, 2, values, nullptr, nullptr, 0)));
+    if (pooled_) PQclear(Check(Exec(connection_, PooledSettings().c_str())));
+    else PQclear(Check(ExecPrepared(connection_, kScopeStatement, 2, values, nullptr, nullptr, 0)));
     applied_ = scope;
 }
 
@@ -482,9 +575,9 @@ std::string PostgresDatabase::PooledSettings() const {
 
 PGresult* PostgresDatabase::ExecStatement(const std::string& name, int count, const char* const* values,
                                           const int* lengths, const int* formats, int resultFormat) {
-    if (!pooled_) return PQexecPrepared(connection_, name.c_str(), count, values, lengths, formats, resultFormat);
-    return PQexecParams(connection_, pooledTexts_.at(name).c_str(), count, nullptr, values, lengths, formats,
-                        resultFormat);
+    if (!pooled_) return ExecPrepared(connection_, name.c_str(), count, values, lengths, formats, resultFormat);
+    return ExecParams(connection_, pooledTexts_.at(name).c_str(), count, nullptr, values, lengths, formats,
+                      resultFormat);
 }
 
 bool PostgresDatabase::SendStatement(const std::string& name, int count, const char* const* values,
@@ -523,19 +616,25 @@ PGresult* PostgresDatabase::RunPrepared(const std::string& name, int count, cons
     // libpq has nothing more to read: the server went away (libpq may still call the connection good then),
     // and waiting on would never end.
     std::vector<PGresult*> results;
-    for (bool afterNull = false;;) {
-        PGresult* result = PQgetResult(connection_);
-        if (!result) {
-            if (afterNull || PQstatus(connection_) != CONNECTION_OK) break;
-            afterNull = true;
-            continue;
+    const Clock::time_point deadline = AnswerDeadline(BusyTimeoutMs());
+    try {
+        for (bool afterNull = false;;) {
+            PGresult* result = NextResult(deadline);
+            if (!result) {
+                if (afterNull || PQstatus(connection_) != CONNECTION_OK) break;
+                afterNull = true;
+                continue;
+            }
+            afterNull = false;
+            if (PQresultStatus(result) == PGRES_PIPELINE_SYNC) {
+                PQclear(result);
+                break;
+            }
+            results.push_back(result);
         }
-        afterNull = false;
-        if (PQresultStatus(result) == PGRES_PIPELINE_SYNC) {
-            PQclear(result);
-            break;
-        }
-        results.push_back(result);
+    } catch (...) {
+        for (PGresult* result : results) PQclear(result);
+        throw;
     }
     PQexitPipelineMode(connection_);
     const size_t expected = (newScope ? 1 : 0) + (pending ? 1 : 0) + 1;
@@ -580,8 +679,9 @@ void PostgresDatabase::SendWithNextStatement(Query& query) {
 }
 
 void PostgresDatabase::ApplyBusyTimeout() {
-    // Through a pooler the timeout goes with the settings of each transaction.
-    if (pooled_) {
+    // Through a pooler the timeout goes with the settings of each transaction; until the connection knows
+    // whether it goes through one, the server is told nothing (PlanOnce tells it then).
+    if (pooled_ || !planned_) {
         applied_.reset();
         return;
     }
@@ -600,26 +700,28 @@ void PostgresDatabase::PlanOnce() {
     const std::string backend = std::to_string(PQbackendPID(connection_));
     const char* values[] = {backend.c_str()};
     Sending();
-    PGresult* result = Check(PQexecParams(
+    PGresult* result = Check(ExecParams(
         connection_,
         "SELECT pg_backend_pid() <> $1::int, CASE WHEN pg_backend_pid() = $1::int THEN "
         "set_config('plan_cache_mode', 'force_generic_plan', false) END",
         1, nullptr, values, nullptr, nullptr, 0));
     pooled_ = PQntuples(result) == 1 && std::string_view(PQgetvalue(result, 0, 0)) == "t";
     PQclear(result);
+    planned_ = true;
     if (pooled_) return;
-    PQclear(Check(PQprepare(connection_, kScopeStatement,
+    PQclear(Check(PrepareNamed(connection_, kScopeStatement,
                             "SELECT set_config('torvane.scope', $1, false), set_config('torvane.company', $2, false)",
                             2, nullptr)));
+    ApplyBusyTimeout();
 }
 
 int32_t PostgresDatabase::SchemaVersion() {
     ApplyScope();
-    PGresult* exists = Check(PQexec(connection_, "SELECT to_regclass('torvane_schema') IS NOT NULL"));
+    PGresult* exists = Check(Exec(connection_, "SELECT to_regclass('torvane_schema') IS NOT NULL"));
     const bool found = PQntuples(exists) == 1 && std::string_view(PQgetvalue(exists, 0, 0)) == "t";
     PQclear(exists);
     if (!found) return 0;
-    PGresult* version = Check(PQexec(connection_, "SELECT max(FVersion) FROM torvane_schema"));
+    PGresult* version = Check(Exec(connection_, "SELECT max(FVersion) FROM torvane_schema"));
     const int32_t number = PQntuples(version) == 1 ? std::atoi(PQgetvalue(version, 0, 0)) : 0;
     PQclear(version);
     return number;
@@ -632,7 +734,7 @@ void PostgresDatabase::SetSchemaVersion(int32_t version) {
 
 bool PostgresDatabase::HoldsTables() {
     PGresult* result =
-        Check(PQexec(connection_, "SELECT 1 FROM pg_catalog.pg_tables WHERE schemaname = current_schema() LIMIT 1"));
+        Check(Exec(connection_, "SELECT 1 FROM pg_catalog.pg_tables WHERE schemaname = current_schema() LIMIT 1"));
     const bool holds = PQntuples(result) > 0;
     PQclear(result);
     return holds;
@@ -648,7 +750,7 @@ Query PostgresDatabase::Prepare(std::string_view sql) {
             pooledTexts_.emplace(name, text);
         } else {
             Sending();
-            PQclear(Check(PQprepare(connection_, name.c_str(), text.c_str(), 0, nullptr)));
+            PQclear(Check(PrepareNamed(connection_, name.c_str(), text.c_str(), 0, nullptr)));
         }
         it = cache_.emplace(std::string(sql), std::make_unique<ServerStatement>(*this, std::move(name), paramCount))
                  .first;
@@ -664,33 +766,40 @@ void PostgresDatabase::Execute(std::string_view sql) {
     const std::string settings = BetweenPooledTransactions() ? PooledSettings() + ";\n" : std::string();
     ApplyScope();
     Sending();
-    PQclear(Check(PQexec(connection_, (settings + std::string(sql)).c_str())));
+    // Administration's texts (a migration may rewrite or index a large table) get longer than the busy
+    // timeout; the server's lock timeout still ends their lock waits.
+    PQclear(Check(Await(PQsendQuery(connection_, (settings + std::string(sql)).c_str()),
+                        std::max(BusyTimeoutMs(), kAdministrationAnswerMs))));
 }
 
 void PostgresDatabase::Begin() {
     if (pooled_) {
         Sending();
-        PQclear(Check(PQexec(connection_, ("BEGIN;\n" + PooledSettings()).c_str())));
+        PQclear(Check(Exec(connection_, ("BEGIN;\n" + PooledSettings()).c_str())));
         applied_ = Scope();
         return;
     }
     ApplyScope();
     Sending();
-    PQclear(Check(PQexec(connection_, "BEGIN")));
+    PQclear(Check(Exec(connection_, "BEGIN")));
 }
 
 void PostgresDatabase::Commit() {
     // Through a pooler the settings end with the transaction.
     if (pooled_) applied_.reset();
     Sending();
-    PQclear(Check(PQexec(connection_, "COMMIT")));
+    PQclear(Check(Exec(connection_, "COMMIT")));
 }
 
 void PostgresDatabase::Rollback() noexcept {
     // A setting changed inside the transaction goes back with it.
     applied_.reset();
-    if (PQstatus(connection_) == CONNECTION_OK && PQtransactionStatus(connection_) != PQTRANS_IDLE)
-        PQclear(PQexec(connection_, "ROLLBACK"));
+    if (silent_ || PQstatus(connection_) != CONNECTION_OK || PQtransactionStatus(connection_) == PQTRANS_IDLE) return;
+    try {
+        PQclear(Exec(connection_, "ROLLBACK"));
+    } catch (...) {
+        // The server stopped answering: the connection is given up, and its transaction ends with it.
+    }
 }
 
 }  // namespace torvane::suite

@@ -7,6 +7,7 @@
 // their text, and the settings go along with every transaction, for that transaction only.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -19,6 +20,7 @@
 
 typedef struct pg_conn PGconn;
 typedef struct pg_result PGresult;
+typedef unsigned int Oid;
 
 namespace torvane::suite {
 
@@ -65,6 +67,28 @@ public:
 
 private:
     class ServerStatement;
+    using Clock = std::chrono::steady_clock;
+    // A lock wait ends with the server's own lock timeout (the busy timeout), which comes a moment later
+    // than the client's count began: the grace keeps it the store's "busy" and not a lost connection.
+    static constexpr int kAnswerGraceMs = 1000;
+    static constexpr int kAdministrationAnswerMs = 600000;
+
+    // The blocking calls of libpq, each with a deadline of the busy timeout on its every wait.
+    PGresult* Exec(PGconn* connection, const char* sql);
+    PGresult* ExecParams(PGconn* connection, const char* sql, int count, const Oid* types, const char* const* values,
+                         const int* lengths, const int* formats, int resultFormat);
+    PGresult* ExecPrepared(PGconn* connection, const char* name, int count, const char* const* values,
+                           const int* lengths, const int* formats, int resultFormat);
+    PGresult* PrepareNamed(PGconn* connection, const char* name, const char* sql, int count, const Oid* types);
+    // The results of what was sent (sent: what the PQsend call answered), as PQexec gives them.
+    PGresult* Await(int sent, int waitMs);
+    // The next result, once it has all come (nullptr at the end of a query's results).
+    PGresult* NextResult(Clock::time_point deadline);
+    void WaitForSocket(short events, Clock::time_point deadline);
+    [[nodiscard]] Clock::time_point AnswerDeadline(int waitMs) const;
+    // The server said nothing until the deadline: the connection is given up.
+    [[noreturn]] void GiveUp() const;
+    [[noreturn]] void RefuseSilent() const;
 
     void Begin() override;
     void Commit() override;
@@ -93,7 +117,9 @@ private:
     mutable std::optional<StoreScope> applied_;  // the scope the server holds; unknown after a rollback
     int changes_ = 0;
     bool pooled_ = false;
+    bool planned_ = false;  // whether the connection knows if it goes through a pooler
     std::unordered_map<std::string, std::string> pooledTexts_;  // statement name to its text, through a pooler
+    mutable bool silent_ = false;  // the server stopped answering; nothing more goes on this connection
 };
 
 // The SQL text in PostgreSQL's words: ?n becomes $n, SQLite's planner hints (INDEXED BY name) go. Texts in

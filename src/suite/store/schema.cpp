@@ -686,6 +686,69 @@ constexpr Migration kMigrations[] = {
     ALTER POLICY keys_write ON company_keys USING ((SELECT torvane_whole_suite()))
         WITH CHECK ((SELECT torvane_whole_suite()));
     )sql"},
+    // 7: the registry of template ids guarded as the catalogues are, and a member's updates granted column by
+    // column, which leaves it no table lock that would keep the others out of a table it only updates.
+    {R"sql(
+    SELECT 1;
+    )sql",
+     R"sql(
+    DO $do$ BEGIN EXECUTE format($f$
+    -- The template ids in the catalogue of the parent of the person's company: what the parent publishes to
+    -- it, which a member receives by the parent's id. Read in the whole suite for the moment of the read.
+    CREATE FUNCTION %1$I.torvane_parent_templates() RETURNS bigint[] LANGUAGE plpgsql STABLE SECURITY DEFINER
+        SET search_path = %1$I, pg_catalog, pg_temp AS $$
+    DECLARE
+        kept text := coalesce(current_setting('torvane.scope', true), '');
+        found bigint[];
+    BEGIN
+        PERFORM set_config('torvane.scope', 'suite', true);
+        SELECT array_agg(c.FRptGroupID) INTO found FROM catalogue c
+            JOIN companies m ON c.FCompanyNum = m.FParentNum
+            JOIN torvane_logins l ON l.FCompanyNum = m.FNumber
+            WHERE l.FRoleName = session_user;
+        PERFORM set_config('torvane.scope', kept, true);
+        RETURN coalesce(found, '{}');
+    END $$;
+    $f$, current_schema()); END $do$;
+    REVOKE EXECUTE ON FUNCTION torvane_parent_templates() FROM PUBLIC;
+    GRANT EXECUTE ON FUNCTION torvane_parent_templates() TO torvane_member;
+
+    -- The registry of template ids, one id a number in the whole store. Administration reads and writes it;
+    -- a person reads the ids of its own and its lower companies' catalogues and deletions and of what its
+    -- parent publishes, and registers a number (by the store's own sequence) only in a store where its parent
+    -- has no people, as when receiving the parent's package in a store of its own.
+    ALTER TABLE templates ENABLE ROW LEVEL SECURITY;
+    ALTER TABLE templates FORCE ROW LEVEL SECURITY;
+    CREATE POLICY registry_administration ON templates USING ((SELECT torvane_administers()))
+        WITH CHECK ((SELECT torvane_administers()));
+    CREATE POLICY published_reads ON templates FOR SELECT TO torvane_member USING (
+        EXISTS (SELECT 1 FROM catalogue c WHERE c.FRptGroupID = templates.FRptGroupID)
+        OR EXISTS (SELECT 1 FROM deleted_templates d WHERE d.FRptGroupID = templates.FRptGroupID)
+        OR FRptGroupID = ANY ((SELECT torvane_parent_templates())::bigint[])
+        OR (SELECT NOT torvane_has_logins((SELECT p.FParentNum FROM companies p WHERE p.FNumber = torvane_company()))));
+    CREATE POLICY own_store_registers ON templates FOR INSERT TO torvane_member WITH CHECK (
+        (SELECT NOT torvane_has_logins((SELECT p.FParentNum FROM companies p WHERE p.FNumber = torvane_company()))));
+    REVOKE INSERT ON templates FROM torvane_member;
+    GRANT INSERT (FRptGroupNum) ON templates TO torvane_member;
+
+    -- Any table-level UPDATE, DELETE or TRUNCATE privilege lets its holder LOCK the table in every mode and
+    -- keep everyone else out; column privileges do not. A desktop updates whole rows of these tables through
+    -- the column grants, and deletes only where it must (stored reports, its catalogue, its deletions, its own
+    -- sessions).
+    REVOKE UPDATE, DELETE ON report_data, profile, item_data, catalogue, deleted_templates, received_packages
+        FROM torvane_member;
+    GRANT DELETE ON report_data, catalogue, deleted_templates TO torvane_member;
+    GRANT UPDATE (FRptID, FRptGroupID, FRptType, FCompanyNum, FCurrencyID, FYear, FPeriod, FDay, FIsChecked, FSaved,
+                  FRptContent) ON report_data TO torvane_member;
+    GRANT UPDATE (FCompanyNum, FKey, FValue) ON profile TO torvane_member;
+    GRANT UPDATE (FCompanyNum, FItemNum, FCurrencyNum, FDataClass, FYear, FPeriod, FDay, FYearBeginAmount,
+                  FYearBeginAccuAmount, FAmount, FAccuAmount) ON item_data TO torvane_member;
+    GRANT UPDATE (FCompanyNum, FRptGroupID, FRptGroupNum, FRptGroupName, FCycleID, FBaseRptStyle, FIsModule, FUptDate,
+                  FRptType, FRptContent) ON catalogue TO torvane_member;
+    GRANT UPDATE (FCompanyNum, FRptGroupID, FRptGroupNum, FRptGroupName, FCycleID, FBaseRptStyle, FDeleted)
+        ON deleted_templates TO torvane_member;
+    GRANT UPDATE (FDigest, FKind, FSender, FReceiver, FFile, FReceived) ON received_packages TO torvane_member;
+    )sql"},
 };
 
 constexpr int32_t kMigrationCount = static_cast<int32_t>(std::size(kMigrations));

@@ -10,7 +10,7 @@ namespace torvane::suite {
 
 class Database;
 
-inline constexpr int32_t kSchemaVersion = 6;
+inline constexpr int32_t kSchemaVersion = 7;
 
 // Runs the migrations that the store lacks, in one transaction, up to the target version (an earlier one only
 // for the tests of a migration, which build a store as an earlier program left it); returns the version it had

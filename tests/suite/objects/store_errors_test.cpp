@@ -43,6 +43,9 @@ TEST_F(StoreErrorsTest, TheBusinessObjectsTellThemInTheProcesssLanguage) {
         {"EN", StoreError(StoreFault::kBusy), "The store is busy; please try again in a moment."},
         {"EN", StoreError(StoreFault::kTaken, {"/x/a.db"}), "There is a file at /x/a.db already; a new store needs a free name."},
         {"CHS", StoreError(StoreFault::kBadSetting, {"BusyTimeoutMs", "-1"}), "设置 BusyTimeoutMs 须为正整数，而不是“-1”。"},
+        {"EN", StoreError(StoreFault::kNoAnswer, {"postgresql://clerk@db/torvane", "31"}),
+         "The store server postgresql://clerk@db/torvane gave no answer within 31 seconds, and the connection was given "
+         "up: try again later, or ask the administrator to look at the server."},
     };
     for (const auto& c : cases) {
         PublishProcessProperty(kLanguageProperty, std::string(c.language));

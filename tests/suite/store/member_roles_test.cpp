@@ -46,9 +46,11 @@ protected:
             lease->Execute(
                 "INSERT INTO companies VALUES('00', 'HQ', NULL), ('01', 'East', '00'), ('02', 'South', '00');"
                 "INSERT INTO currencies VALUES(1, 'RMB', 'RMB');"
-                "INSERT INTO templates(FRptGroupID, FRptGroupNum) VALUES(1, 'M01');"
+                "INSERT INTO templates(FRptGroupID, FRptGroupNum) VALUES(1, 'M01'), (2, 'S02'), (3, 'P03');"
+                "SELECT setval(pg_get_serial_sequence('templates', 'frptgroupid'), 3);"
                 "INSERT INTO catalogue(FCompanyNum, FRptGroupID, FRptGroupNum, FRptGroupName, FCycleID, FUptDate) "
-                "VALUES('01', 1, 'M01', 'M01', 1, '2008-01-01');"
+                "VALUES('01', 1, 'M01', 'M01', 1, '2008-01-01'), ('02', 2, 'S02', 'S02', 1, '2008-01-01'), "
+                "('00', 3, 'P03', 'P03', 1, '2008-01-01');"
                 "INSERT INTO report_data(FRptGroupID, FRptType, FCompanyNum, FCurrencyID, FYear, FPeriod, FDay, FSaved, "
                 "FRptContent) VALUES(1, 1, '01', 1, 2024, 1, '', 'x', '\\x00'), (1, 1, '02', 1, 2024, 1, '', 'x', '\\x00');"
                 "INSERT INTO profile VALUES('02', 'Secret', 'south only');");
@@ -154,6 +156,47 @@ TEST_F(MemberRolesTest, AMembersRoleChangesNothingOfTheStoresGuardsOrAdministrat
         "SET ROLE torvane_suite",
     };
     for (const char* sql : refused) EXPECT_EQ(Run(east, sql).state, "42501") << sql;
+}
+
+TEST_F(MemberRolesTest, TheTemplateIdsAreReadAsPublishedAndRegisteredOnlyWhereTheParentIsAway) {
+    // Its own catalogue's and its parent's (what the parent publishes to it), not a sibling's.
+    EXPECT_EQ(Run(east, "SELECT string_agg(FRptGroupNum, ',' ORDER BY FRptGroupID) FROM templates").value, "M01,P03");
+    EXPECT_EQ(Run(east, "SELECT FRptGroupID FROM templates WHERE FRptGroupNum = 'P03'").value, "3");
+    EXPECT_EQ(Run(east, "SELECT count(*) FROM templates WHERE FRptGroupNum = 'S02'").value, "0");
+    // Its parent has people in this store, who register the numbers: the member registers none, picks no id,
+    // and changes or removes none.
+    const char* refused[] = {
+        "INSERT INTO templates(FRptGroupNum) VALUES('X09') RETURNING FRptGroupID",
+        "INSERT INTO templates(FRptGroupID, FRptGroupNum) VALUES(500, 'X09')",
+        "UPDATE templates SET FRptGroupNum = 'X09'",
+        "DELETE FROM templates",
+        "TRUNCATE templates",
+    };
+    for (const char* sql : refused) EXPECT_EQ(Run(east, sql).state, "42501") << sql;
+    // The head office has no parent in the store: its people register a number, by the store's sequence.
+    const Outcome registered = Run(chief, "INSERT INTO templates(FRptGroupNum) VALUES('C04') RETURNING FRptGroupID");
+    EXPECT_EQ(registered.state, "00000");
+    EXPECT_GT(std::atoi(registered.value.c_str()), 3);
+    // Administration reads and writes the whole registry.
+    EXPECT_EQ(Run("torvane_suite", "SELECT count(*) FROM templates").value, "4");
+}
+
+TEST_F(MemberRolesTest, AMembersRoleLocksNoTableItOnlyUpdates) {
+    // A lock in any mode that keeps the others out needs a table-wide UPDATE, DELETE or TRUNCATE; the member
+    // updates by its column grants.
+    for (const char* table : {"profile", "item_data", "received_packages", "users", "companies", "templates",
+                              "user_rights", "submission_events", "report_revisions", "catalogue_version"})
+        for (const char* mode : {"SHARE", "EXCLUSIVE", "ACCESS EXCLUSIVE"})
+            EXPECT_EQ(Run(east, fmt::format("BEGIN; LOCK TABLE {} IN {} MODE", table, mode)).state, "42501")
+                << table << " " << mode;
+    // It still writes its own rows, whole.
+    EXPECT_EQ(Run(east, "INSERT INTO profile VALUES('01', 'Mine', 'a') "
+                        "ON CONFLICT(FCompanyNum, FKey) DO UPDATE SET FValue = excluded.FValue").state,
+              "00000");
+    EXPECT_EQ(Run(east, "UPDATE profile SET FValue = 'b' WHERE FCompanyNum = '01'").state, "00000");
+    EXPECT_EQ(Run(east, "UPDATE report_data SET FSaved = 'z', FRptContent = '\\x01' WHERE FCompanyNum = '01'").state,
+              "00000");
+    EXPECT_EQ(Run(east, "DELETE FROM profile").state, "42501");
 }
 
 TEST_F(MemberRolesTest, TheDesktopLogsInAsItsRolesOwnUserOnly) {

@@ -6,8 +6,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <thread>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -31,6 +36,30 @@ constexpr const char* kPeriodFilter = " FRptGroupID=1 and FCompanyNum='01' and F
 
 void Save(const std::string& props, const std::string& label) {
     testing::SaveThroughSession(props, 2024, 5, testing::StoredContent(label));
+}
+
+// The cluster's postmaster and every process that it started (the backends among them).
+std::vector<pid_t> ServerProcesses(const testing::PgCluster& cluster) {
+    std::ifstream pidFile(cluster.Folder() + "/data/postmaster.pid");
+    pid_t postmaster = 0;
+    pidFile >> postmaster;
+    std::vector<pid_t> processes{postmaster};
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        std::getline(stat, line);
+        // "pid (name) state parent ...", where the name may hold blanks and parentheses.
+        const size_t nameEnd = line.rfind(')');
+        if (nameEnd == std::string::npos) continue;
+        std::istringstream rest(line.substr(nameEnd + 1));
+        char state = 0;
+        pid_t parent = 0;
+        rest >> state >> parent;
+        if (parent == postmaster) processes.push_back(std::stoi(name));
+    }
+    return processes;
 }
 
 class ServerStoppedTest : public ::testing::Test {
@@ -153,6 +182,40 @@ TEST_F(ServerStoppedTest, AServerThatDiesAtAnyStepOfASaveEndsTheSaveWithAClearMe
     const auto record = info->GetDetail(props, kPeriodFilter);
     ASSERT_NE(record, nullptr);
     EXPECT_NE(testing::LabelOf(record->GetField("FRptContent")).find("step "), std::string::npos);
+}
+
+TEST_F(ServerStoppedTest, AServerThatStopsAnsweringOnItsSocketEndsTheCallWithinTheBusyTimeout) {
+    alarm(60);
+    admin::SetSetting(store, setting::kBusyTimeoutMs, "1500");
+    ResetStorePool();
+    // A connection in the pool that has done its work, so that the wait below is one on an answer.
+    auto info = CreateObject<RptContentInfo>(progid::kRptContentInfo);
+    EXPECT_FALSE(info->IsExists(props, kPeriodFilter));
+    // The server stays up, its socket open, and answers nothing.
+    const std::vector<pid_t> processes = ServerProcesses(*cluster);
+    ASSERT_GT(processes.size(), 1u);
+    for (const pid_t process : processes) kill(process, SIGSTOP);
+    const auto start = std::chrono::steady_clock::now();
+    std::string outcome = "saved";
+    try {
+        Save(props, "unanswered");
+    } catch (const ComError& error) {
+        outcome = error.Description();
+    }
+    const auto waited = std::chrono::steady_clock::now() - start;
+    for (const pid_t process : processes) kill(process, SIGCONT);
+    EXPECT_NE(outcome.find("The store server postgresql://torvane_suite@/"), std::string::npos) << outcome;
+    EXPECT_NE(outcome.find("gave no answer within 3 seconds"), std::string::npos) << outcome;
+    // The busy timeout and the grace that lets a lock wait end as the server's own busy answer.
+    EXPECT_GE(waited, std::chrono::milliseconds(2500));
+    EXPECT_LT(waited, std::chrono::milliseconds(4500));
+    alarm(0);
+
+    // The connection that got no answer is given up; the next call, on a new one, goes through.
+    Save(props, "answered");
+    const auto record = info->GetDetail(props, kPeriodFilter);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(testing::LabelOf(record->GetField("FRptContent")), "answered");
 }
 
 }  // namespace
