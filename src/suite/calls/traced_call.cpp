@@ -36,6 +36,7 @@ std::string_view StoreFaultText(StoreFault fault) {
         case StoreFault::kTooLarge: return "{0} 有 {1} 字节，超过了上限 {2} 字节。";
         case StoreFault::kNotAStore: return "{0} 不是 Torvane 的数据存储。";
         case StoreFault::kOlderSchema: return "数据存储 {0} 的结构版本是 {1}，比本程序的版本 {2} 旧。";
+        case StoreFault::kNewerSchema: return "数据存储 {0} 的结构版本是 {1}，比本程序的版本 {2} 新：请改用更新的程序。";
         case StoreFault::kNoFolder: return "无法建立数据存储 {0}：文件夹 {1} 不存在。请先建立该文件夹，或换一个路径。";
         case StoreFault::kNoPassword:
             return "数据存储服务器 {0} 要求密码，但没有提供：请把密码写入 ~/.pgpass（权限 0600），或写入 PGSERVICEFILE "

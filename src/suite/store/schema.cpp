@@ -759,8 +759,8 @@ static_assert(kMigrationCount == kSchemaVersion);
 namespace {
 
 [[noreturn]] void RefuseNewer(const Database& database, int32_t version) {
-    RaiseSuiteError(suite_errc::kStoreFailed, fmt::format("store {} has schema version {}, newer than this program's {}",
-                                                          database.Location(), version, kSchemaVersion));
+    throw StoreError(StoreFault::kNewerSchema,
+                     {database.Location(), std::to_string(version), std::to_string(kSchemaVersion)});
 }
 
 }  // namespace

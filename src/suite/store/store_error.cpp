@@ -67,6 +67,9 @@ std::string Diagnostic(StoreFault fault, const std::vector<std::string>& argumen
         case StoreFault::kOlderSchema:
             return fmt::format("store {} has schema version {}, older than this program's {}", path, detail,
                                Argument(arguments, 2));
+        case StoreFault::kNewerSchema:
+            return fmt::format("store {} has schema version {}, newer than this program's {}", path, detail,
+                               Argument(arguments, 2));
         case StoreFault::kNoAnswer: return fmt::format("{} gave no answer within {} s", path, detail);
         case StoreFault::kPasswordInLocation:
             return "a store location may not carry a password: keep it in the password file (~/.pgpass) or in the "

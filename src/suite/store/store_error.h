@@ -58,6 +58,7 @@ enum class StoreFault {
     kNoFolder,        // a new store's folder does not exist; arguments: the path, the folder
     kNoPassword,      // the store's server wants a password that nothing supplied; arguments: location, reason
     kOlderSchema,     // the store's schema is older than this program's; arguments: location, its version, ours
+    kNewerSchema,     // a newer program's store, which this one must not change; arguments as kOlderSchema
     kNoAnswer,        // the store's server stopped answering for the busy timeout; arguments: location, seconds
     // A server location that is refused. None repeats the location: it may hold a password.
     kPasswordInLocation,   // it carries a password

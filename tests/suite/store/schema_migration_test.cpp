@@ -74,8 +74,16 @@ TEST_P(SchemaMigrationTest, AnOlderStoreIsBroughtUpToDateOnTheFileAndBySuiteMigr
 TEST_P(SchemaMigrationTest, AStoreOfANewerProgramIsRefused) {
     OpenStore(store)->SetSchemaVersion(kSchemaVersion + 1);
     ResetStorePool();
-    EXPECT_NE(ErrorText([&] { (void)OpenStore(store); }).find("newer than this program's"), std::string::npos);
-    EXPECT_NE(ErrorText([&] { (void)MigrateStore(store, nullptr); }).find("newer than this program's"), std::string::npos);
+    for (const auto& open : std::vector<std::function<void()>>{[&] { (void)OpenStore(store); },
+                                                                [&] { (void)MigrateStore(store, nullptr); }}) {
+        try {
+            open();
+            ADD_FAILURE() << "a newer program's store was opened";
+        } catch (const StoreError& error) {
+            EXPECT_EQ(error.Fault(), StoreFault::kNewerSchema) << error.Description();
+            EXPECT_NE(error.Description().find("newer than this program's"), std::string::npos) << error.Description();
+        }
+    }
 }
 
 TEST_P(SchemaMigrationTest, AServerDatabaseOfAnotherProgramIsNoStoreAndStaysAsItWas) {
