@@ -55,6 +55,7 @@
 #include "suite/store/store_pool.h"
 #include "support/pg_bouncer.h"
 #include "support/pg_cluster.h"
+#include "started_together.h"
 
 namespace torvane {
 namespace {
@@ -223,7 +224,7 @@ void Note(Samples& samples, const std::exception& failure) {
 }
 
 void Desktop(const Store& store, const std::string& props, const std::string& run, int desktop, int thinkMs,
-             int ready, int go, double seconds, const std::string& out) {
+             const bench::StartSignal& start, double seconds, const std::string& out) {
     ComponentRegistry::Instance().Reset();
     RegisterSuiteComponents(ComponentRegistry::Instance());
     suite::PublishProcessProperty(suite::kPropsStringProperty, props);
@@ -240,8 +241,7 @@ void Desktop(const Store& store, const std::string& props, const std::string& ru
     const auto count = [&](int op, int64_t from) { samples.trips[op] += sent - from; };
     // The connections are open and the statements known before the clock starts.
     (void)ReportDataExists(store.templates[0], 1, "01", year, 1, kDay);
-    char signal = 'r';
-    if (write(ready, &signal, 1) != 1 || read(go, &signal, 1) != 1) _exit(2);
+    start.ReadyAndWait();
     // The desktops do not start their rounds all at the same moment.
     if (thinkMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(random() % thinkMs));
     const auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
@@ -369,35 +369,10 @@ int CountLost(const Store& store, const std::map<std::pair<int, std::pair<int32_
 Figures RunDesktops(const Store& store, const std::vector<std::string>& props, const std::string& run, int desktops,
                     const Options& options, const fs::path& folder) {
     suite::ResetStorePool();
-    int ready[2], go[2];
-    if (pipe(ready) != 0 || pipe(go) != 0) throw std::runtime_error("pipe failed");
-    std::vector<pid_t> pids;
-    for (int d = 0; d < desktops; ++d) {
-        const pid_t pid = fork();
-        if (pid == 0) {
-            close(ready[0]);
-            close(go[1]);
-            int code = 0;
-            try {
-                Desktop(store, props[d], run, d, options.thinkMs, ready[1], go[0], options.seconds,
-                        (folder / fmt::format("desktop-{}.txt", d)).string());
-            } catch (const std::exception& failure) {
-                std::fprintf(stderr, "desktop %d: %s\n", d, failure.what());
-                code = 1;
-            }
-            _exit(code);
-        }
-        pids.push_back(pid);
-    }
-    close(ready[1]);
-    close(go[0]);
-    char signal;
-    for (int d = 0; d < desktops; ++d)
-        if (read(ready[0], &signal, 1) != 1) throw std::runtime_error("a desktop did not get ready");
-    const std::string gos(static_cast<size_t>(desktops), 'g');
-    if (write(go[1], gos.data(), gos.size()) != static_cast<ssize_t>(gos.size())) throw std::runtime_error("no start");
-    close(go[1]);
-    close(ready[0]);
+    const std::vector<pid_t> pids = bench::StartTogether(desktops, "desktop", [&](int d, const bench::StartSignal& start) {
+        Desktop(store, props[d], run, d, options.thinkMs, start, options.seconds,
+                (folder / fmt::format("desktop-{}.txt", d)).string());
+    });
     Samples all;
     std::map<std::pair<int, std::pair<int32_t, int32_t>>, std::string> saved;
     for (int d = 0; d < desktops; ++d) {

@@ -35,6 +35,7 @@
 #include "suite/sheet/stored/stored_form.h"
 #include "suite/store/store_pool.h"
 #include "support/pg_cluster.h"
+#include "started_together.h"
 
 namespace torvane {
 namespace {
@@ -131,7 +132,7 @@ struct Samples {
 };
 
 // One client: a warm-up save, then saves and lookups until the deadline. Its samples go to the file.
-void Client(const Store& store, int client, int ready, int go, double seconds, const std::string& out) {
+void Client(const Store& store, int client, const bench::StartSignal& start, double seconds, const std::string& out) {
     ComponentRegistry::Instance().Reset();
     RegisterSuiteComponents(ComponentRegistry::Instance());
     suite::PublishProcessProperty(suite::kPropsStringProperty, store.props);
@@ -143,8 +144,7 @@ void Client(const Store& store, int client, int ready, int go, double seconds, c
     };
     Save(store.props, store.templates[0], year, 1, Filled("warm-up"));
     (void)ReportDataExists(store.templates[0], 1, "01", year, 1, Date::FromCivil(1900, 1, 1));
-    char signal = 'r';
-    if (write(ready, &signal, 1) != 1 || read(go, &signal, 1) != 1) _exit(2);
+    start.ReadyAndWait();
     const auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
     for (int n = 0; Clock::now() < deadline; ++n) {
         const int32_t templateId = store.templates[n % kTemplates];
@@ -202,34 +202,9 @@ struct Figures {
 
 Figures RunClients(const Store& store, int clients, double seconds, const fs::path& folder) {
     suite::ResetStorePool();
-    int ready[2], go[2];
-    if (pipe(ready) != 0 || pipe(go) != 0) throw std::runtime_error("pipe failed");
-    std::vector<pid_t> pids;
-    for (int c = 0; c < clients; ++c) {
-        const pid_t pid = fork();
-        if (pid == 0) {
-            close(ready[0]);
-            close(go[1]);
-            int code = 0;
-            try {
-                Client(store, c, ready[1], go[0], seconds, (folder / fmt::format("client-{}.txt", c)).string());
-            } catch (const std::exception& failure) {
-                std::fprintf(stderr, "client %d: %s\n", c, failure.what());
-                code = 1;
-            }
-            _exit(code);
-        }
-        pids.push_back(pid);
-    }
-    close(ready[1]);
-    close(go[0]);
-    char signal;
-    for (int c = 0; c < clients; ++c)
-        if (read(ready[0], &signal, 1) != 1) throw std::runtime_error("a client did not get ready");
-    const std::string gos(static_cast<size_t>(clients), 'g');
-    if (write(go[1], gos.data(), gos.size()) != static_cast<ssize_t>(gos.size())) throw std::runtime_error("no start");
-    close(go[1]);
-    close(ready[0]);
+    const std::vector<pid_t> pids = bench::StartTogether(clients, "client", [&](int c, const bench::StartSignal& start) {
+        Client(store, c, start, seconds, (folder / fmt::format("client-{}.txt", c)).string());
+    });
     Samples all;
     for (int c = 0; c < clients; ++c) {
         int status = 0;
