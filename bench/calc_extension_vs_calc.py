@@ -27,6 +27,9 @@ def median_time(action):
         start = time.perf_counter()
         action()
         times.append(time.perf_counter() - start)
+        # The office forgets the add-in's answers once it is idle: each recalculation starts cold, as one after
+        # a change of the store does.
+        time.sleep(0.2)
     return statistics.median(times)
 
 

@@ -18,6 +18,7 @@
 #include <com/sun/star/util/XModifiable.hpp>
 #include <osl/file.hxx>
 
+#include "calc/answer_cache.h"
 #include "calc/calc_host.h"
 #include "calc/uno_text.h"
 #include "component/cs_rpt.h"
@@ -293,6 +294,9 @@ void RunMenuCommand(const Reference<css::uno::XComponentContext>& context, const
     const auto stream = OutputStream();
     host::Output output(false, *stream);
     output.Field("command", command);
+    // A command may write the figures or change the session (a save, a hand-in, a receipt, a deletion, a login
+    // or logout); the cells that Calc calculates after it, during it too, ask the store again.
+    ForgetAnswers();
     try {
         PrepareHost();
         PublishPersonLanguage();
@@ -324,6 +328,7 @@ void RunMenuCommand(const Reference<css::uno::XComponentContext>& context, const
     } catch (const std::exception& error) {
         output.Failure(host::failure::kFailed, error.what());
     }
+    ForgetAnswers();
     output.Finish();
 }
 

@@ -132,6 +132,13 @@ def main(torvane, oxt, folder):
               "the xlsx is written back with the same CS_REF_F formula: %s" % formulas)
         cell.setFormula('=CS_REF_F("资产负债表,M01";"";"B4";"资产负债表";0;0;0;"")')
         check(cell.getValue() == 2500, "a changed argument recalculates from the store")
+        # The add-in keeps its answers for one recalculation only: what the command stores in between is what
+        # the next recalculation reads.
+        run(env, torvane, "fill", stdin="tick M01\nset txtYear 2024\nset txtMonth 6\nclick cmdOK\n")
+        run(env, torvane, "set-cell", "资产负债表 2024-06 RMB.xlsx", "B4", "2600")
+        run(env, torvane, "save", "资产负债表 2024-06 RMB.xlsx")
+        doc.calculateAll()
+        check(cell.getValue() == 2600, "a recalculation after the command saved reads the new figure (%s)" % cell.getValue())
         doc.close(True)
 
         helper = smgr.createInstanceWithContext("com.sun.star.frame.DispatchHelper", ctx)
