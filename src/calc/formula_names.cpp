@@ -6,6 +6,7 @@
 #include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/container/XNameAccess.hpp>
 #include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/frame/XController.hpp>
 #include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/lang/XMultiServiceFactory.hpp>
 #include <com/sun/star/lang/XServiceInfo.hpp>
@@ -24,6 +25,7 @@
 #include <cppuhelper/implbase2.hxx>
 #include <cppuhelper/supportsservice.hxx>
 
+#include "calc/menu_captions.h"
 #include "calc/menu_run.h"
 #include "calc/uno_text.h"
 
@@ -112,6 +114,12 @@ void RewriteNames(const Reference<css::beans::XPropertySet>& document, const Tok
     for (sal_Int32 i = 0; i < names->getCount(); ++i) RewriteFormula(Reference<css::sheet::XFormulaTokens>(names->getByIndex(i), UNO_QUERY), map);
 }
 
+css::uno::Reference<css::frame::XFrame> FrameOf(const Reference<css::uno::XInterface>& model) {
+    const Reference<css::frame::XModel> document(model, UNO_QUERY);
+    const Reference<css::frame::XController> controller = document.is() ? document->getCurrentController() : nullptr;
+    return controller.is() ? controller->getFrame() : nullptr;
+}
+
 class FormulaNames : public cppu::WeakImplHelper2<css::task::XJob, css::lang::XServiceInfo> {
 public:
     Any SAL_CALL execute(const Sequence<css::beans::NamedValue>& arguments) override {
@@ -127,6 +135,7 @@ public:
             }
             if (!model.is()) continue;
             if (event == "OnUnload") ForgetClosedReport(Reference<css::frame::XModel>(model, UNO_QUERY));
+            else if (event == "OnViewCreated") ShowMenuCaptions(FrameOf(model));
             else Bind(model);
         }
         return {};

@@ -20,6 +20,8 @@
 
 #include "calc/answer_cache.h"
 #include "calc/calc_host.h"
+#include "calc/login_form.h"
+#include "calc/menu_captions.h"
 #include "calc/uno_text.h"
 #include "component/cs_rpt.h"
 #include "host/component_commands.h"
@@ -139,13 +141,19 @@ std::string LoginStore(const host::GlobalOptions& options) {
                           host::failure::kSession);
 }
 
+// The user name and password: the office's dialog, or the login form that a script fills in.
+std::optional<ui::UnoUi::Credentials> AskCredentials(Run& run) {
+    if (run.uno) return run.uno->AskCredentials(host::HostText("登录"), host::HostText("用户名"), host::HostText("密码"), "");
+    LoginForm form;
+    auto given = form.Ask();
+    if (!given) return std::nullopt;
+    return ui::UnoUi::Credentials{std::move(given->user), std::move(given->password)};
+}
+
 void LoginFromCalc(Run& run) {
-    if (!run.uno)
-        throw host::HostError(host::HostText("脚本界面不询问密码：请用 torvane login 登录。"), host::failure::kSession);
     host::GlobalOptions options = run.options;
     options.suite = LoginStore(run.options);
-    const auto credentials = run.uno->AskCredentials(host::HostText("登录"), host::HostText("用户名"),
-                                                     host::HostText("密码"), "");
+    const auto credentials = AskCredentials(run);
     if (!credentials) return;
     host::LoginWithPassword(options, credentials->user, credentials->password, run.output);
     CurrentUi().ShowMessage(host::HostText("已登录：{0}", credentials->user));
@@ -301,14 +309,9 @@ void RunMenuCommand(const Reference<css::uno::XComponentContext>& context, const
         PrepareHost();
         PublishPersonLanguage();
         Run run{context, frame, command, CalcOptions(), output};
-        if (const auto choice = ScriptChoice()) {
-            int argc = 0;
-            const host::InstalledUi ui(*choice, run.options.dataFolder, output, argc, nullptr);
-            Dispatch(run);
-        } else {
-            ui::InstalledUnoUi ui(context, frame, host::HostText("上报报表"));
-            run.uno = &ui.Ui();
-            SetUiBackend(std::make_shared<TranscribedUi>(ui.Ui(), output));
+        // The person sees a failure where the dialogs are: in the office's message box, or in the script's
+        // transcript.
+        const auto dispatchTold = [&run] {
             try {
                 Dispatch(run);
             } catch (const host::HostError& error) {
@@ -318,6 +321,16 @@ void RunMenuCommand(const Reference<css::uno::XComponentContext>& context, const
                 CurrentUi().ReportError(suite::TranslatedError(error));
                 throw;
             }
+        };
+        if (const auto choice = ScriptChoice()) {
+            int argc = 0;
+            const host::InstalledUi ui(*choice, run.options.dataFolder, output, argc, nullptr);
+            dispatchTold();
+        } else {
+            ui::InstalledUnoUi ui(context, frame, host::HostText("上报报表"));
+            run.uno = &ui.Ui();
+            SetUiBackend(std::make_shared<TranscribedUi>(ui.Ui(), output));
+            dispatchTold();
         }
     } catch (const host::HostError& error) {
         output.Failure(error.Code(), error.what());
@@ -329,6 +342,8 @@ void RunMenuCommand(const Reference<css::uno::XComponentContext>& context, const
         output.Failure(host::failure::kFailed, error.what());
     }
     ForgetAnswers();
+    // A login or logout, here or by the command since, may have changed the session's language.
+    ShowMenuCaptions(context);
     output.Finish();
 }
 

@@ -3,8 +3,8 @@
 
 A throwaway store, session, workspace and office profile in a temporary folder; the extension installed there
 with unopkg; soffice headless driven through UNO. The add-in functions give the stored values, a loaded xlsx
-keeps its CS_REF_F formulas, and the menu's commands, their dialogs driven by scripts, open, save, audit and
-hand in. As root, everything runs as the unprivileged user nobody, since unopkg refuses a root's own profile.
+keeps its CS_REF_F formulas, and the menu's commands, their dialogs driven by scripts, open, save, audit, hand
+in, log in and out; the captions follow the session's language. As root, everything runs as the unprivileged user nobody, since unopkg refuses a root's own profile.
 Exits 77 (skipped) where the office is missing.
 """
 import os
@@ -210,10 +210,31 @@ def main(torvane, oxt, folder):
         report.close(True)
         check(not os.path.exists(month), "a saved report that Calc closes leaves the workspace")
 
+        # The captions follow the session's language, not the office's (English here): each entry's state is
+        # its caption, which the office's menus and toolbars show.
+        frame = blank.CurrentController.Frame
+        fill = listen(smgr, ctx, frame, "fill")
+        check(fill.states[-1] == "填报(~F)", "the captions in the person's language: %r" % fill.states)
+
         # One session: a logout from the menu is the command's logout too.
-        helper.executeDispatch(blank.CurrentController.Frame, "org.torvane.calc:logout", "", 0, ())
+        helper.executeDispatch(frame, "org.torvane.calc:logout", "", 0, ())
         done = subprocess.run([torvane, "periods"], env=env, capture_output=True, text=True, timeout=60)
         check(done.returncode != 0 and "login" in done.stderr, "after logout from the menu the command has no session")
+        check(fill.states[-1] == "~Fill", "after logout the captions follow the locale: %r" % fill.states[-1])
+
+        # A login from the menu, its form filled in by the script: a wrong password is refused and logs in nobody;
+        # the right one is the command's session too, and the captions follow the person again.
+        said = menu(frame, "login", "set txtUser accountant\nset txtPassword not-the-password\nclick cmdOK\n")
+        check("error: " in said and "not-the-password" not in said, "a wrong password from the menu is refused: " +
+              said.strip().replace("\n", " | "))
+        done = subprocess.run([torvane, "periods"], env=env, capture_output=True, text=True, timeout=60)
+        check(done.returncode != 0, "a refused login leaves the command without a session")
+        said = menu(frame, "login", "set txtUser accountant\nset txtPassword %s\nclick cmdOK\n" % password)
+        check("message: " in said and "failure" not in said and password not in said,
+              "login from the menu: " + said.strip().replace("\n", " | "))
+        run(env, torvane, "periods")
+        check(True, "after login from the menu the command has the session")
+        check(fill.states[-1] == "填报(~F)", "after login the captions are the person's again: %r" % fill.states[-1])
         blank.close(True)
     finally:
         try:
@@ -224,6 +245,30 @@ def main(torvane, oxt, folder):
             office.wait(timeout=20)
         except subprocess.TimeoutExpired:
             office.kill()
+
+
+def listen(smgr, ctx, frame, command):
+    """A listener of the command's state, as a menu entry of the office listens."""
+    import unohelper
+    from com.sun.star.frame import XStatusListener
+    from com.sun.star.util import URL
+
+    class Heard(unohelper.Base, XStatusListener):
+        def __init__(self):
+            self.states = []
+
+        def statusChanged(self, event):
+            self.states.append(event.State)
+
+        def disposing(self, source):
+            pass
+
+    url = URL()
+    url.Complete = "org.torvane.calc:" + command
+    _, url = smgr.createInstanceWithContext("com.sun.star.util.URLTransformer", ctx).parseStrict(url)
+    heard = Heard()
+    frame.queryDispatch(url, "", 0).addStatusListener(heard, url)
+    return heard
 
 
 def written_formulas(xlsx):
