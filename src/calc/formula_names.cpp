@@ -25,6 +25,7 @@
 #include <cppuhelper/implbase2.hxx>
 #include <cppuhelper/supportsservice.hxx>
 
+#include "calc/close_guard.h"
 #include "calc/menu_captions.h"
 #include "calc/menu_run.h"
 #include "calc/uno_text.h"
@@ -122,6 +123,8 @@ css::uno::Reference<css::frame::XFrame> FrameOf(const Reference<css::uno::XInter
 
 class FormulaNames : public cppu::WeakImplHelper2<css::task::XJob, css::lang::XServiceInfo> {
 public:
+    explicit FormulaNames(Reference<css::uno::XComponentContext> context) : context_(std::move(context)) {}
+
     Any SAL_CALL execute(const Sequence<css::beans::NamedValue>& arguments) override {
         for (const auto& argument : arguments) {
             if (argument.Name != "Environment") continue;
@@ -135,7 +138,7 @@ public:
             }
             if (!model.is()) continue;
             if (event == "OnUnload") ForgetClosedReport(Reference<css::frame::XModel>(model, UNO_QUERY));
-            else if (event == "OnViewCreated") ShowMenuCaptions(FrameOf(model));
+            else if (event == "OnViewCreated") ViewCreated(model);
             else Bind(model);
         }
         return {};
@@ -146,6 +149,14 @@ public:
     Sequence<OUString> SAL_CALL getSupportedServiceNames() override { return SequenceOf({OUString("com.sun.star.task.Job")}); }
 
 private:
+    // A new window: the menu's captions in the session's language, and a report's close asks the component's
+    // question.
+    void ViewCreated(const Reference<css::uno::XInterface>& model) const {
+        const Reference<css::frame::XFrame> frame = FrameOf(model);
+        ShowMenuCaptions(frame);
+        if (frame.is() && IsWorkspaceReport(Reference<css::frame::XModel>(model, UNO_QUERY))) GuardClosing(context_, frame);
+    }
+
     static void Bind(const Reference<css::uno::XInterface>& model) {
         const Reference<css::sheet::XSpreadsheetDocument> document(model, UNO_QUERY);
         const Reference<css::lang::XMultiServiceFactory> factory(model, UNO_QUERY);
@@ -159,12 +170,14 @@ private:
         // Binding the names is part of loading: the person has changed nothing.
         if (modifiable.is() && !wasModified) modifiable->setModified(false);
     }
+
+    Reference<css::uno::XComponentContext> context_;
 };
 
 }  // namespace
 
-Reference<css::uno::XInterface> MakeFormulaNames(const Reference<css::uno::XComponentContext>& /*context*/) {
-    return static_cast<cppu::OWeakObject*>(new FormulaNames);
+Reference<css::uno::XInterface> MakeFormulaNames(const Reference<css::uno::XComponentContext>& context) {
+    return static_cast<cppu::OWeakObject*>(new FormulaNames(context));
 }
 
 }  // namespace torvane::calc

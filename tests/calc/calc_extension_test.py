@@ -147,7 +147,8 @@ def main(torvane, oxt, folder):
             with open(env["TORVANE_CALC_UI"][len("script:"):], "w") as f:
                 f.write(actions)
             start = os.path.getsize(env["TORVANE_CALC_OUTPUT"]) if os.path.exists(env["TORVANE_CALC_OUTPUT"]) else 0
-            helper.executeDispatch(frame, "org.torvane.calc:" + command, "", 0, ())
+            helper.executeDispatch(frame, command if command.startswith(".uno:") else "org.torvane.calc:" + command,
+                                   "", 0, ())
             with open(env["TORVANE_CALC_OUTPUT"]) as f:
                 f.seek(start)
                 return f.read()
@@ -207,8 +208,33 @@ def main(torvane, oxt, folder):
             said = f.read()
         check("dialog: " in said and "error" not in said, "the period deletion as the office's dialog: " +
               said.strip().replace("\n", " | "))
-        report.close(True)
-        check(not os.path.exists(month), "a saved report that Calc closes leaves the workspace")
+        # Closing a report with changes asks the component's question: keep it open, save and close, or give
+        # the changes up; a report opened for viewing can only give them up.
+        sheet.getCellRangeByName("B3").setValue(1200)
+        said = menu(report.CurrentController.Frame, ".uno:CloseDoc", "click cmdCancel\n")
+        check("dialog: 上报报表" in said and is_open(desktop, month),
+              "closing with changes asks, and keeping it open keeps it: " + said.strip().replace("\n", " | "))
+        said = menu(report.CurrentController.Frame, ".uno:CloseDoc", "click cmdSave\n")
+        check("result: True" in said and closes(desktop, month) and not os.path.exists(month),
+              "yes saves through the component and closes; the report leaves the workspace: " +
+              said.strip().replace("\n", " | "))
+        said = menu(blank.CurrentController.Frame, "view", "tick M01\nset txtYear 2024\nset txtMonth 7\nclick cmdOK\n")
+        viewed = [c for c in iter_components(desktop) if c.getURL().endswith("view.xlsx")]
+        check(len(viewed) == 1 and viewed[0].Sheets.getByIndex(0).getCellRangeByName("B3").getValue() == 1200,
+              "the figure saved on closing is stored: " + said.strip().replace("\n", " | "))
+        viewed_file = uno.fileUrlToSystemPath(viewed[0].getURL())
+        viewed[0].Sheets.getByIndex(0).getCellRangeByName("B3").setValue(1)
+        said = menu(viewed[0].CurrentController.Frame, ".uno:CloseDoc", "click cmdSave\nclick cmdDiscard\n")
+        check("error: 1:" in said and closes(desktop, viewed_file) and not os.path.exists(viewed_file),
+              "a viewed report with changes offers no save, and gives them up: " + said.strip().replace("\n", " | "))
+        said = menu(blank.CurrentController.Frame, "fill", "tick M01\nset txtYear 2024\nset txtMonth 7\nclick cmdOK\n")
+        refilled = [c for c in iter_components(desktop) if c.getURL() == uno.systemPathToFileUrl(month)]
+        check(len(refilled) == 1 and refilled[0].Sheets.getByIndex(0).getCellRangeByName("B3").getValue() == 1200,
+              "the report opens again for filling with what was saved")
+        refilled[0].Sheets.getByIndex(0).getCellRangeByName("B3").setValue(7)
+        said = menu(refilled[0].CurrentController.Frame, ".uno:CloseDoc", "click cmdDiscard\n")
+        check("dialog: 上报报表" in said and "result:" not in said and closes(desktop, month) and
+              not os.path.exists(month), "giving the changes up closes: " + said.strip().replace("\n", " | "))
 
         # The captions follow the session's language, not the office's (English here): each entry's state is
         # its caption, which the office's menus and toolbars show.
@@ -277,6 +303,20 @@ def written_formulas(xlsx):
     import re
     sheet = zipfile.ZipFile(xlsx).read("xl/worksheets/sheet1.xml").decode()
     return [html.unescape(f) for f in re.findall(r"<(?:f|formula)(?: [^>]*)?>([^<]*)</(?:f|formula)>", sheet)]
+
+
+def is_open(desktop, path):
+    import uno
+    return any(c.getURL() == uno.systemPathToFileUrl(path) for c in iter_components(desktop))
+
+
+def closes(desktop, path):
+    """True once the document of the file has closed: Calc closes a window after the command returns."""
+    for _ in range(100):
+        if not is_open(desktop, path):
+            return True
+        time.sleep(0.05)
+    return False
 
 
 def iter_components(desktop):

@@ -1,0 +1,110 @@
+#include "calc/close_guard.h"
+
+#include <mutex>
+
+#include <com/sun/star/frame/XDispatch.hpp>
+#include <com/sun/star/frame/XDispatchProviderInterception.hpp>
+#include <com/sun/star/frame/XDispatchProviderInterceptor.hpp>
+#include <cppuhelper/implbase1.hxx>
+#include <cppuhelper/weakref.hxx>
+
+#include "calc/menu_run.h"
+#include "calc/uno_text.h"
+
+namespace torvane::calc {
+namespace {
+
+using css::uno::Reference;
+using css::uno::Sequence;
+
+// The commands by which the office closes a document's window.
+bool IsClosing(const css::util::URL& url) {
+    return url.Complete == ".uno:CloseDoc" || url.Complete == ".uno:CloseWin" || url.Complete == ".uno:CloseFrame";
+}
+
+// Calc's own close, reached only once the report may close; its state (enabled or not) is Calc's.
+class AskingClose : public cppu::WeakImplHelper1<css::frame::XDispatch> {
+public:
+    AskingClose(Reference<css::uno::XComponentContext> context, css::uno::WeakReference<css::frame::XFrame> frame,
+                Reference<css::frame::XDispatch> calc)
+        : context_(std::move(context)), frame_(std::move(frame)), calc_(std::move(calc)) {}
+
+    void SAL_CALL dispatch(const css::util::URL& url, const Sequence<css::beans::PropertyValue>& arguments) override {
+        const Reference<css::frame::XFrame> frame(frame_);
+        if (!frame.is() || MayCloseReport(context_, frame)) calc_->dispatch(url, arguments);
+    }
+    void SAL_CALL addStatusListener(const Reference<css::frame::XStatusListener>& listener,
+                                    const css::util::URL& url) override {
+        calc_->addStatusListener(listener, url);
+    }
+    void SAL_CALL removeStatusListener(const Reference<css::frame::XStatusListener>& listener,
+                                       const css::util::URL& url) override {
+        calc_->removeStatusListener(listener, url);
+    }
+
+private:
+    Reference<css::uno::XComponentContext> context_;
+    css::uno::WeakReference<css::frame::XFrame> frame_;
+    Reference<css::frame::XDispatch> calc_;
+};
+
+class CloseGuard : public cppu::WeakImplHelper1<css::frame::XDispatchProviderInterceptor> {
+public:
+    CloseGuard(Reference<css::uno::XComponentContext> context, const Reference<css::frame::XFrame>& frame)
+        : context_(std::move(context)), frame_(frame) {}
+
+    Reference<css::frame::XDispatch> SAL_CALL queryDispatch(const css::util::URL& url, const OUString& target,
+                                                            sal_Int32 flags) override {
+        const Reference<css::frame::XDispatchProvider> slave = Slave();
+        if (!slave.is()) return {};
+        Reference<css::frame::XDispatch> calc = slave->queryDispatch(url, target, flags);
+        if (!calc.is() || !IsClosing(url)) return calc;
+        return new AskingClose(context_, frame_, calc);
+    }
+    Sequence<Reference<css::frame::XDispatch>> SAL_CALL queryDispatches(
+        const Sequence<css::frame::DispatchDescriptor>& requests) override {
+        Sequence<Reference<css::frame::XDispatch>> dispatches(requests.getLength());
+        auto* out = dispatches.getArray();
+        for (sal_Int32 i = 0; i < requests.getLength(); ++i)
+            out[i] = queryDispatch(requests[i].FeatureURL, requests[i].FrameName, requests[i].SearchFlags);
+        return dispatches;
+    }
+
+    Reference<css::frame::XDispatchProvider> SAL_CALL getSlaveDispatchProvider() override { return Slave(); }
+    void SAL_CALL setSlaveDispatchProvider(const Reference<css::frame::XDispatchProvider>& slave) override {
+        const std::lock_guard lock(guard_);
+        slave_ = slave;
+    }
+    Reference<css::frame::XDispatchProvider> SAL_CALL getMasterDispatchProvider() override {
+        const std::lock_guard lock(guard_);
+        return master_;
+    }
+    void SAL_CALL setMasterDispatchProvider(const Reference<css::frame::XDispatchProvider>& master) override {
+        const std::lock_guard lock(guard_);
+        master_ = master;
+    }
+
+private:
+    Reference<css::frame::XDispatchProvider> Slave() {
+        const std::lock_guard lock(guard_);
+        return slave_;
+    }
+
+    Reference<css::uno::XComponentContext> context_;
+    css::uno::WeakReference<css::frame::XFrame> frame_;
+    std::mutex guard_;
+    Reference<css::frame::XDispatchProvider> slave_, master_;
+};
+
+}  // namespace
+
+void GuardClosing(const Reference<css::uno::XComponentContext>& context, const Reference<css::frame::XFrame>& frame) noexcept {
+    try {
+        const Reference<css::frame::XDispatchProviderInterception> interception(frame, css::uno::UNO_QUERY);
+        if (interception.is()) interception->registerDispatchProviderInterceptor(new CloseGuard(context, frame));
+    } catch (const css::uno::Exception&) {
+        // The window closes as Calc closes it, with Calc's own question.
+    }
+}
+
+}  // namespace torvane::calc
