@@ -2,7 +2,14 @@
 
 #include <mutex>
 
+#include <com/sun/star/container/XEnumeration.hpp>
+#include <com/sun/star/container/XEnumerationAccess.hpp>
+#include <com/sun/star/frame/Desktop.hpp>
+#include <com/sun/star/frame/TerminationVetoException.hpp>
+#include <com/sun/star/frame/XController.hpp>
 #include <com/sun/star/frame/XDispatch.hpp>
+#include <com/sun/star/frame/XModel.hpp>
+#include <com/sun/star/frame/XTerminateListener.hpp>
 #include <com/sun/star/frame/XDispatchProviderInterception.hpp>
 #include <com/sun/star/frame/XDispatchProviderInterceptor.hpp>
 #include <cppuhelper/implbase1.hxx>
@@ -96,7 +103,40 @@ private:
     Reference<css::frame::XDispatchProvider> slave_, master_;
 };
 
+// The office asks its terminate listeners before it closes any window.
+class AskingQuit : public cppu::WeakImplHelper1<css::frame::XTerminateListener> {
+public:
+    explicit AskingQuit(Reference<css::uno::XComponentContext> context) : context_(std::move(context)) {}
+
+    void SAL_CALL queryTermination(const css::lang::EventObject& /*event*/) override {
+        const Reference<css::container::XEnumeration> components =
+            css::frame::Desktop::create(context_)->getComponents()->createEnumeration();
+        while (components->hasMoreElements()) {
+            const Reference<css::frame::XModel> model(components->nextElement(), css::uno::UNO_QUERY);
+            if (!IsWorkspaceReport(model)) continue;
+            const Reference<css::frame::XController> controller = model->getCurrentController();
+            const Reference<css::frame::XFrame> frame = controller.is() ? controller->getFrame() : nullptr;
+            if (frame.is() && !MayCloseReport(context_, frame))
+                throw css::frame::TerminationVetoException(OUString(), static_cast<cppu::OWeakObject*>(this));
+        }
+    }
+    void SAL_CALL notifyTermination(const css::lang::EventObject& /*event*/) override {}
+    void SAL_CALL disposing(const css::lang::EventObject& /*event*/) override {}
+
+private:
+    Reference<css::uno::XComponentContext> context_;
+};
+
 }  // namespace
+
+void GuardQuitting(const Reference<css::uno::XComponentContext>& context) noexcept {
+    static std::once_flag guarded;
+    try {
+        std::call_once(guarded, [&context] { css::frame::Desktop::create(context)->addTerminateListener(new AskingQuit(context)); });
+    } catch (const css::uno::Exception&) {
+        // Quitting closes the reports as Calc closes them, with Calc's own question.
+    }
+}
 
 void GuardClosing(const Reference<css::uno::XComponentContext>& context, const Reference<css::frame::XFrame>& frame) noexcept {
     try {

@@ -154,7 +154,9 @@ private:
     void ViewCreated(const Reference<css::uno::XInterface>& model) const {
         const Reference<css::frame::XFrame> frame = FrameOf(model);
         ShowMenuCaptions(frame);
-        if (frame.is() && IsWorkspaceReport(Reference<css::frame::XModel>(model, UNO_QUERY))) GuardClosing(context_, frame);
+        if (!frame.is() || !IsWorkspaceReport(Reference<css::frame::XModel>(model, UNO_QUERY))) return;
+        GuardClosing(context_, frame);
+        GuardQuitting(context_);
     }
 
     static void Bind(const Reference<css::uno::XInterface>& model) {

@@ -261,7 +261,20 @@ def main(torvane, oxt, folder):
         run(env, torvane, "periods")
         check(True, "after login from the menu the command has the session")
         check(fill.states[-1] == "填报(~F)", "after login the captions are the person's again: %r" % fill.states[-1])
+
+        # Quitting the office asks for each report with changes before any window closes.
+        menu(frame, "fill", "tick M01\nset txtYear 2024\nset txtMonth 9\nclick cmdOK\n")
+        september = os.path.join(ws, "资产负债表 2024-09 RMB.xlsx")
+        [c for c in iter_components(desktop) if c.getURL() == uno.systemPathToFileUrl(september)][0] \
+            .Sheets.getByIndex(0).getCellRangeByName("B3").setValue(9)
+        with open(env["TORVANE_CALC_UI"][len("script:"):], "w") as f:
+            f.write("click cmdCancel\n")
+        check(not desktop.terminate() and is_open(desktop, september), "keeping a report open keeps the office running")
+        with open(env["TORVANE_CALC_UI"][len("script:"):], "w") as f:
+            f.write("click cmdDiscard\n")
         blank.close(True)
+        check(desktop.terminate(), "giving the changes up lets the office quit")
+        check(office.wait(timeout=20) == 0 and not os.path.exists(september), "the given-up report left the workspace")
     finally:
         try:
             desktop.terminate()
