@@ -130,6 +130,20 @@ def main(torvane, oxt, folder):
         formulas = written_formulas(copy)
         check('CS_REF_F("资产负债表,M01","","B6","资产负债表",0,0,0,"")' in formulas,
               "the xlsx is written back with the same CS_REF_F formula: %s" % formulas)
+        # Conditional formats and validations that call the functions are bound too, and written back as
+        # they came.
+        conditions = os.path.join(folder, "conditions.xlsx")
+        condition_formulas = with_conditions(quarter, conditions)
+        conditioned = desktop.loadComponentFromURL(uno.systemPathToFileUrl(conditions), "_blank", 0, hidden)
+        first = conditioned.Sheets.getByIndex(0)
+        bound = [first.getCellRangeByName("E20").ConditionalFormat.getByIndex(i).getFormula1() for i in range(2)] + \
+            [first.getCellRangeByName("F20").Validation.getFormula1()]
+        check(all(f.startswith("CS_REF_F(") for f in bound) and not conditioned.isModified(),
+              "conditions and validations are bound on load: %s" % bound)
+        conditioned.storeToURL(uno.systemPathToFileUrl(copy), (prop("FilterName", "Calc Office Open XML"),))
+        check(written_conditions(copy) == condition_formulas, "conditions and validations are written back as they "
+              "came: %s" % written_conditions(copy))
+        conditioned.close(True)
         cell.setFormula('=CS_REF_F("资产负债表,M01";"";"B4";"资产负债表";0;0;0;"")')
         check(cell.getValue() == 2500, "a changed argument recalculates from the store")
         # The add-in keeps its answers for one recalculation only: what the command stores in between is what
@@ -308,6 +322,33 @@ def listen(smgr, ctx, frame, command):
     heard = Heard()
     frame.queryDispatch(url, "", 0).addStatusListener(heard, url)
     return heard
+
+
+def with_conditions(source, target):
+    """A copy of the workbook with a conditional format and a validation that call CS_REF_F; their formulas."""
+    import openpyxl
+    from openpyxl.formatting.rule import CellIsRule, FormulaRule
+    from openpyxl.worksheet.datavalidation import DataValidation
+    call = 'CS_REF_F("资产负债表,M01","","%s","资产负债表",0,0,0,"")'
+    formulas = [call % "B3" + ">A1", call % "B3", call % "B6", call % "B4" + ">0"]
+    book = openpyxl.load_workbook(source)
+    sheet = book.worksheets[0]
+    sheet.conditional_formatting.add("E20:E22", FormulaRule(formula=formulas[:1]))
+    sheet.conditional_formatting.add("E20:E22", CellIsRule(operator="between", formula=formulas[1:3]))
+    validation = DataValidation(type="custom", formula1=formulas[3])
+    validation.add("F20:F22")
+    sheet.add_data_validation(validation)
+    book.save(target)
+    return formulas
+
+
+def written_conditions(xlsx):
+    """The formulas of the first sheet's conditional formats and validations, as the file writes them."""
+    import html
+    import re
+    sheet = zipfile.ZipFile(xlsx).read("xl/worksheets/sheet1.xml").decode()
+    parts = re.findall(r"<conditionalFormatting.*?</conditionalFormatting>|<dataValidation .*?</dataValidation>", sheet)
+    return [html.unescape(f) for part in parts for f in re.findall(r"<formula1?>([^<]*)</formula1?>", part)]
 
 
 def written_formulas(xlsx):
