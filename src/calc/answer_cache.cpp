@@ -31,7 +31,9 @@ bool AppendValue(std::string& key, const Variant& value) {
     switch (value.Type()) {
         case VarType::Empty:
         case VarType::Null:
+            return true;
         case VarType::Error:
+            AppendNumber(key, value.ErrorCode());
             return true;
         case VarType::Integer:
             AppendNumber(key, value.IntegerValue());
