@@ -9,6 +9,7 @@
 #include <com/sun/star/frame/XController.hpp>
 #include <com/sun/star/frame/XDispatch.hpp>
 #include <com/sun/star/frame/XModel.hpp>
+#include <com/sun/star/frame/XModel2.hpp>
 #include <com/sun/star/frame/XTerminateListener.hpp>
 #include <com/sun/star/frame/XDispatchProviderInterception.hpp>
 #include <com/sun/star/frame/XDispatchProviderInterceptor.hpp>
@@ -29,6 +30,22 @@ bool IsClosing(const css::util::URL& url) {
     return url.Complete == ".uno:CloseDoc" || url.Complete == ".uno:CloseWin" || url.Complete == ".uno:CloseFrame";
 }
 
+// Closing one window of a report that has others leaves the report open: only the last window, or closing the
+// document itself, closes the report.
+bool ClosesReport(const Reference<css::frame::XFrame>& frame, const css::util::URL& url) {
+    if (url.Complete == ".uno:CloseDoc") return true;
+    const Reference<css::frame::XController> controller = frame->getController();
+    const Reference<css::frame::XModel2> model(controller.is() ? controller->getModel() : nullptr, css::uno::UNO_QUERY);
+    if (!model.is()) return true;
+    const Reference<css::container::XEnumeration> controllers = model->getControllers();
+    sal_Int32 windows = 0;
+    while (controllers->hasMoreElements() && windows < 2) {
+        controllers->nextElement();
+        ++windows;
+    }
+    return windows < 2;
+}
+
 // Calc's own close, reached only once the report may close; its state (enabled or not) is Calc's.
 class AskingClose : public cppu::WeakImplHelper1<css::frame::XDispatch> {
 public:
@@ -38,7 +55,7 @@ public:
 
     void SAL_CALL dispatch(const css::util::URL& url, const Sequence<css::beans::PropertyValue>& arguments) override {
         const Reference<css::frame::XFrame> frame(frame_);
-        if (!frame.is() || MayCloseReport(context_, frame)) calc_->dispatch(url, arguments);
+        if (!frame.is() || !ClosesReport(frame, url) || MayCloseReport(context_, frame)) calc_->dispatch(url, arguments);
     }
     void SAL_CALL addStatusListener(const Reference<css::frame::XStatusListener>& listener,
                                     const css::util::URL& url) override {
