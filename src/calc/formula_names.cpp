@@ -284,6 +284,9 @@ public:
                 if (value.Name == "EventName") value.Value >>= event;
                 else if (value.Name == "Model") model.set(value.Value, UNO_QUERY);
             }
+            // The office starts: the menus and toolbars of its first windows are made with the session's
+            // captions.
+            if (event == "OnStartApp") ShowMenuCaptions(context_);
             if (!model.is()) continue;
             if (event == "OnUnload") ForgetClosedReport(Reference<css::frame::XModel>(model, UNO_QUERY));
             else if (event == "OnViewCreated") ViewCreated(model);
@@ -300,8 +303,8 @@ private:
     // A new window: the menu's captions in the session's language, and a report's close asks the component's
     // question.
     void ViewCreated(const Reference<css::uno::XInterface>& model) const {
+        ShowMenuCaptions(context_);
         const Reference<css::frame::XFrame> frame = FrameOf(model);
-        ShowMenuCaptions(frame);
         if (!frame.is() || !IsWorkspaceReport(Reference<css::frame::XModel>(model, UNO_QUERY))) return;
         GuardClosing(context_, frame);
         GuardQuitting(context_);

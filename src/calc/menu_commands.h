@@ -12,8 +12,4 @@ inline constexpr char kMenuCommandsName[] = "org.torvane.calc.MenuCommands";
 [[nodiscard]] css::uno::Reference<css::uno::XInterface> MakeMenuCommands(
     const css::uno::Reference<css::uno::XComponentContext>& context);
 
-// Every listener of a command's state (the office's menu entries and toolbar buttons) hears the command's
-// caption in the session's language.
-void TellMenuCaptions() noexcept;
-
 }  // namespace torvane::calc

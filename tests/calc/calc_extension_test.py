@@ -250,17 +250,18 @@ def main(torvane, oxt, folder):
         check("dialog: 上报报表" in said and "result:" not in said and closes(desktop, month) and
               not os.path.exists(month), "giving the changes up closes: " + said.strip().replace("\n", " | "))
 
-        # The captions follow the session's language, not the office's (English here): each entry's state is
-        # its caption, which the office's menus and toolbars show.
+        # The captions follow the session's language, not the office's (English here): the office builds its
+        # windows' menus and toolbars from these settings.
         frame = blank.CurrentController.Frame
-        fill = listen(smgr, ctx, frame, "fill")
-        check(fill.states[-1] == "填报(~F)", "the captions in the person's language: %r" % fill.states)
+        check(captions(smgr, ctx) == ("上报报表", "填报(~F)", "填报"), "the captions in the person's language: %s" %
+              (captions(smgr, ctx),))
 
         # One session: a logout from the menu is the command's logout too.
         helper.executeDispatch(frame, "org.torvane.calc:logout", "", 0, ())
         done = subprocess.run([torvane, "periods"], env=env, capture_output=True, text=True, timeout=60)
         check(done.returncode != 0 and "login" in done.stderr, "after logout from the menu the command has no session")
-        check(fill.states[-1] == "~Fill", "after logout the captions follow the locale: %r" % fill.states[-1])
+        check(captions(smgr, ctx) == ("Submission reports", "~Fill", "Fill"), "after logout the captions follow the "
+              "locale: %s" % (captions(smgr, ctx),))
 
         # A login from the menu, its form filled in by the script: a wrong password is refused and logs in nobody;
         # the right one is the command's session too, and the captions follow the person again.
@@ -274,7 +275,8 @@ def main(torvane, oxt, folder):
               "login from the menu: " + said.strip().replace("\n", " | "))
         run(env, torvane, "periods")
         check(True, "after login from the menu the command has the session")
-        check(fill.states[-1] == "填报(~F)", "after login the captions are the person's again: %r" % fill.states[-1])
+        check(captions(smgr, ctx)[1] == "填报(~F)", "after login the captions are the person's again: %s" %
+              (captions(smgr, ctx),))
 
         # Quitting the office asks for each report with changes before any window closes.
         menu(frame, "fill", "tick M01\nset txtYear 2024\nset txtMonth 9\nclick cmdOK\n")
@@ -300,28 +302,16 @@ def main(torvane, oxt, folder):
             office.kill()
 
 
-def listen(smgr, ctx, frame, command):
-    """A listener of the command's state, as a menu entry of the office listens."""
-    import unohelper
-    from com.sun.star.frame import XStatusListener
-    from com.sun.star.util import URL
-
-    class Heard(unohelper.Base, XStatusListener):
-        def __init__(self):
-            self.states = []
-
-        def statusChanged(self, event):
-            self.states.append(event.State)
-
-        def disposing(self, source):
-            pass
-
-    url = URL()
-    url.Complete = "org.torvane.calc:" + command
-    _, url = smgr.createInstanceWithContext("com.sun.star.util.URLTransformer", ctx).parseStrict(url)
-    heard = Heard()
-    frame.queryDispatch(url, "", 0).addStatusListener(heard, url)
-    return heard
+def captions(smgr, ctx):
+    """The menu's title, its fill entry and the toolbar's fill button, as the office reads them for its menus."""
+    from com.sun.star.beans import PropertyValue
+    path = PropertyValue()
+    path.Name, path.Value = "nodepath", "/org.openoffice.Office.Addons/AddonUI"
+    config = smgr.createInstanceWithContext("com.sun.star.configuration.ConfigurationProvider", ctx)
+    addons = config.createInstanceWithArguments("com.sun.star.configuration.ConfigurationAccess", (path,))
+    menu = addons.getByName("OfficeMenuBar").getByName("org.torvane.calc.menu")
+    toolbar = addons.getByName("OfficeToolBar").getByName("org.torvane.calc.toolbar")
+    return menu.Title, menu.getByName("Submenu").getByName("m00").Title, toolbar.getByName("m00").Title
 
 
 def with_conditions(source, target):
