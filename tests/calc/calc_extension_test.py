@@ -225,7 +225,7 @@ def main(torvane, oxt, folder):
         # Closing a report with changes asks the component's question: keep it open, save and close, or give
         # the changes up; a report opened for viewing can only give them up.
         sheet.getCellRangeByName("B3").setValue(1200)
-        said = menu(report.CurrentController.Frame, ".uno:CloseDoc", "click cmdCancel\n")
+        said = menu(report.CurrentController.Frame, ".uno:CloseFrame", "click cmdCancel\n")  # the close box
         check("dialog: 上报报表" in said and is_open(desktop, month),
               "closing with changes asks, and keeping it open keeps it: " + said.strip().replace("\n", " | "))
         said = menu(report.CurrentController.Frame, ".uno:CloseDoc", "click cmdSave\n")
@@ -246,7 +246,7 @@ def main(torvane, oxt, folder):
         check(len(refilled) == 1 and refilled[0].Sheets.getByIndex(0).getCellRangeByName("B3").getValue() == 1200,
               "the report opens again for filling with what was saved")
         refilled[0].Sheets.getByIndex(0).getCellRangeByName("B3").setValue(7)
-        said = menu(refilled[0].CurrentController.Frame, ".uno:CloseDoc", "click cmdDiscard\n")
+        said = menu(refilled[0].CurrentController.Frame, ".uno:CloseWin", "click cmdDiscard\n")  # Ctrl+W
         check("dialog: 上报报表" in said and "result:" not in said and closes(desktop, month) and
               not os.path.exists(month), "giving the changes up closes: " + said.strip().replace("\n", " | "))
 
