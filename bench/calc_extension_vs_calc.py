@@ -27,6 +27,9 @@ def median_time(action):
         start = time.perf_counter()
         action()
         times.append(time.perf_counter() - start)
+        # The office forgets the add-in's answers once it is idle: each recalculation starts cold, as one after
+        # a change of the store does.
+        time.sleep(0.2)
     return statistics.median(times)
 
 
@@ -86,17 +89,13 @@ def main(torvane, oxt, folder):
         opened = []
 
         def menu_open():
-            with open(actions, "w") as f:
-                f.write("tick M01\nset txtYear 2024\nset txtMonth 7\nclick cmdOK\n")
             helper.executeDispatch(blank.CurrentController.Frame, "org.torvane.calc:fill", "", 0, ())
-            for c in setup.iter_components(desktop):
-                if c.getURL().endswith(".xlsx") and c not in opened:
-                    opened.append(c)
 
         peer_file = os.path.join(folder, "opened by Calc.xlsx")
 
         def close_opened():
             # Calc's own opening takes the same file: a copy, since a closed report leaves the workspace.
+            opened.extend(c for c in setup.iter_components(desktop) if c.getURL().endswith(".xlsx"))
             for c in opened:
                 shutil.copyfile(uno.fileUrlToSystemPath(c.getURL()), peer_file)
                 c.close(True)
@@ -104,13 +103,22 @@ def main(torvane, oxt, folder):
 
         menu_times = []
         for _ in range(RUNS):
+            with open(actions, "w") as f:
+                f.write("tick M01\nset txtYear 2024\nset txtMonth 7\nclick cmdOK\n")
+            # The dispatch returns once the report is open in Calc: the time of opening, as Calc's own load.
             start = time.perf_counter()
             menu_open()
             menu_times.append(time.perf_counter() - start)
             close_opened()
         by_menu = statistics.median(menu_times)
         url = uno.systemPathToFileUrl(peer_file)
-        by_calc = median_time(lambda: desktop.loadComponentFromURL(url, "_blank", 0, (hidden,)).close(True))
+        calc_times = []
+        for _ in range(RUNS):
+            start = time.perf_counter()
+            loaded = desktop.loadComponentFromURL(url, "_blank", 0, (hidden,))
+            calc_times.append(time.perf_counter() - start)
+            loaded.close(True)
+        by_calc = statistics.median(calc_times)
         blank.close(True)
     finally:
         try:

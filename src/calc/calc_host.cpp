@@ -6,7 +6,9 @@
 #include <mutex>
 #include <optional>
 
+#include "calc/answer_cache.h"
 #include "host/host_session.h"
+#include "host/locale_language.h"
 #include "host/session_file.h"
 #include "suite/calls/property_store.h"
 #include "suite/catalogues/catalogues.h"
@@ -63,28 +65,34 @@ void PrepareHost() {
 
 suite::HostLink& CalcLink() { return *LinkRef(); }
 
-void PublishPersonLanguage() {
-    const std::string language = host::SessionLanguage();
-    if (!language.empty()) suite::PublishProcessProperty(suite::kLanguageProperty, language);
+std::string PublishPersonLanguage() {
+    std::string language = host::SessionLanguage();
+    if (language.empty()) language = host::LocaleLanguage();
+    suite::PublishProcessProperty(suite::kLanguageProperty, language);
+    return language;
 }
 
-void PublishPersonSession() {
+uint64_t PublishPersonSession() {
     // A thousand cells ask within a second: the session is checked against the store again only when the
     // session file changed (a login or logout by the command or the menu). The suite checks the token at
     // every call all the same, so an expired session is told either way.
     static std::mutex guard;
     static std::optional<std::pair<fs::file_time_type, uintmax_t>> published;
+    static uint64_t generation = 0;
     const std::lock_guard lock(guard);
     std::error_code error;
     const fs::path file = host::SessionFilePath();
     const auto written = fs::last_write_time(file, error);
     const auto size = error ? 0 : fs::file_size(file, error);
     const auto seen = error ? std::nullopt : std::optional(std::pair(written, size));
-    if (seen && published == seen) return;
+    if (seen && published == seen) return generation;
     published.reset();
+    ++generation;
+    ForgetAnswers();
     PublishPersonLanguage();
     (void)host::PublishSession(CalcOptions());
     published = seen;
+    return generation;
 }
 
 }  // namespace torvane::calc

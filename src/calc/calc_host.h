@@ -3,6 +3,7 @@
 // serves both, and the component is reached through the same registry of program identifiers.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -24,9 +25,12 @@ void PrepareHost();
 
 // Publishes the person's session for this process, read again at every call so that a login or logout by the
 // command is seen at once; fails with a message for the person when there is none or the store refuses it.
-void PublishPersonSession();
+// Answers the session's generation: it changes whenever the session file does (another person, another
+// store, a new login), so that what was answered under one session is never taken for another's.
+uint64_t PublishPersonSession();
 
-// The language of the person's login, published for the host's texts before a session is needed.
-void PublishPersonLanguage();
+// The language of the person's login, else the one that the locale asks for as the command reads it;
+// published for the host's texts before a session is needed. Answers it.
+std::string PublishPersonLanguage();
 
 }  // namespace torvane::calc

@@ -3,6 +3,7 @@
 #include <map>
 #include <mutex>
 
+#include "calc/answer_cache.h"
 #include "calc/calc_host.h"
 #include "component/cs_rpt.h"
 #include "host/function_cells.h"
@@ -46,14 +47,39 @@ host::ReportProperties PropertiesOf(const fs::path& file) {
     return properties;
 }
 
+// What of the calling report the component reads for its answer.
+std::string ContextOf(const host::ReportProperties& p, uint64_t session) {
+    std::string context = std::to_string(session);
+    const auto add = [&context](const std::optional<int32_t>& value) {
+        context += '|';
+        if (value) context += std::to_string(*value);
+    };
+    add(p.Cycle());
+    add(p.Year());
+    add(p.Period());
+    const std::optional<Date> day = p.Day();
+    context += '|';
+    if (day) context += std::to_string(day->Serial());
+    for (const std::string& text : {p.CompanyNum(), p.CurrencyNumber()}) {
+        context += '|';
+        context += std::to_string(text.size()) + ':' + text;
+    }
+    return context;
+}
+
 }  // namespace
 
-Variant CallReportFunction(std::string_view function, std::vector<Variant> args, const fs::path& documentFile) {
+Variant CallReportFunction(std::string_view function, std::vector<Variant> args, const fs::path& documentFile,
+                           bool keepAnswer) {
     try {
         PrepareHost();
-        PublishPersonSession();
+        const uint64_t session = PublishPersonSession();
         const host::ReportProperties p = PropertiesOf(documentFile);
         args.resize(std::max<size_t>(args.size(), function == host::kCsRefF ? 8 : 7));
+        std::optional<std::string> key =
+            keepAnswer ? AnswerKey(function, ContextOf(p, session), args) : std::nullopt;
+        if (key)
+            if (auto kept = KeptAnswer(*key)) return std::move(*kept);
         VariantArray rows = VariantArray::Matrix(0, 0, 0, 2);
         rows(0, 0) = Variant(VariantArray::Vector(std::move(args)));
         Variant params(std::move(rows));
@@ -69,7 +95,9 @@ Variant CallReportFunction(std::string_view function, std::vector<Variant> args,
         }
         const VariantArray& answered = params.ArrayValue();
         const Variant& error = answered(0, 2);
-        return error.IsEmpty() ? answered(0, 1) : error;
+        Variant answer = error.IsEmpty() ? answered(0, 1) : error;
+        if (key) KeepAnswer(std::move(*key), answer);
+        return answer;
     } catch (const host::HostError& error) {
         return Variant(std::string(error.what()));
     } catch (const ComError& error) {

@@ -14,7 +14,9 @@ namespace torvane::calc {
 // The answer for the cell: the row's value, or its error text; a failure of the host (no session, a store
 // that cannot be opened) as its message, so that the cell tells the person what is wrong. The document's
 // file gives the report properties; an empty path or a file that holds none gives a call without them.
+// With keepAnswer the component's answer is kept for the same call until the answers are forgotten
+// (answer_cache.h), and a kept one is given without asking the component.
 [[nodiscard]] Variant CallReportFunction(std::string_view function, std::vector<Variant> args,
-                                         const std::filesystem::path& documentFile);
+                                         const std::filesystem::path& documentFile, bool keepAnswer);
 
 }  // namespace torvane::calc

@@ -4,7 +4,9 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <optional>
+#include <set>
 #include <sstream>
 
 #include <com/sun/star/beans/PropertyValue.hpp>
@@ -18,7 +20,11 @@
 #include <com/sun/star/util/XModifiable.hpp>
 #include <osl/file.hxx>
 
+#include "calc/answer_cache.h"
 #include "calc/calc_host.h"
+#include "calc/close_form.h"
+#include "calc/login_form.h"
+#include "calc/menu_captions.h"
 #include "calc/uno_text.h"
 #include "component/cs_rpt.h"
 #include "host/component_commands.h"
@@ -122,7 +128,11 @@ struct Run {
     host::GlobalOptions options;
     host::Output& output;
     ui::UnoUi* uno = nullptr;  // the office's dialogs; none when a script drives them
+    bool mayClose = false;     // the close command's answer
 };
+
+// Not a menu entry: the question that closing a report with changes asks.
+constexpr char kCloseCommand[] = "close";
 
 // The store that a login from the menu goes to: TORVANE_SUITE, else the store of the last session.
 std::string LoginStore(const host::GlobalOptions& options) {
@@ -138,13 +148,19 @@ std::string LoginStore(const host::GlobalOptions& options) {
                           host::failure::kSession);
 }
 
+// The user name and password: the office's dialog, or the login form that a script fills in.
+std::optional<ui::UnoUi::Credentials> AskCredentials(Run& run) {
+    if (run.uno) return run.uno->AskCredentials(host::HostText("登录"), host::HostText("用户名"), host::HostText("密码"), "");
+    LoginForm form;
+    auto given = form.Ask();
+    if (!given) return std::nullopt;
+    return ui::UnoUi::Credentials{std::move(given->user), std::move(given->password)};
+}
+
 void LoginFromCalc(Run& run) {
-    if (!run.uno)
-        throw host::HostError(host::HostText("脚本界面不询问密码：请用 torvane login 登录。"), host::failure::kSession);
     host::GlobalOptions options = run.options;
     options.suite = LoginStore(run.options);
-    const auto credentials = run.uno->AskCredentials(host::HostText("登录"), host::HostText("用户名"),
-                                                     host::HostText("密码"), "");
+    const auto credentials = AskCredentials(run);
     if (!credentials) return;
     host::LoginWithPassword(options, credentials->user, credentials->password, run.output);
     CurrentUi().ShowMessage(host::HostText("已登录：{0}", credentials->user));
@@ -171,8 +187,9 @@ void Open(Run& run, OpeningMethod method) {
     run.output.Result(result);
 }
 
-// The active document goes to its file in the workspace, and from there through the command's save.
-void Save(Run& run) {
+// The active document goes to its file in the workspace, and from there through the command's save; true
+// when the component saved it.
+bool Save(Run& run) {
     const Reference<css::frame::XController> controller = run.frame.is() ? run.frame->getController() : nullptr;
     const Reference<css::frame::XModel> model = controller.is() ? controller->getModel() : nullptr;
     const auto file = FileOf(model);
@@ -184,7 +201,53 @@ void Save(Run& run) {
     storable->store();
     host::CommandArgs args;
     args.file = file->string();
-    (void)host::RunComponentCommand("save", args, workspace, run.output, CalcLink());
+    const Variant saved = host::RunComponentCommand("save", args, workspace, run.output, CalcLink());
+    return saved.Type() == VarType::Boolean && saved.BoolValue();
+}
+
+// The reports whose changes the person gave up when closing them: they leave the workspace with the window.
+std::mutex discardedGuard;
+std::set<fs::path>& Discarded() {
+    static std::set<fs::path> discarded;
+    return discarded;
+}
+
+// Closing a report with changes that the component never saved asks, as the command's close refuses: save
+// them (and close once the component saved them), give them up and close, or keep the report open.
+bool MayClose(Run& run) {
+    const Reference<css::frame::XController> controller = run.frame.is() ? run.frame->getController() : nullptr;
+    const Reference<css::frame::XModel> model = controller.is() ? controller->getModel() : nullptr;
+    const auto file = FileOf(model);
+    if (!file || !InFolder(*file, run.options.workspace)) return true;
+    const host::Workspace workspace(run.options.workspace);
+    const fs::path path = workspace.Resolve(file->string());
+    const Reference<css::util::XModifiable> modifiable(model, UNO_QUERY);
+    const bool changedInCalc = modifiable.is() && modifiable->isModified();
+    if (!changedInCalc && !workspace.HasUnsavedChanges(path)) return true;
+    host::ReportProperties properties;
+    try {
+        properties = host::ReportProperties::Read(host::ReadWorkbookFile(path));
+    } catch (const host::HostError&) {
+        // A file that is no report of the component's is not the component's to ask about.
+        return true;
+    }
+    CloseForm form(path.filename().string(), properties.Kind() != host::kKindView);
+    switch (form.Ask()) {
+        case CloseForm::Choice::Keep:
+            return false;
+        case CloseForm::Choice::Save:
+            PublishPersonSession();
+            return Save(run);
+        case CloseForm::Choice::Discard:
+            break;
+    }
+    {
+        const std::lock_guard lock(discardedGuard);
+        Discarded().insert(path);
+    }
+    // Calc's own question would ask again what the person has just answered.
+    if (modifiable.is()) modifiable->setModified(false);
+    return true;
 }
 
 void Dispatch(Run& run) {
@@ -194,6 +257,10 @@ void Dispatch(Run& run) {
     }
     if (run.command == "login") {
         LoginFromCalc(run);
+        return;
+    }
+    if (run.command == kCloseCommand) {
+        run.mayClose = MayClose(run);
         return;
     }
     StoreChangedReports(run.context, run.options.workspace);
@@ -260,6 +327,62 @@ std::optional<host::UiChoice> ScriptChoice() {
     return choice;
 }
 
+// Runs the command with the dialogs installed; for the close command, true when the report may close.
+bool RunCommand(const Reference<css::uno::XComponentContext>& context, const Reference<css::frame::XFrame>& frame,
+                const std::string& command) {
+    const auto stream = OutputStream();
+    host::Output output(false, *stream);
+    output.Field("command", command);
+    bool mayClose = false;
+    // A command may write the figures or change the session (a save, a hand-in, a receipt, a deletion, a login
+    // or logout); the cells that Calc calculates after it, during it too, ask the store again.
+    ForgetAnswers();
+    try {
+        PrepareHost();
+        PublishPersonLanguage();
+        Run run{context, frame, command, CalcOptions(), output};
+        // The person sees a failure where the dialogs are: in the office's message box, or in the script's
+        // transcript.
+        const auto dispatchTold = [&run] {
+            try {
+                Dispatch(run);
+            } catch (const host::HostError& error) {
+                CurrentUi().ShowMessage(error.what());
+                throw;
+            } catch (const ComError& error) {
+                CurrentUi().ReportError(suite::TranslatedError(error));
+                throw;
+            }
+        };
+        if (const auto choice = ScriptChoice()) {
+            int argc = 0;
+            const host::InstalledUi ui(*choice, run.options.dataFolder, output, argc, nullptr);
+            dispatchTold();
+            mayClose = run.mayClose;
+        } else {
+            ui::InstalledUnoUi ui(context, frame, host::HostText("上报报表"));
+            run.uno = &ui.Ui();
+            SetUiBackend(std::make_shared<TranscribedUi>(ui.Ui(), output));
+            dispatchTold();
+            mayClose = run.mayClose;
+        }
+    } catch (const host::HostError& error) {
+        output.Failure(error.Code(), error.what());
+    } catch (const ComError& error) {
+        output.Failure(host::failure::kFailed, suite::TranslatedError(error).Description());
+    } catch (const css::uno::Exception& error) {
+        output.Failure(host::failure::kFailed, Utf8(error.Message));
+    } catch (const std::exception& error) {
+        output.Failure(host::failure::kFailed, error.what());
+    }
+    ForgetAnswers();
+    // A login or logout, here or by the command since, may have changed the session's language.
+    ShowMenuCaptions(context);
+    output.Finish();
+    return mayClose;
+}
+
+
 }  // namespace
 
 void ForgetClosedReport(const Reference<css::frame::XModel>& model) noexcept {
@@ -275,8 +398,13 @@ void ForgetClosedReport(const Reference<css::frame::XModel>& model) noexcept {
         } catch (const host::HostError&) {
             // A file that is no workbook has nothing to save.
         }
+        bool discarded = false;
+        {
+            const std::lock_guard lock(discardedGuard);
+            discarded = Discarded().erase(path) > 0;
+        }
         // What was opened for viewing cannot be saved: closing it gives nothing up.
-        if (workspace.HasUnsavedChanges(path) && properties.Kind() != host::kKindView) return;
+        if (!discarded && workspace.HasUnsavedChanges(path) && properties.Kind() != host::kKindView) return;
         workspace.Remove(path);
     } catch (const std::exception&) {
         // Closing goes on whatever the workspace says; the file stays, and torvane list shows it.
@@ -290,41 +418,25 @@ bool IsMenuCommand(const std::string& command) {
 
 void RunMenuCommand(const Reference<css::uno::XComponentContext>& context, const Reference<css::frame::XFrame>& frame,
                     const std::string& command) {
-    const auto stream = OutputStream();
-    host::Output output(false, *stream);
-    output.Field("command", command);
+    (void)RunCommand(context, frame, command);
+}
+
+bool MayCloseReport(const Reference<css::uno::XComponentContext>& context,
+                    const Reference<css::frame::XFrame>& frame) noexcept {
     try {
-        PrepareHost();
-        PublishPersonLanguage();
-        Run run{context, frame, command, CalcOptions(), output};
-        if (const auto choice = ScriptChoice()) {
-            int argc = 0;
-            const host::InstalledUi ui(*choice, run.options.dataFolder, output, argc, nullptr);
-            Dispatch(run);
-        } else {
-            ui::InstalledUnoUi ui(context, frame, host::HostText("上报报表"));
-            run.uno = &ui.Ui();
-            SetUiBackend(std::make_shared<TranscribedUi>(ui.Ui(), output));
-            try {
-                Dispatch(run);
-            } catch (const host::HostError& error) {
-                CurrentUi().ShowMessage(error.what());
-                throw;
-            } catch (const ComError& error) {
-                CurrentUi().ReportError(suite::TranslatedError(error));
-                throw;
-            }
-        }
-    } catch (const host::HostError& error) {
-        output.Failure(error.Code(), error.what());
-    } catch (const ComError& error) {
-        output.Failure(host::failure::kFailed, suite::TranslatedError(error).Description());
-    } catch (const css::uno::Exception& error) {
-        output.Failure(host::failure::kFailed, Utf8(error.Message));
-    } catch (const std::exception& error) {
-        output.Failure(host::failure::kFailed, error.what());
+        return RunCommand(context, frame, kCloseCommand);
+    } catch (const std::exception&) {
+        return false;
     }
-    output.Finish();
+}
+
+bool IsWorkspaceReport(const Reference<css::frame::XModel>& model) noexcept {
+    try {
+        const auto file = FileOf(model);
+        return file && InFolder(*file, CalcOptions().workspace);
+    } catch (const std::exception&) {
+        return false;
+    }
 }
 
 }  // namespace torvane::calc

@@ -3,8 +3,8 @@
 
 A throwaway store, session, workspace and office profile in a temporary folder; the extension installed there
 with unopkg; soffice headless driven through UNO. The add-in functions give the stored values, a loaded xlsx
-keeps its CS_REF_F formulas, and the menu's commands, their dialogs driven by scripts, open, save, audit and
-hand in. As root, everything runs as the unprivileged user nobody, since unopkg refuses a root's own profile.
+keeps its CS_REF_F formulas, and the menu's commands, their dialogs driven by scripts, open, save, audit, hand
+in, log in and out; the captions follow the session's language. As root, everything runs as the unprivileged user nobody, since unopkg refuses a root's own profile.
 Exits 77 (skipped) where the office is missing.
 """
 import os
@@ -130,8 +130,29 @@ def main(torvane, oxt, folder):
         formulas = written_formulas(copy)
         check('CS_REF_F("资产负债表,M01","","B6","资产负债表",0,0,0,"")' in formulas,
               "the xlsx is written back with the same CS_REF_F formula: %s" % formulas)
+        # Conditional formats and validations that call the functions are bound too, and written back as
+        # they came.
+        conditions = os.path.join(folder, "conditions.xlsx")
+        condition_formulas = with_conditions(quarter, conditions)
+        conditioned = desktop.loadComponentFromURL(uno.systemPathToFileUrl(conditions), "_blank", 0, hidden)
+        first = conditioned.Sheets.getByIndex(0)
+        bound = [first.getCellRangeByName("E20").ConditionalFormat.getByIndex(i).getFormula1() for i in range(2)] + \
+            [first.getCellRangeByName("F20").Validation.getFormula1()]
+        check(all(f.startswith("CS_REF_F(") for f in bound) and not conditioned.isModified(),
+              "conditions and validations are bound on load: %s" % bound)
+        conditioned.storeToURL(uno.systemPathToFileUrl(copy), (prop("FilterName", "Calc Office Open XML"),))
+        check(written_conditions(copy) == condition_formulas, "conditions and validations are written back as they "
+              "came: %s" % written_conditions(copy))
+        conditioned.close(True)
         cell.setFormula('=CS_REF_F("资产负债表,M01";"";"B4";"资产负债表";0;0;0;"")')
         check(cell.getValue() == 2500, "a changed argument recalculates from the store")
+        # The add-in keeps its answers for one recalculation only: what the command stores in between is what
+        # the next recalculation reads.
+        run(env, torvane, "fill", stdin="tick M01\nset txtYear 2024\nset txtMonth 6\nclick cmdOK\n")
+        run(env, torvane, "set-cell", "资产负债表 2024-06 RMB.xlsx", "B4", "2600")
+        run(env, torvane, "save", "资产负债表 2024-06 RMB.xlsx")
+        doc.calculateAll()
+        check(cell.getValue() == 2600, "a recalculation after the command saved reads the new figure (%s)" % cell.getValue())
         doc.close(True)
 
         helper = smgr.createInstanceWithContext("com.sun.star.frame.DispatchHelper", ctx)
@@ -140,7 +161,8 @@ def main(torvane, oxt, folder):
             with open(env["TORVANE_CALC_UI"][len("script:"):], "w") as f:
                 f.write(actions)
             start = os.path.getsize(env["TORVANE_CALC_OUTPUT"]) if os.path.exists(env["TORVANE_CALC_OUTPUT"]) else 0
-            helper.executeDispatch(frame, "org.torvane.calc:" + command, "", 0, ())
+            helper.executeDispatch(frame, command if command.startswith(".uno:") else "org.torvane.calc:" + command,
+                                   "", 0, ())
             with open(env["TORVANE_CALC_OUTPUT"]) as f:
                 f.seek(start)
                 return f.read()
@@ -200,14 +222,75 @@ def main(torvane, oxt, folder):
             said = f.read()
         check("dialog: " in said and "error" not in said, "the period deletion as the office's dialog: " +
               said.strip().replace("\n", " | "))
-        report.close(True)
-        check(not os.path.exists(month), "a saved report that Calc closes leaves the workspace")
+        # Closing a report with changes asks the component's question: keep it open, save and close, or give
+        # the changes up; a report opened for viewing can only give them up.
+        sheet.getCellRangeByName("B3").setValue(1200)
+        said = menu(report.CurrentController.Frame, ".uno:CloseFrame", "click cmdCancel\n")  # the close box
+        check("dialog: 上报报表" in said and is_open(desktop, month),
+              "closing with changes asks, and keeping it open keeps it: " + said.strip().replace("\n", " | "))
+        said = menu(report.CurrentController.Frame, ".uno:CloseDoc", "click cmdSave\n")
+        check("result: True" in said and closes(desktop, month) and not os.path.exists(month),
+              "yes saves through the component and closes; the report leaves the workspace: " +
+              said.strip().replace("\n", " | "))
+        said = menu(blank.CurrentController.Frame, "view", "tick M01\nset txtYear 2024\nset txtMonth 7\nclick cmdOK\n")
+        viewed = [c for c in iter_components(desktop) if c.getURL().endswith("view.xlsx")]
+        check(len(viewed) == 1 and viewed[0].Sheets.getByIndex(0).getCellRangeByName("B3").getValue() == 1200,
+              "the figure saved on closing is stored: " + said.strip().replace("\n", " | "))
+        viewed_file = uno.fileUrlToSystemPath(viewed[0].getURL())
+        viewed[0].Sheets.getByIndex(0).getCellRangeByName("B3").setValue(1)
+        said = menu(viewed[0].CurrentController.Frame, ".uno:CloseDoc", "click cmdSave\nclick cmdDiscard\n")
+        check("error: 1:" in said and closes(desktop, viewed_file) and not os.path.exists(viewed_file),
+              "a viewed report with changes offers no save, and gives them up: " + said.strip().replace("\n", " | "))
+        said = menu(blank.CurrentController.Frame, "fill", "tick M01\nset txtYear 2024\nset txtMonth 7\nclick cmdOK\n")
+        refilled = [c for c in iter_components(desktop) if c.getURL() == uno.systemPathToFileUrl(month)]
+        check(len(refilled) == 1 and refilled[0].Sheets.getByIndex(0).getCellRangeByName("B3").getValue() == 1200,
+              "the report opens again for filling with what was saved")
+        refilled[0].Sheets.getByIndex(0).getCellRangeByName("B3").setValue(7)
+        said = menu(refilled[0].CurrentController.Frame, ".uno:CloseWin", "click cmdDiscard\n")  # Ctrl+W
+        check("dialog: 上报报表" in said and "result:" not in said and closes(desktop, month) and
+              not os.path.exists(month), "giving the changes up closes: " + said.strip().replace("\n", " | "))
+
+        # The captions follow the session's language, not the office's (English here): the office builds its
+        # windows' menus and toolbars from these settings.
+        frame = blank.CurrentController.Frame
+        check(captions(smgr, ctx) == ("上报报表", "填报(~F)", "填报"), "the captions in the person's language: %s" %
+              (captions(smgr, ctx),))
 
         # One session: a logout from the menu is the command's logout too.
-        helper.executeDispatch(blank.CurrentController.Frame, "org.torvane.calc:logout", "", 0, ())
+        helper.executeDispatch(frame, "org.torvane.calc:logout", "", 0, ())
         done = subprocess.run([torvane, "periods"], env=env, capture_output=True, text=True, timeout=60)
         check(done.returncode != 0 and "login" in done.stderr, "after logout from the menu the command has no session")
+        check(captions(smgr, ctx) == ("Submission reports", "~Fill", "Fill"), "after logout the captions follow the "
+              "locale: %s" % (captions(smgr, ctx),))
+
+        # A login from the menu, its form filled in by the script: a wrong password is refused and logs in nobody;
+        # the right one is the command's session too, and the captions follow the person again.
+        said = menu(frame, "login", "set txtUser accountant\nset txtPassword not-the-password\nclick cmdOK\n")
+        check("error: " in said and "not-the-password" not in said, "a wrong password from the menu is refused: " +
+              said.strip().replace("\n", " | "))
+        done = subprocess.run([torvane, "periods"], env=env, capture_output=True, text=True, timeout=60)
+        check(done.returncode != 0, "a refused login leaves the command without a session")
+        said = menu(frame, "login", "set txtUser accountant\nset txtPassword %s\nclick cmdOK\n" % password)
+        check("message: " in said and "failure" not in said and password not in said,
+              "login from the menu: " + said.strip().replace("\n", " | "))
+        run(env, torvane, "periods")
+        check(True, "after login from the menu the command has the session")
+        check(captions(smgr, ctx)[1] == "填报(~F)", "after login the captions are the person's again: %s" %
+              (captions(smgr, ctx),))
+
+        # Quitting the office asks for each report with changes before any window closes.
+        menu(frame, "fill", "tick M01\nset txtYear 2024\nset txtMonth 9\nclick cmdOK\n")
+        september = os.path.join(ws, "资产负债表 2024-09 RMB.xlsx")
+        [c for c in iter_components(desktop) if c.getURL() == uno.systemPathToFileUrl(september)][0] \
+            .Sheets.getByIndex(0).getCellRangeByName("B3").setValue(9)
+        with open(env["TORVANE_CALC_UI"][len("script:"):], "w") as f:
+            f.write("click cmdCancel\n")
+        check(not desktop.terminate() and is_open(desktop, september), "keeping a report open keeps the office running")
+        with open(env["TORVANE_CALC_UI"][len("script:"):], "w") as f:
+            f.write("click cmdDiscard\n")
         blank.close(True)
+        check(desktop.terminate(), "giving the changes up lets the office quit")
+        check(office.wait(timeout=20) == 0 and not os.path.exists(september), "the given-up report left the workspace")
     finally:
         try:
             desktop.terminate()
@@ -219,12 +302,65 @@ def main(torvane, oxt, folder):
             office.kill()
 
 
+def captions(smgr, ctx):
+    """The menu's title, its fill entry and the toolbar's fill button, as the office reads them for its menus."""
+    from com.sun.star.beans import PropertyValue
+    path = PropertyValue()
+    path.Name, path.Value = "nodepath", "/org.openoffice.Office.Addons/AddonUI"
+    config = smgr.createInstanceWithContext("com.sun.star.configuration.ConfigurationProvider", ctx)
+    addons = config.createInstanceWithArguments("com.sun.star.configuration.ConfigurationAccess", (path,))
+    menu = addons.getByName("OfficeMenuBar").getByName("org.torvane.calc.menu")
+    toolbar = addons.getByName("OfficeToolBar").getByName("org.torvane.calc.toolbar")
+    return menu.Title, menu.getByName("Submenu").getByName("m00").Title, toolbar.getByName("m00").Title
+
+
+def with_conditions(source, target):
+    """A copy of the workbook with a conditional format and a validation that call CS_REF_F; their formulas."""
+    import openpyxl
+    from openpyxl.formatting.rule import CellIsRule, FormulaRule
+    from openpyxl.worksheet.datavalidation import DataValidation
+    call = 'CS_REF_F("资产负债表,M01","","%s","资产负债表",0,0,0,"")'
+    formulas = [call % "B3" + ">A1", call % "B3", call % "B6", call % "B4" + ">0"]
+    book = openpyxl.load_workbook(source)
+    sheet = book.worksheets[0]
+    sheet.conditional_formatting.add("E20:E22", FormulaRule(formula=formulas[:1]))
+    sheet.conditional_formatting.add("E20:E22", CellIsRule(operator="between", formula=formulas[1:3]))
+    validation = DataValidation(type="custom", formula1=formulas[3])
+    validation.add("F20:F22")
+    sheet.add_data_validation(validation)
+    book.save(target)
+    return formulas
+
+
+def written_conditions(xlsx):
+    """The formulas of the first sheet's conditional formats and validations, as the file writes them."""
+    import html
+    import re
+    sheet = zipfile.ZipFile(xlsx).read("xl/worksheets/sheet1.xml").decode()
+    parts = re.findall(r"<conditionalFormatting.*?</conditionalFormatting>|<dataValidation .*?</dataValidation>", sheet)
+    return [html.unescape(f) for part in parts for f in re.findall(r"<formula1?>([^<]*)</formula1?>", part)]
+
+
 def written_formulas(xlsx):
     """The formulas of the first sheet's cells, as the file writes them."""
     import html
     import re
     sheet = zipfile.ZipFile(xlsx).read("xl/worksheets/sheet1.xml").decode()
     return [html.unescape(f) for f in re.findall(r"<(?:f|formula)(?: [^>]*)?>([^<]*)</(?:f|formula)>", sheet)]
+
+
+def is_open(desktop, path):
+    import uno
+    return any(c.getURL() == uno.systemPathToFileUrl(path) for c in iter_components(desktop))
+
+
+def closes(desktop, path):
+    """True once the document of the file has closed: Calc closes a window after the command returns."""
+    for _ in range(100):
+        if not is_open(desktop, path):
+            return True
+        time.sleep(0.05)
+    return False
 
 
 def iter_components(desktop):
