@@ -52,6 +52,7 @@ pid_t Launch(const std::string& folder, uid_t uid, gid_t gid, int niceness) {
     }
     // Set after the change of user, which clears it.
     prctl(PR_SET_PDEATHSIG, SIGTERM);
+    KeepTheRealClock();
     if (chdir(folder.c_str()) != 0) _exit(126);
     const std::string ini = folder + "/pgbouncer.ini";
     execl(kProgram, kProgram, ini.c_str(), static_cast<char*>(nullptr));

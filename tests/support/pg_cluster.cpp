@@ -20,6 +20,8 @@
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
+#include <ranges>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -65,6 +67,8 @@ int Run(const std::vector<std::string>& argv, const Owner& owner, const std::str
         if (geteuid() == 0 && owner.uid != 0) {
             if (setgroups(0, nullptr) != 0 || setgid(owner.gid) != 0 || setuid(owner.uid) != 0) _exit(126);
         }
+        // The server's programs keep the real clock; the certificates of a test are made on the test's day.
+        if (argv.front().starts_with(BinDir() + "/")) KeepTheRealClock();
         // The working directory of the test may be closed to the cluster's user.
         if (chdir(folder.c_str()) != 0) _exit(126);
         std::vector<char*> args;
@@ -350,6 +354,23 @@ int PgCluster::FixtureStop(const std::string& stateFile) {
     std::error_code ignored;
     fs::remove(stateFile, ignored);
     return 0;
+}
+
+void KeepTheRealClock() {
+    const char* preload = std::getenv("LD_PRELOAD");
+    if (!preload) return;
+    std::string kept;
+    for (const auto part : std::string_view(preload) | std::views::split(':')) {
+        const std::string_view library(part.begin(), part.end());
+        if (library.empty() || library.find("libfaketime") != std::string_view::npos) continue;
+        kept += (kept.empty() ? "" : ":") + std::string(library);
+    }
+    if (kept.empty())
+        ::unsetenv("LD_PRELOAD");
+    else
+        ::setenv("LD_PRELOAD", kept.c_str(), 1);
+    ::unsetenv("FAKETIME");
+    ::unsetenv("FAKETIME_SHARED");
 }
 
 }  // namespace torvane::testing

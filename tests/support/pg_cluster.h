@@ -21,6 +21,12 @@
 
 namespace torvane::testing {
 
+// In a child that is about to run a server program (PostgreSQL's, PgBouncer): the program keeps the real
+// clock, out of the calendar sweep's libfaketime. The store takes every time from its client, never from
+// the server; and libfaketime's shared memory, made by the sweep's root processes, is not the server user's
+// to open, nor are the files of the killed servers' processes whose numbers come round again.
+void KeepTheRealClock();
+
 class PgCluster {
 public:
     // The cluster of this test run, or nothing when the server programs are missing (Notice() says so).
