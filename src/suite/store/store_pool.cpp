@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "platform/automation/process_state.h"
 #include "suite/store/postgres_database.h"
 #include "suite/store/schema.h"
 #include "suite/store/settings.h"
@@ -130,5 +131,7 @@ void ResetStorePool() {
     std::lock_guard lock(pool.mutex);
     pool.idle.clear();
 }
+
+const ProcessState kStorePoolState(ResetStorePool);
 
 }  // namespace torvane::suite
