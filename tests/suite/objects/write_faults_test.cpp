@@ -12,6 +12,7 @@
 
 #include "platform/automation/component_registry.h"
 #include "platform/suite/prog_ids.h"
+#include "platform/suite/rpt_group_update.h"
 #include "platform/suite/view_exchange.h"
 #include "suite/admin/suite_admin.h"
 #include "suite/calls/session_string.h"
@@ -275,6 +276,29 @@ TEST_P(WriteFaultsTest, AWriteThatFailsAtAnyStepLeavesEverythingAsItWasAndSuccee
                (void)admin::SendTemplates(store, "00", "01", {number});
            },
            [&] { return ToldByExchange([&] { return exchange->ReceiveModel("bb"); }); }});
+    int32_t doomed = 0;
+    Sweep({"a template deleted with its data",
+           [&] {
+               doomed = admin::AddTemplate(store, {0, fmt::format("D{:02}", ++templates), "待删报表", 1, 0, false, {}},
+                                           testing::StoredContent("to delete"), {"01"});
+               auto record = csWin->RptObjects()->RptContentSet()->CreateNew();
+               record->SetRptGroupID(doomed);
+               record->SetRptType(1);
+               record->SetCurrencyID(testing::kRmb);
+               record->SetCompanyNum("01");
+               record->SetYear(2008);
+               record->SetPeriod(7);
+               record->SetDay(Date::FromCivil(1900, 1, 1));
+               record->SetRptContent(Variant(testing::StoredContent("its data")));
+               record->SetIsChecked(false);
+               record->Save();
+           },
+           [&] {
+               return Told([&] {
+                   if (!CreateObject<RptGroupUpdate>(progid::kRptGroupUpdate)->DeleteForce(keeper, doomed, false))
+                       throw ComError(0, "not deleted");
+               });
+           }});
 }
 
 TORVANE_ON_BOTH_ENGINES(WriteFaultsTest);
