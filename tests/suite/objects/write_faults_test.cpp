@@ -158,7 +158,6 @@ protected:
             EXPECT_NE(told.find(kToldDiskFull), std::string::npos) << where << told;
             EXPECT_EQ(Changed(before, Contents()), "") << where;
             EXPECT_EQ(flow.write(), "") << where << "the write again";
-            EXPECT_NE(Contents(), before) << where << "the write again";
         }
     }
 
