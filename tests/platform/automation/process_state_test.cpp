@@ -39,7 +39,8 @@ TEST(ProcessStateTest, EveryFileThatKeepsStateRegistersIt) {
         if (!std::regex_search(source, kept)) continue;
         ++files;
         EXPECT_NE(source.find("const ProcessState k"), std::string::npos)
-            << fs::relative(entry.path(), src).generic_string() << " keeps process-wide state without registering its reset";
+            << fs::relative(entry.path(), src).generic_string()
+            << " keeps process-wide state without registering its reset";
     }
     EXPECT_GT(files, 10);
 }
