@@ -7,6 +7,7 @@
 #include "floor/session.h"
 #include "platform/automation/component_registry.h"
 #include "platform/automation/conversions.h"
+#include "platform/automation/process_state.h"
 #include "platform/automation/text.h"
 #include "platform/controls/zqspread120.h"
 #include "platform/services/data_list.h"
@@ -78,6 +79,8 @@ CatalogueState& Catalogue() {
     static CatalogueState state;
     return state;
 }
+
+const ProcessState kCatalogueState([] { Catalogue() = {}; });
 
 bool GetTemplateList(RecordArray<TemplateRecord>& records) {
     return WithErrorReport(false, [&] {

@@ -1,5 +1,7 @@
 #include "floor/component_state.h"
 
+#include "platform/automation/process_state.h"
+
 namespace torvane {
 
 ComponentState& Component() {
@@ -8,5 +10,7 @@ ComponentState& Component() {
 }
 
 void ResetComponentState() { Component() = ComponentState{}; }
+
+const ProcessState kComponentState(ResetComponentState);
 
 }  // namespace torvane

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "platform/automation/component_registry.h"
+#include "platform/automation/process_state.h"
 #include "platform/forms/form.h"
 #include "platform/services/message_service.h"
 #include "platform/suite/chm_help.h"
@@ -39,5 +40,7 @@ void FormHelpKeyDown(int16_t keyCode) {
 }
 
 void ResetHelpObject() { State() = HelpState{}; }
+
+const ProcessState kHelpState(ResetHelpObject);
 
 }  // namespace torvane

@@ -1,6 +1,7 @@
 #include "floor/wait_cursor.h"
 
 #include "platform/automation/com_error.h"
+#include "platform/automation/process_state.h"
 #include "platform/os/os.h"
 
 namespace torvane {
@@ -29,6 +30,8 @@ void EndWaitCursor() {
 int32_t WaitCursorCount() { return State().count; }
 
 void ResetWaitCursor() { State() = WaitCursorState{}; }
+
+const ProcessState kWaitCursorState(ResetWaitCursor);
 
 WaitCursor::~WaitCursor() {
     try {

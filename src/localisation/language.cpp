@@ -5,6 +5,7 @@
 #include "platform/automation/attempt.h"
 #include "platform/automation/component_registry.h"
 #include "platform/automation/conversions.h"
+#include "platform/automation/process_state.h"
 #include "platform/automation/text.h"
 #include "platform/suite/prog_ids.h"
 
@@ -14,6 +15,8 @@ LocalisationState& Localisation() {
     static LocalisationState state;
     return state;
 }
+
+const ProcessState kLocalisationState([] { Localisation() = LocalisationState{}; });
 
 std::shared_ptr<LangInfo> GetLangInfo() {
     auto& state = Localisation();

@@ -11,6 +11,7 @@
 #include "platform/automation/attempt.h"
 #include "platform/automation/component_registry.h"
 #include "platform/automation/conversions.h"
+#include "platform/automation/process_state.h"
 #include "platform/automation/text.h"
 #include "platform/suite/prog_ids.h"
 
@@ -65,6 +66,8 @@ PagePropertyState& PageProperties() {
 }
 
 void ResetPageProperties() { PageProperties() = PagePropertyState{}; }
+
+const ProcessState kPagePropertiesState(ResetPageProperties);
 
 void SetPageProperty(const std::string& name, const Variant& value) {
     Attempt([&] {

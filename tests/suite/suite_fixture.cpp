@@ -5,14 +5,11 @@
 
 #include <fmt/format.h>
 
-#include "floor/component_state.h"
-#include "localisation/resource_strings.h"
 #include "platform/automation/component_registry.h"
-#include "platform/automation/date_functions.h"
+#include "platform/automation/process_state.h"
 #include "suite/admin/suite_admin.h"
 #include "suite/calls/property_store.h"
 #include "suite/calls/session_string.h"
-#include "suite/catalogues/catalogues.h"
 #include "suite/objects/cs_win_object.h"
 #include "suite/objects/exchange.h"
 #include "suite/objects/sessions.h"
@@ -22,9 +19,7 @@
 #include "suite/sheet/xlsx/xlsx_writer.h"
 #include "suite/store/settings.h"
 #include "suite/store/store_pool.h"
-#include "suite/trace/call_trace.h"
 #include "support/pg_cluster.h"
-#include "workbook/page_properties.h"
 
 namespace torvane::testing {
 namespace {
@@ -98,15 +93,7 @@ std::string LabelOf(const Variant& storedContent) {
 }
 
 void ResetSuiteProcess() {
-    suite::CallTrace::Open("");
-    suite::ResetStorePool();
-    suite::ResetPropertyStore();
-    suite::ResetCatalogues();
-    ResetComponentState();
-    ResetPageProperties();
-    ResetLocalisation();
-    SetClockForTests(std::nullopt);
-    ComponentRegistry::Instance().Reset();
+    ResetProcessState();
     HostLink() = std::make_shared<suite::HostLink>();
     RegisterSuiteComponents(ComponentRegistry::Instance(), HostLink());
 }

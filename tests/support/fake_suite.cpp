@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "platform/automation/conversions.h"
+#include "platform/automation/process_state.h"
 #include "platform/forms/form.h"
 
 namespace torvane::testing {
@@ -35,6 +36,11 @@ InjectedFailure& Injected() {
 }  // namespace
 
 void FailCallNumber(size_t n, ComError error) { Injected() = {n, std::move(error)}; }
+
+const ProcessState kFakeSuiteState([] {
+    SuiteCalls().clear();
+    FailCallNumber(0);
+});
 
 std::vector<SuiteCall> CallsTo(std::string_view object, std::string_view member) {
     std::vector<SuiteCall> found;

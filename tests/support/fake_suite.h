@@ -27,6 +27,7 @@
 #include "floor/wait_cursor.h"
 #include "localisation/resource_strings.h"
 #include "platform/automation/component_registry.h"
+#include "platform/automation/process_state.h"
 #include "platform/forms/form.h"
 #include "platform/services/recordset.h"
 #include "platform/suite/audit.h"
@@ -456,18 +457,7 @@ inline std::shared_ptr<FakeShareProps> RegisterSession(std::string_view propsStr
 }
 
 // Forgets every registered component, the process-wide state of the component and the call log.
-inline void ResetSuiteState() {
-    ComponentRegistry::Instance().Reset();
-    ResetComponentState();
-    ResetLocalisation();
-    ResetWaitCursor();
-    ResetHelpObject();
-    ResetPageProperties();
-    Catalogue() = {};
-    SuiteCalls().clear();
-    FailCallNumber(0);
-    ResetLoadedForms();
-}
+inline void ResetSuiteState() { ResetProcessState(); }
 
 // A test with fresh process-wide state before and after it, and a recording UI.
 class SuiteFixture : public ::testing::Test {

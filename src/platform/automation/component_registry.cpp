@@ -1,5 +1,7 @@
 #include "platform/automation/component_registry.h"
 
+#include "platform/automation/process_state.h"
+
 namespace torvane {
 
 ComponentRegistry& ComponentRegistry::Instance() {
@@ -18,6 +20,8 @@ void ComponentRegistry::Unregister(std::string_view progId) {
 bool ComponentRegistry::IsRegistered(std::string_view progId) const { return factories_.find(progId) != factories_.end(); }
 
 void ComponentRegistry::Reset() { factories_.clear(); }
+
+const ProcessState kRegistryState([] { ComponentRegistry::Instance().Reset(); });
 
 ObjectRef ComponentRegistry::Create(std::string_view progId) const {
     auto it = factories_.find(progId);

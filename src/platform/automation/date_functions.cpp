@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "platform/automation/com_error.h"
+#include "platform/automation/process_state.h"
 #include "platform/automation/text.h"
 
 namespace torvane {
@@ -21,6 +22,9 @@ ClockState& Clock() {
     static ClockState state;
     return state;
 }
+
+// The clock that tests set, and the short date pattern of the locale.
+const ProcessState kClockState([] { Clock() = ClockState{}; });
 
 int32_t TwoDigitYear(int32_t year) {
     if (year >= 0 && year <= 29) return 2000 + year;

@@ -1,5 +1,6 @@
 #include "platform/forms/form.h"
 
+#include "platform/automation/process_state.h"
 #include "platform/forms/control_visitor.h"
 #include "platform/forms/ui_backend.h"
 
@@ -19,6 +20,8 @@ FormsState& Forms() {
 
 int32_t LoadedFormCount() { return Forms().loaded; }
 void ResetLoadedForms() { Forms() = {}; }
+
+const ProcessState kFormsState(ResetLoadedForms);
 
 Form::Form(std::string name) : name_(std::move(name)) {}
 

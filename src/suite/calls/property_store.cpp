@@ -1,5 +1,6 @@
 #include "suite/calls/property_store.h"
 
+#include "platform/automation/process_state.h"
 #include "platform/os/os.h"
 #include "platform/suite/prog_ids.h"
 #include "suite/calls/traced_call.h"
@@ -68,5 +69,7 @@ void ResetPropertyStore() {
     std::lock_guard lock(store.mutex);
     store.values.clear();
 }
+
+const ProcessState kPropertyStoreState(ResetPropertyStore);
 
 }  // namespace torvane::suite

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "platform/automation/process_state.h"
 #include "platform/automation/text.h"
 #include "suite/store/store_error.h"
 
@@ -65,5 +66,7 @@ std::filesystem::path CatalogueDirectory() {
 }
 
 void ResetCatalogues() { SetCatalogueDirectory({}); }
+
+const ProcessState kCataloguesState(ResetCatalogues);
 
 }  // namespace torvane::suite

@@ -4,6 +4,7 @@
 #include <optional>
 #include <unordered_set>
 
+#include "platform/automation/process_state.h"
 #include "suite/objects/template_catalogue.h"
 
 namespace torvane::suite {
@@ -42,6 +43,13 @@ KeptState& Kept() {
     static KeptState state;
     return state;
 }
+
+const ProcessState kKeptState([] {
+    KeptState& kept = Kept();
+    std::lock_guard lock(kept.mutex);
+    kept.list.reset();
+    kept.ids.reset();
+});
 
 }  // namespace
 

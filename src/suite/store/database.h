@@ -228,6 +228,8 @@ public:
 
 protected:
     explicit Database(std::string location) : location_(std::move(location)) {}
+    // The tests' decorator that fails a chosen step passes the steps below on to the connection it stands for.
+    friend class FaultyDatabase;
 
     virtual void Begin() = 0;
     virtual void Commit() = 0;

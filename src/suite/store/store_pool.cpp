@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "platform/automation/process_state.h"
 #include "suite/store/postgres_database.h"
 #include "suite/store/schema.h"
 #include "suite/store/settings.h"
@@ -66,6 +67,15 @@ std::unique_ptr<Database> Connect(const std::string& text, Opening opening) {
     return database;
 }
 
+// A new connection, behind the pool's decorator when one is set.
+std::unique_ptr<Database> Decorated(std::unique_ptr<Database> database) {
+    auto& pool = StorePool();
+    std::unique_lock lock(pool.mutex);
+    const auto decorate = pool.decorate;
+    lock.unlock();
+    return decorate ? decorate(std::move(database)) : std::move(database);
+}
+
 }  // namespace
 
 StoreLease::StoreLease(std::string location, std::unique_ptr<Database> database)
@@ -90,10 +100,12 @@ StoreLease OpenStore(const std::string& location) {
             return StoreLease(location, std::move(database));
         }
     }
-    return StoreLease(location, Connect(location, Opening::Existing));
+    return StoreLease(location, Decorated(Connect(location, Opening::Existing)));
 }
 
-StoreLease CreateStore(const std::string& location) { return StoreLease(location, Connect(location, Opening::Create)); }
+StoreLease CreateStore(const std::string& location) {
+    return StoreLease(location, Decorated(Connect(location, Opening::Create)));
+}
 
 StoreLease MigrateStore(const std::string& location, int32_t* previous) {
     // Connections of the pool may hold statements prepared on the old tables.
@@ -102,10 +114,12 @@ StoreLease MigrateStore(const std::string& location, int32_t* previous) {
     const int32_t before = MigrateSchema(*database);
     if (previous) *previous = before;
     database->SetBusyTimeout(BusyTimeoutMs(*database));
-    return StoreLease(location, std::move(database));
+    return StoreLease(location, Decorated(std::move(database)));
 }
 
-StoreLease OpenBareDatabase(const std::string& location) { return StoreLease(location, Connect(location, Opening::Bare)); }
+StoreLease OpenBareDatabase(const std::string& location) {
+    return StoreLease(location, Decorated(Connect(location, Opening::Bare)));
+}
 
 StorePoolState& StorePool() {
     static StorePoolState state;
@@ -117,5 +131,7 @@ void ResetStorePool() {
     std::lock_guard lock(pool.mutex);
     pool.idle.clear();
 }
+
+const ProcessState kStorePoolState(ResetStorePool);
 
 }  // namespace torvane::suite

@@ -4,6 +4,7 @@
 // first opens it; a server store must have this program's schema (`torvane suite migrate`).
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -47,6 +48,9 @@ private:
 struct StorePoolState {
     std::mutex mutex;
     std::unordered_map<std::string, std::vector<std::unique_ptr<Database>>> idle;
+    // Puts each connection that the pool opens behind a decorator (the tests' fault injection); none in a
+    // program.
+    std::function<std::unique_ptr<Database>(std::unique_ptr<Database>)> decorate;
 };
 StorePoolState& StorePool();
 // Closes every idle connection (tests, and before a process forks).

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "platform/automation/conversions.h"
+#include "platform/automation/process_state.h"
 #include "suite/files/private_files.h"
 
 namespace torvane::suite {
@@ -95,6 +96,8 @@ void CallTrace::Open(const std::string& path) {
     CloseSink();
     if (!path.empty()) Sink() = OpenPrivateAppend(path);
 }
+
+const ProcessState kTraceState([] { CallTrace::Open(""); });
 
 bool CallTrace::Enabled() { return Sink() >= 0; }
 

@@ -13,6 +13,7 @@
 #include "suite/calls/session_string.h"
 #include "suite/objects/report_data.h"
 #include "suite/objects/sessions.h"
+#include "suite/store/faulty_database.h"
 #include "suite/store/settings.h"
 #include "suite/store/store_error.h"
 #include "suite/store/store_pool.h"
@@ -119,13 +120,11 @@ TEST_P(StoreCopyTest, AnInterruptedCopyLeavesTheTargetEmptyAndASecondAttemptComp
     const std::string target = Target(Other(), "target");
     if (target.empty()) GTEST_SKIP() << testing::PgCluster::Notice();
     admin::CreateSuiteStore(target);
-    // The last table refuses its rows, as a copy cut off near its end would leave it.
-    const bool server = Other() == Engine::Postgresql;
-    OpenStore(target)->Execute(
-        server ? "CREATE FUNCTION refuse() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN RAISE EXCEPTION 'cut off'; END $$; "
-                 "CREATE TRIGGER cut BEFORE INSERT ON relations FOR EACH ROW EXECUTE FUNCTION refuse();"
-               : "CREATE TRIGGER cut BEFORE INSERT ON relations BEGIN SELECT RAISE(ABORT, 'cut off'); END;");
-    EXPECT_THROW((void)CopyStore(store, target), ComError);
+    {
+        // The last table refuses its rows, as a copy cut off near its end would leave it.
+        FaultyConnections faulty(FaultPlan::AtStatement("INSERT INTO relations"));
+        EXPECT_THROW((void)CopyStore(store, target), ComError);
+    }
     {
         auto lease = OpenStore(target);
         for (const char* table : {"companies", "users", "templates", "report_data", "item_data"}) {
@@ -133,7 +132,6 @@ TEST_P(StoreCopyTest, AnInterruptedCopyLeavesTheTargetEmptyAndASecondAttemptComp
             ASSERT_TRUE(rows.Next());
             EXPECT_EQ(rows.Int(0), 0) << table;
         }
-        lease->Execute(server ? "DROP TRIGGER cut ON relations" : "DROP TRIGGER cut");
     }
     const StoreCopy copy = CopyStore(store, target);
     EXPECT_EQ(Rows(copy, "relations"), 1);

@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "platform/automation/process_state.h"
 #include "suite/sheet/model/sheet_error.h"
 
 namespace torvane::suite {
@@ -40,6 +41,8 @@ CalculationLimits& ProcessCalculationLimits() {
 }
 
 void ResetCalculationLimits() { ProcessCalculationLimits() = FromEnvironment(); }
+
+const ProcessState kCalculationLimitsState(ResetCalculationLimits);
 
 CalculationLimitError::CalculationLimitError(std::string_view builtIn, uint64_t limit, int32_t number)
     : ComError(number, fmt::format(fmt::runtime(builtIn), limit), kSheetSource),
