@@ -65,12 +65,7 @@ std::string CellText(const suite::StatusCell& cell) {
     for (const auto& entry : cell.entries) text += (text.empty() ? "" : "; ") + EntryText(entry);
     if (text.empty()) text = StateText(nullptr);
     if (cell.late) text += " " + HostText("迟交");
-    // Lateness is the receipt's; where the member's own word on when it handed in says another day, it
-    // stands beside it.
-    const std::string received = cell.received.substr(0, 10), stated = cell.statedHandIn.substr(0, 10);
-    if (cell.late && !received.empty() && received != stated)
-        text += HostText("（{0} 收到，单位自报 {1} 上报）", received, stated);
-    return text;
+    return text + StatedHandInNote(cell);
 }
 
 void Status(const CommandArgs& args, Output& output) {

@@ -111,6 +111,7 @@ tr.company:hover th { background: #e6ebf0; }
 .late { box-shadow: inset 0 0 0 3px #c0392b; }
 .late-mark { color: #c0392b; font-weight: bold; margin-left: 6px; }
 .reason { font-size: 13px; color: #7a2020; margin-top: 2px; }
+.stated { font-size: 13px; color: #555; margin-top: 2px; }
 .made { color: #5a6570; font-size: 13px; margin: 0 0 8px; }
 .legend { list-style: none; padding: 0; margin: 0 0 14px; font-size: 13px; }
 .legend li { display: inline-block; margin: 0 14px 4px 0; }
@@ -151,6 +152,12 @@ std::string EntryText(const suite::StatusEntry& entry) {
     if (current && current->act == suite::Act::Audited) text += " " + current->at.substr(0, 10);
     if (current && current->forced) text += HostText("（未经审核）");
     return text;
+}
+
+std::string StatedHandInNote(const suite::StatusCell& cell) {
+    const std::string received = cell.received.substr(0, 10), stated = cell.statedHandIn.substr(0, 10);
+    if (!cell.late || received.empty() || received == stated) return {};
+    return HostText("（{0} 收到，单位自报 {1} 上报）", received, stated);
 }
 
 std::string StatusPage(const suite::StatusMatrix& matrix, std::string_view madeAt) {
@@ -210,6 +217,7 @@ std::string StatusPage(const suite::StatusMatrix& matrix, std::string_view madeA
             }
             if (text.empty()) text = Text(StateText(nullptr));
             if (cell.late) text += "<span class=\"late-mark\">" + Text(HostText("迟交")) + "</span>";
+            if (const std::string note = StatedHandInNote(cell); !note.empty()) text += "<div class=\"stated\">" + Text(note) + "</div>";
             html += fmt::format("<td class=\"{}{}\">{}</td>", StateCode(CellState(cell)), cell.late ? " late" : "", text);
             for (const auto& entry : cell.entries) {
                 details += "<p>" + Text(matrix.columns[c].info.number + " " + matrix.columns[c].info.name + " " +

@@ -22,6 +22,11 @@ namespace torvane::host {
 // One submission as a cell shows it: "RMB 已接受 第2版".
 [[nodiscard]] std::string EntryText(const suite::StatusEntry& entry);
 
+// Lateness is the receipt's; where the member's own word on when it handed in says another day, that day
+// stands beside it: "（2008-08-12 收到，单位自报 2008-08-01 上报）". Empty for a cell on time, or one whose days
+// agree.
+[[nodiscard]] std::string StatedHandInNote(const suite::StatusCell& cell);
+
 // madeAt: when the page was made (yyyy-mm-dd hh:mm:ss), which it shows.
 [[nodiscard]] std::string StatusPage(const suite::StatusMatrix& matrix, std::string_view madeAt);
 

@@ -93,5 +93,17 @@ TEST(StatusPageTest, TellsItsColoursItsTimeAndTheReasonsWithoutAClick) {
     EXPECT_NE(history.find(HostText("经办人")), std::string::npos) << history;
 }
 
+TEST(StatusPageTest, ALateCellShowsTheDayTheMemberSaysItHandedInBesideTheReceipt) {
+    suite::StatusMatrix matrix = Matrix();
+    suite::StatusCell& cell = matrix.rows[0].cells[0];
+    cell.late = true;
+    cell.received = "2024-07-12 09:00:00";
+    cell.statedHandIn = "2024-07-01 08:00:00";
+    const std::string row = Between(StatusPage(matrix, "2031-02-28 10:00:00"), "id=\"company-03\"", "</tr>");
+    EXPECT_NE(row.find(HostText("（{0} 收到，单位自报 {1} 上报）", "2024-07-12", "2024-07-01")), std::string::npos) << row;
+    cell.statedHandIn = "2024-07-12 08:59:00";
+    EXPECT_EQ(StatedHandInNote(cell), "") << "the same day is not said twice";
+}
+
 }  // namespace
 }  // namespace torvane::host
