@@ -576,6 +576,27 @@ ExchangeOutcome MakeTemplatePackage(Database& database, const std::string& sende
     return outcome;
 }
 
+namespace {
+
+// Whether the very package waits in the folder already: the copy that an import of it from outside left
+// there when it failed half way, which the next import takes instead of filing a second copy (that would be
+// refused as the same package once the first is taken).
+bool WaitsAlready(const fs::path& folder, const Bytes& bytes) {
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(folder, error)) {
+        std::error_code sizeError;
+        if (!entry.is_regular_file(sizeError) || entry.file_size(sizeError) != bytes.size() || sizeError) continue;
+        try {
+            if (ReadFileAtMost(entry.path(), kLargestPackageFile) == bytes) return true;
+        } catch (const ComError&) {
+            // A file that cannot be read is no copy of this one.
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
 ExchangeOutcome ImportDataPackage(Database& database, const fs::path& file, const std::optional<Actor>& person) {
     ExchangeOutcome outcome;
     const fs::path folder = IncomingFolder(database, ExchangePackage::Kind::Data);
@@ -593,7 +614,7 @@ ExchangeOutcome ImportDataPackage(Database& database, const fs::path& file, cons
             fs::rename(file, FreeName(folder, file), error);
             if (error) RaiseWriteError(folder / file.filename(), error.value());
             fs::remove(file.string() + ".reason.txt", error);
-        } else {
+        } else if (!WaitsAlready(folder, bytes)) {
             MakePrivateFolder(folder);
             // A fresh name: nothing that waits there already is overwritten.
             bool filed = false;

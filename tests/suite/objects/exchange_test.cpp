@@ -332,6 +332,23 @@ TEST_P(ExchangeTest, AfterARotationThePartnerIsToldWhatToTrustAndARefusedPackage
     EXPECT_EQ(Files(Folder(parent, Kind::Data, true) / "received"), 1u);
 }
 
+TEST_P(ExchangeTest, APackageImportedAgainFromOutsideWhileItsCopyStillWaitsIsTakenOnce) {
+    const std::string parent = ParentStore();
+    admin::AddCurrency(parent, "RMB", "人民币", testing::kRmb);
+    admin::AddTemplate(parent, {0, "M01", "资产负债表", 1, 0, false, {}}, testing::StoredContent("parent M01"), {"00"});
+    SaveReport(keeperProps, "01", 2024, 5);
+    ASSERT_EQ(exchange->MakeData("bb"), Variant(true)) << ui->messages.back();
+    const fs::path package = fs::directory_iterator(Folder(store, Kind::Data, false))->path();
+    // The copy that an import from outside left waiting in the inbox when it failed half way.
+    const fs::path inbox = Folder(parent, Kind::Data, true);
+    fs::create_directories(inbox);
+    fs::copy_file(package, inbox / package.filename());
+    const auto taken = admin::ImportData(parent, package);
+    EXPECT_EQ(taken.itemsTaken, 1) << taken.Text();
+    EXPECT_EQ(Files(inbox / "rejected"), 0u) << taken.Text();
+    EXPECT_EQ(Files(inbox / "received"), 1u);
+}
+
 TEST_P(ExchangeTest, AHandInStopsAtAStoredReportThatTheParentWouldRefuseAndNamesIt) {
     SaveReport(keeperProps, "01", 2008, 5);
     OpenStore(store)->Prepare("UPDATE report_data SET FRptContent = ?1 WHERE FCompanyNum = '01'").Bind(1, Bytes{'T', 'V', 'W', 'B', 1}).Run();
