@@ -127,7 +127,7 @@ def main():
     parser.add_argument("--bench", default=os.path.join(here, "..", "build-release", "bench", "bench_recalculation"))
     args = parser.parse_args()
     if shutil.which("soffice") is None:
-        print("LibreOffice is not installed (Debian package libreoffice-calc-nogui); nothing to compare with")
+        print("LibreOffice is not installed (Debian package libreoffice-calc); nothing to compare with")
         return 0
     scratch = tempfile.mkdtemp(prefix="torvane-bench-")
     try:

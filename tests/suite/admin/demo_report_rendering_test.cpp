@@ -27,7 +27,7 @@ int Shell(const std::string& command) { return std::system(command.c_str()); }
 
 TEST(DemoReportRenderingTest, LibreOfficePrintsAFilledReportInItsDesign) {
     if (Shell("command -v soffice >/dev/null 2>&1 && command -v pdftoppm >/dev/null 2>&1") != 0)
-        GTEST_SKIP() << "needs LibreOffice (soffice) and pdftoppm (Debian packages libreoffice-calc-nogui, "
+        GTEST_SKIP() << "needs LibreOffice (soffice) and pdftoppm (Debian packages libreoffice-calc, "
                         "poppler-utils); not checked";
     TempDir dir;
     TorvaneCommand torvane(dir.Path());

@@ -148,7 +148,7 @@ void ExpectKeptParts(const fs::path& original, const fs::path& output) {
 TEST(WorkbookCorpusTest, EveryFeatureSurvivesTheRoadOfATemplate) {
     if (!HaveTools())
         GTEST_SKIP() << "needs /usr/bin/python3 with openpyxl, LibreOffice (soffice) and its shipped templates "
-                        "(Debian packages python3-openpyxl, libreoffice-calc-nogui); not checked";
+                        "(Debian packages python3-openpyxl, libreoffice-calc); not checked";
     TempDir dir;
     const fs::path corpus = dir.Path() / "corpus";
     fs::create_directories(corpus);

@@ -181,7 +181,7 @@ void WriteFile(const fs::path& path, const Bytes& bytes) {
 
 TEST(FunctionFamilyGoldenTest, KeptAnswersAreLibreOfficesOwn) {
     if (!torvane::testing::LibreOfficeInstalled())
-        GTEST_SKIP() << "LibreOffice is not installed (Debian package libreoffice-calc-nogui); the kept answers "
+        GTEST_SKIP() << "LibreOffice is not installed (Debian package libreoffice-calc); the kept answers "
                         "are not checked against it";
     const bool write = std::getenv("TORVANE_WRITE_GOLDEN") && std::string(std::getenv("TORVANE_WRITE_GOLDEN")) == "1";
     torvane::testing::ScratchFolder folder;

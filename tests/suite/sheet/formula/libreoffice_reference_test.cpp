@@ -637,7 +637,7 @@ Workbook Dates1904Book() {
 
 TEST(LibreOfficeReferenceTest, TheEngineGivesLibreOfficesAnswers) {
     if (!torvane::testing::LibreOfficeInstalled())
-        GTEST_SKIP() << "LibreOffice is not installed (Debian package libreoffice-calc-nogui); the engine is not "
+        GTEST_SKIP() << "LibreOffice is not installed (Debian package libreoffice-calc); the engine is not "
                         "compared with it";
     std::vector<std::string> formulas;
     for (const Shape& shape : Shapes())

@@ -162,7 +162,7 @@ TEST(XlsxFormTest, KeptPartsComeBackWithTheirRelationshipsAndContentTypes) {
 
 TEST(XlsxFormTest, LibreOfficeOpensItAndWritesItBackIntact) {
     if (!Installed("libreoffice"))
-        GTEST_SKIP() << "LibreOffice is not installed (Debian package libreoffice-calc-nogui); not checked";
+        GTEST_SKIP() << "LibreOffice is not installed (Debian package libreoffice-calc); not checked";
     TempFolder folder;
     const Workbook book = PortableWorkbook();
     WriteFile(folder.Path() / "in.xlsx", WriteXlsx(book));
