@@ -1,10 +1,18 @@
 #include "ui/uno/uno_form_dialog.h"
 
+#include <algorithm>
+#include <exception>
 #include <functional>
+#include <optional>
 #include <memory>
 #include <vector>
 
 #include <com/sun/star/awt/AdjustmentEvent.hpp>
+#include <com/sun/star/awt/Key.hpp>
+#include <com/sun/star/awt/PosSize.hpp>
+#include <com/sun/star/awt/KeyEvent.hpp>
+#include <com/sun/star/awt/KeyModifier.hpp>
+#include <com/sun/star/awt/Rectangle.hpp>
 #include <com/sun/star/awt/ScrollBarOrientation.hpp>
 #include <com/sun/star/awt/Toolkit.hpp>
 #include <com/sun/star/awt/XActionListener.hpp>
@@ -14,9 +22,13 @@
 #include <com/sun/star/awt/XControlContainer.hpp>
 #include <com/sun/star/awt/XControlModel.hpp>
 #include <com/sun/star/awt/XDialog.hpp>
+#include <com/sun/star/awt/XExtendedToolkit.hpp>
+#include <com/sun/star/awt/XKeyHandler.hpp>
+#include <com/sun/star/awt/XNumericField.hpp>
+#include <com/sun/star/awt/XSpinValue.hpp>
+#include <com/sun/star/awt/XWindow.hpp>
 #include <com/sun/star/awt/XItemListener.hpp>
 #include <com/sun/star/awt/XListBox.hpp>
-#include <com/sun/star/awt/XScrollBar.hpp>
 #include <com/sun/star/awt/XTextComponent.hpp>
 #include <com/sun/star/awt/XTextListener.hpp>
 #include <com/sun/star/beans/XPropertySet.hpp>
@@ -24,11 +36,15 @@
 #include <com/sun/star/lang/XComponent.hpp>
 #include <com/sun/star/lang/XMultiServiceFactory.hpp>
 #include <com/sun/star/util/Date.hpp>
+#include <cppuhelper/implbase1.hxx>
 #include <cppuhelper/implbase4.hxx>
 
+#include "platform/automation/com_error.h"
 #include "platform/controls/zq_grid.h"
 #include "platform/forms/control_visitor.h"
 #include "platform/forms/form.h"
+#include "platform/forms/ui_backend.h"
+#include "ui/uno/uno_grid.h"
 #include "ui/uno/uno_strings.h"
 
 namespace torvane::ui {
@@ -53,6 +69,9 @@ using css::uno::UNO_QUERY;
 using css::uno::UNO_QUERY_THROW;
 
 // The form's twips in the dialog's own units (a quarter of a character across, an eighth down).
+// The forms run time's number for an error that is no automation error.
+constexpr int32_t kInternalError = 51;
+
 sal_Int32 Across(int32_t twips) { return twips / 26; }
 sal_Int32 Down(int32_t twips) { return twips / 28; }
 
@@ -77,23 +96,55 @@ css::util::Date UnoDate(Date date) {
                            static_cast<sal_Int16>(civil.year));
 }
 
-// The rows of a grid as list lines: the check column as a box, the other columns side by side.
-Sequence<OUString> GridLines(const ZQGrid& grid) {
-    std::vector<OUString> lines;
-    for (int32_t row = 2; row <= grid.Rows(); ++row) {
-        std::string line;
-        for (int32_t col = 1; col <= grid.Cols(); ++col) {
-            if (col == 1 && grid.CellKind(row, 1) == ZQGrid::kCellCheckBox) {
-                line += grid.ShownCheck(row) ? "☑" : "☐";
-                continue;
-            }
-            if (!line.empty()) line += "  ";
-            line += grid.CellText(row, col);
-        }
-        lines.push_back(Utf16(line));
-    }
-    return Sequence<OUString>(lines.data(), static_cast<sal_Int32>(lines.size()));
+// A picker that shows the day alone ("dd") is a spin field of the day: the toolkit's date field always
+// shows a whole date, which the design's narrow picker cannot hold.
+bool DayOnly(const DatePicker& picker) {
+    return picker.GetFormat() == DatePicker::DateFormat::Custom && picker.CustomFormat() == "dd";
 }
+
+// The automation key code of a key the toolkit reports, for the keys that the forms answer (Enter, Esc, the
+// function keys) and the letters and digits a key preview may look at; nothing for the others.
+std::optional<int16_t> AutomationKey(sal_Int16 key) {
+    namespace Key = css::awt::Key;
+    if (key == Key::RETURN) return kKeyReturn;
+    if (key == Key::ESCAPE) return kKeyEscape;
+    if (key >= Key::F1 && key <= Key::F12) return static_cast<int16_t>(kKeyF1 + (key - Key::F1));
+    if (key >= Key::A && key <= Key::Z) return static_cast<int16_t>('A' + (key - Key::A));
+    if (key >= Key::NUM0 && key <= Key::NUM9) return static_cast<int16_t>('0' + (key - Key::NUM0));
+    return std::nullopt;
+}
+
+// Shift, Ctrl and Alt as the forms count them (1, 2, 4): the toolkit's own bits are the same.
+int16_t ShiftOf(sal_Int16 modifiers) {
+    return static_cast<int16_t>(modifiers & (css::awt::KeyModifier::SHIFT | css::awt::KeyModifier::MOD1 |
+                                             css::awt::KeyModifier::MOD2));
+}
+
+// Key preview for the dialog: each key the office receives while the dialog runs (it is modal, so the keys
+// are its own) reaches the form before the control that has the focus. Enter and Esc are the form's alone,
+// as in the other backends: the toolkit's own handling of them would end the dialog whatever the form says.
+class KeyPreview : public cppu::WeakImplHelper1<css::awt::XKeyHandler> {
+public:
+    explicit KeyPreview(std::function<bool(const css::awt::KeyEvent&)> pressed) : pressed_(std::move(pressed)) {}
+    sal_Bool SAL_CALL keyPressed(const css::awt::KeyEvent& event) override { return pressed_(event); }
+    sal_Bool SAL_CALL keyReleased(const css::awt::KeyEvent&) override { return false; }
+    void SAL_CALL disposing(const css::lang::EventObject&) override {}
+
+private:
+    std::function<bool(const css::awt::KeyEvent&)> pressed_;
+};
+
+// The SDK marks these calls deprecated, yet in this office they are the only way to the keys before the
+// focused control sees them.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+void AddKeyHandler(const Reference<css::awt::XExtendedToolkit>& toolkit, const Reference<css::awt::XKeyHandler>& handler) {
+    toolkit->addKeyHandler(handler);
+}
+void RemoveKeyHandler(const Reference<css::awt::XExtendedToolkit>& toolkit, const Reference<css::awt::XKeyHandler>& handler) {
+    toolkit->removeKeyHandler(handler);
+}
+#pragma GCC diagnostic pop
 
 class FormDialog {
 public:
@@ -109,19 +160,30 @@ public:
         Reference<css::awt::XControl>(dialog_, UNO_QUERY_THROW)->setModel(Reference<css::awt::XControlModel>(model_, UNO_QUERY_THROW));
     }
 
+    ~FormDialog() { *alive_ = false; }
+    FormDialog(const FormDialog&) = delete;
+    FormDialog& operator=(const FormDialog&) = delete;
+
     void Run(const Reference<css::awt::XWindowPeer>& parent) {
         const Reference<css::awt::XControl> control(dialog_, UNO_QUERY_THROW);
-        control->createPeer(Reference<css::awt::XToolkit>(css::awt::Toolkit::create(context_), UNO_QUERY_THROW), parent);
+        const Reference<css::awt::XToolkit> toolkit(css::awt::Toolkit::create(context_), UNO_QUERY_THROW);
+        control->createPeer(toolkit, parent);
+        CentreOver(parent);
         for (Control* each : form_.Controls()) Listen(*each);
+        RefreshAll();
         const auto unloaded = form_.Unloaded;
         form_.Unloaded = [this, unloaded](Form& form) {
             if (unloaded) unloaded(form);
             Reference<css::awt::XDialog>(dialog_, UNO_QUERY_THROW)->endExecute();
         };
         form_.PropertyChanged = [this](Form& form) { Set(model_, "Title", Any(Utf16(form.Caption()))); };
+        const Reference<css::awt::XExtendedToolkit> keys(toolkit, UNO_QUERY);
+        const Reference<css::awt::XKeyHandler> preview(new KeyPreview([this](const css::awt::KeyEvent& key) { return Key(key); }));
+        if (keys.is()) AddKeyHandler(keys, preview);
         const Reference<css::awt::XDialog> dialog(dialog_, UNO_QUERY_THROW);
         (void)dialog->execute();
-        // Esc and the close box end the dialog; the form closes as it does when the person closes it.
+        if (keys.is()) RemoveKeyHandler(keys, preview);
+        // The window system's close ends the dialog; the form closes as it does when the person closes it.
         if (form_.IsShown()) form_.UserClose();
         if (form_.IsShown()) form_.Unload();
         form_.Unloaded = unloaded;
@@ -131,9 +193,14 @@ public:
     }
 
 private:
+    // Models differ in what they hold (the grid has no EnableVisible): a property a model lacks is left out.
     static void Set(const Reference<css::uno::XInterface>& model, const char* name, const Any& value) {
         const Reference<css::beans::XPropertySet> properties(model, UNO_QUERY);
-        if (properties.is()) properties->setPropertyValue(OUString::createFromAscii(name), value);
+        const OUString property = OUString::createFromAscii(name);
+        // A value set again is told to the control again, which puts an edit's cursor back at its start.
+        if (properties.is() && properties->getPropertySetInfo()->hasPropertyByName(property) &&
+            properties->getPropertyValue(property) != value)
+            properties->setPropertyValue(property, value);
     }
 
     static const char* ModelService(const Control& control) {
@@ -142,9 +209,13 @@ private:
             [](const CommandButton&) { return "com.sun.star.awt.UnoControlButtonModel"; },
             [](const TextBox&) { return "com.sun.star.awt.UnoControlEditModel"; },
             [](const ComboBox&) { return "com.sun.star.awt.UnoControlListBoxModel"; },
-            [](const VScrollBar&) { return "com.sun.star.awt.UnoControlScrollBarModel"; },
-            [](const DatePicker&) { return "com.sun.star.awt.UnoControlDateFieldModel"; },
-            [](const ZQGrid&) { return "com.sun.star.awt.UnoControlListBoxModel"; },
+            // The design's scroll bars are as small as a pair of arrows beside an edit, which is what a spin
+            // button draws; a toolkit scroll bar that small shows no arrows at all.
+            [](const VScrollBar&) { return "com.sun.star.awt.UnoControlSpinButtonModel"; },
+            [](const DatePicker& picker) {
+                return DayOnly(picker) ? "com.sun.star.awt.UnoControlNumericFieldModel" : "com.sun.star.awt.UnoControlDateFieldModel";
+            },
+            [](const ZQGrid&) { return "com.sun.star.awt.grid.UnoControlGridModel"; },
             // The workbook controls hold content, not anything a person works with in a dialog.
             [](const ZQS20&) { return ""; },
             [](const ZQSpread120&) { return ""; },
@@ -160,18 +231,36 @@ private:
         Set(model, "PositionY", Any(Down(control.Top())));
         Set(model, "Width", Any(Across(control.Width())));
         Set(model, "Height", Any(Down(control.Height())));
+        // Tab goes through the controls in the order the form made them, as in the other backends.
+        Set(model, "TabIndex", Any(static_cast<sal_Int16>(models_.size())));
         VisitControl(control, Overloaded{
             [&](const ComboBox&) { Set(model, "Dropdown", Any(true)); },
             [&](const VScrollBar&) {
                 Set(model, "Orientation", Any(sal_Int32(css::awt::ScrollBarOrientation::VERTICAL)));
+                Set(model, "Repeat", Any(true));
             },
-            [&](const DatePicker&) { Set(model, "Dropdown", Any(true)); },
+            [&](const DatePicker& picker) {
+                if (DayOnly(picker)) {
+                    Set(model, "DecimalAccuracy", Any(sal_Int16(0)));
+                    Set(model, "Spin", Any(true));
+                    Set(model, "StrictFormat", Any(true));
+                    Set(model, "ShowThousandsSeparator", Any(false));
+                } else {
+                    Set(model, "Dropdown", Any(true));
+                }
+            },
             [&](const CommandButton& button) { Set(model, "DefaultButton", Any(button.Default())); },
+            [&](const ZQGrid&) { PrepareGridModel(context_, model); },
             [&](const auto&) {},
         });
         Reference<css::container::XNameContainer>(model_, UNO_QUERY_THROW)->insertByName(Utf16(control.Name()), Any(model));
         models_.push_back({&control, model});
         Show(control, model);
+    }
+
+    Reference<css::awt::XControl> ControlOf(const Control& control) const {
+        const Reference<css::awt::XControlContainer> container(dialog_, UNO_QUERY);
+        return container.is() ? container->getControl(Utf16(control.Name())) : Reference<css::awt::XControl>();
     }
 
     // The control's state as the dialog shows it.
@@ -181,12 +270,22 @@ private:
         Set(model, "EnableVisible", Any(control.Visible()));
         if (!control.ToolTipText().empty()) Set(model, "HelpText", Any(Utf16(control.ToolTipText())));
         VisitControl(control, Overloaded{
-            [&](const Label& label) { Set(model, "Label", Any(Utf16(ToolkitCaption(label.Caption())))); },
+            [&](const Label& label) {
+                Set(model, "Label", Any(Utf16(ToolkitCaption(label.Caption()))));
+                // The forms mark their own access keys; the toolkit would give every label one more, in
+                // brackets after its text, which the design's sizes do not hold.
+                Set(model, "NoLabel", Any(true));
+            },
             [&](const CommandButton& button) { Set(model, "Label", Any(Utf16(ToolkitCaption(button.Caption())))); },
             [&](const TextBox& box) {
-                const Reference<css::beans::XPropertySet> properties(model, UNO_QUERY);
+                // The edit tells its listeners before its model has the new text; setting the text again
+                // would put the cursor back at the start, so what the edit shows is what is compared.
+                const Reference<css::awt::XTextComponent> edit(ControlOf(box), UNO_QUERY);
                 OUString shown;
-                properties->getPropertyValue("Text") >>= shown;
+                if (edit.is() && Reference<css::awt::XControl>(edit, UNO_QUERY_THROW)->getPeer().is())
+                    shown = edit->getText();
+                else
+                    Reference<css::beans::XPropertySet>(model, UNO_QUERY_THROW)->getPropertyValue("Text") >>= shown;
                 if (Utf8(shown) != box.Text()) Set(model, "Text", Any(Utf16(box.Text())));
                 Set(model, "MaxTextLen", Any(static_cast<sal_Int16>(box.MaxLength())));
             },
@@ -198,21 +297,24 @@ private:
                                                                        : Sequence<sal_Int16>()));
             },
             [&](const VScrollBar& bar) {
-                Set(model, "ScrollValueMin", Any(sal_Int32(bar.Min())));
-                Set(model, "ScrollValueMax", Any(sal_Int32(bar.Max())));
-                Set(model, "ScrollValue", Any(sal_Int32(bar.Value())));
+                Set(model, "SpinValueMin", Any(sal_Int32(bar.Min())));
+                Set(model, "SpinValueMax", Any(sal_Int32(bar.Max())));
+                Set(model, "SpinValue", Any(sal_Int32(bar.Value())));
             },
             [&](const DatePicker& picker) {
+                if (DayOnly(picker)) {
+                    const CivilDate low = picker.MinDate().Civil(), high = picker.MaxDate().Civil(), now = picker.Value().Civil();
+                    const bool sameMonth = low.year == high.year && low.month == high.month;
+                    Set(model, "ValueMin", Any(double(sameMonth ? low.day : 1)));
+                    Set(model, "ValueMax", Any(double(sameMonth ? high.day : 31)));
+                    Set(model, "Value", Any(double(now.day)));
+                    return;
+                }
                 Set(model, "DateMin", Any(UnoDate(picker.MinDate())));
                 Set(model, "DateMax", Any(UnoDate(picker.MaxDate())));
                 Set(model, "Date", Any(UnoDate(picker.Value())));
             },
-            [&](const ZQGrid& grid) {
-                Set(model, "StringItemList", Any(GridLines(grid)));
-                const int32_t current = grid.CurrentRow();
-                Set(model, "SelectedItems", Any(current >= 2 ? SequenceOf({static_cast<sal_Int16>(current - 2)})
-                                                             : Sequence<sal_Int16>()));
-            },
+            [&](const ZQGrid& grid) { ShowGrid(grid, model, ControlOf(grid)); },
             [&](const auto&) {},
         });
         syncing_ = false;
@@ -223,72 +325,113 @@ private:
     }
 
     // What the person does goes through the control's user-input face; the form's answer shows at once.
+    // What a handler shows meanwhile (a message box) is worked by the person as it is, keys included.
     void Deliver(const std::function<void()>& act) {
-        if (syncing_ || !form_.IsShown()) return;
-        act();
+        if (syncing_ || handling_ || !form_.IsShown()) return;
+        handling_ = true;
+        // A handler's failure stays here, not in the toolkit's event loop, which cannot carry it: the person
+        // is told, and the dialog goes on.
+        try {
+            act();
+        } catch (const ComError& error) {
+            CurrentUi().ReportError(error);
+        } catch (const std::exception& error) {
+            CurrentUi().ReportError(ComError(kInternalError, error.what()));
+        }
+        handling_ = false;
         if (form_.IsShown()) RefreshAll();
+    }
+
+    bool Key(const css::awt::KeyEvent& key) {
+        if (handling_ || !form_.IsShown()) return false;
+        const auto code = AutomationKey(key.KeyCode);
+        if (!code) return false;
+        Deliver([&] { form_.UserKeyDown(*code, ShiftOf(key.Modifiers)); });
+        return *code == kKeyReturn || *code == kKeyEscape;
+    }
+
+    // Over the middle of the window it belongs to, as the office places its own dialogs.
+    void CentreOver(const Reference<css::awt::XWindowPeer>& parent) {
+        const Reference<css::awt::XWindow> owner(parent, UNO_QUERY), window(dialog_, UNO_QUERY);
+        if (!owner.is() || !window.is()) return;
+        const css::awt::Rectangle around = owner->getPosSize(), own = window->getPosSize();
+        window->setPosSize(around.X + std::max<sal_Int32>(0, (around.Width - own.Width) / 2),
+                           around.Y + std::max<sal_Int32>(0, (around.Height - own.Height) / 2), 0, 0,
+                           css::awt::PosSize::POS);
     }
 
     void Listen(Control& control) {
         const auto model = std::find_if(models_.begin(), models_.end(), [&](const auto& m) { return m.first == &control; });
         if (model == models_.end()) return;
         const Reference<css::uno::XInterface> shown = model->second;
+        // What the form changes while it answers the person shows once it has answered: the steps between
+        // (an edit's text taken back to what it shares with the typed one) would reach the control as input.
         control.PropertyChanged = [this, shown](Control& changed) {
-            if (!syncing_) Show(changed, shown);
+            if (!syncing_ && !handling_) Show(changed, shown);
         };
-        const Reference<css::awt::XControlContainer> container(dialog_, UNO_QUERY_THROW);
-        const Reference<css::awt::XControl> peer = container->getControl(Utf16(control.Name()));
+        const Reference<css::awt::XControl> peer = ControlOf(control);
         if (!peer.is()) return;
         VisitControl(control, Overloaded{
             [&](CommandButton& button) {
-                Reference<css::awt::XButton>(peer, UNO_QUERY_THROW)->addActionListener(new Events([this, &button] {
+                Reference<css::awt::XButton>(peer, UNO_QUERY_THROW)->addActionListener(new Events(Guarded([this, &button] {
                     Deliver([&button] { button.UserClick(); });
-                }));
+                })));
             },
             [&](TextBox& box) {
                 const Reference<css::awt::XTextComponent> text(peer, UNO_QUERY_THROW);
-                text->addTextListener(new Events([this, &box, text] {
+                text->addTextListener(new Events(Guarded([this, &box, text] {
                     Deliver([&box, text] { TypeInto(box, Utf8(text->getText())); });
-                }));
+                })));
             },
             [&](ComboBox& combo) {
                 const Reference<css::awt::XListBox> list(peer, UNO_QUERY_THROW);
-                list->addItemListener(new Events([this, &combo, list] {
+                list->addItemListener(new Events(Guarded([this, &combo, list] {
                     Deliver([&combo, list] { combo.UserSelect(list->getSelectedItemPos()); });
-                }));
+                })));
             },
             [&](VScrollBar& bar) {
-                const Reference<css::awt::XScrollBar> scroll(peer, UNO_QUERY_THROW);
-                scroll->addAdjustmentListener(new Events([this, &bar, scroll] {
-                    Deliver([&bar, scroll] { bar.UserScroll(scroll->getValue() - bar.Value()); });
-                }));
+                const Reference<css::awt::XSpinValue> spin(peer, UNO_QUERY_THROW);
+                spin->addAdjustmentListener(new Events(Guarded([this, &bar, spin] {
+                    Deliver([&bar, spin] { bar.UserScroll(spin->getValue() - bar.Value()); });
+                })));
             },
             [&](DatePicker& picker) {
                 const Reference<css::awt::XTextComponent> text(peer, UNO_QUERY_THROW);
+                if (DayOnly(picker)) {
+                    const Reference<css::awt::XNumericField> day(peer, UNO_QUERY_THROW);
+                    text->addTextListener(new Events(Guarded([this, &picker, day] {
+                        Deliver([&picker, day] {
+                            const CivilDate now = picker.Value().Civil();
+                            const Date wanted = Date::FromCivil(now.year, now.month, static_cast<int>(day->getValue()));
+                            if (wanted.Civil().month == now.month && wanted != picker.Value()) picker.UserSetValue(wanted);
+                        });
+                    })));
+                    return;
+                }
                 const Reference<css::beans::XPropertySet> properties(shown, UNO_QUERY_THROW);
-                text->addTextListener(new Events([this, &picker, properties] {
+                text->addTextListener(new Events(Guarded([this, &picker, properties] {
                     Deliver([&picker, properties] {
                         css::util::Date date;
                         if ((properties->getPropertyValue("Date") >>= date) && date.Year > 0)
                             picker.UserSetValue(Date::FromCivil(date.Year, date.Month, date.Day));
                     });
-                }));
+                })));
             },
             [&](ZQGrid& grid) {
-                const Reference<css::awt::XListBox> list(peer, UNO_QUERY_THROW);
-                // Choosing a line moves to its row; a double click or Enter turns its check over.
-                list->addItemListener(new Events([this, &grid, list] {
-                    Deliver([&grid, list] { grid.UserMoveTo(list->getSelectedItemPos() + 2); });
-                }));
-                list->addActionListener(new Events([this, &grid, list] {
-                    Deliver([&grid, list] {
-                        const int32_t row = list->getSelectedItemPos() + 2;
-                        if (row >= 2 && grid.CellKind(row, 1) == ZQGrid::kCellCheckBox) grid.UserSetCheck(row, !grid.ShownCheck(row));
-                    });
-                }));
+                ListenToGrid(grid, peer, [this, alive = alive_](const std::function<void()>& act) {
+                    if (*alive) Deliver(act);
+                });
             },
             [&](auto&) {},
         });
+    }
+
+    // The toolkit tells some events late (a button's click after its access key, once the dialog has
+    // ended): what the dialog's listeners do is dropped once the dialog is gone.
+    std::function<void()> Guarded(std::function<void()> happened) const {
+        return [alive = alive_, happened = std::move(happened)] {
+            if (*alive) happened();
+        };
     }
 
     // The edit's new text as typing: backspaces down to what both share, then the rest typed, so that the
@@ -313,6 +456,8 @@ private:
     Reference<css::uno::XInterface> model_, dialog_;
     std::vector<std::pair<Control*, Reference<css::uno::XInterface>>> models_;
     bool syncing_ = false;
+    bool handling_ = false;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace
