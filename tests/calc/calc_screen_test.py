@@ -114,6 +114,7 @@ def main(torvane, oxt, folder, shots):
         screen.focus(dialog)
         screen.keys("Home", "Down", "Down", "space")
         picture("report-list-ticked", dialog)
+        # Grid, open, close (the other buttons are hidden when filling), currency, year.
         screen.keys("Tab", "Tab", "Tab", "Tab")
         screen.type("2024")
         screen.keys("Tab")
@@ -125,19 +126,33 @@ def main(torvane, oxt, folder, shots):
         calc.check("result: workbook" in said and "opened: " + month in said,
                    "Space ticks, Tab reaches the year and the month, Alt+O opens the month's report: " + said)
 
-        # The period deletion: Enter is its default button (delete), which has nothing to delete in an empty
-        # period, so the dialog stays; Esc is its cancel button, which closes it.
+        # The period deletion: the stored month shows once its year and month are typed; Alt+A ticks every
+        # row; Enter is the default button (delete), which asks first, and Alt+N answers no; Esc in the dialog
+        # is its cancel button, which closes it.
         menu.start("delete-data")
         dialog = screen.wait_window("删除上报报表")
-        picture("period-deletion", dialog)
         screen.focus(dialog)
+        # Grid, delete, close, select all (shown here), currency, year.
+        screen.keys("Tab", "Tab", "Tab", "Tab", "Tab")
+        screen.type("2024")
+        screen.keys("Tab")
+        screen.type("6")
+        screen.keys("alt+a")
+        picture("period-deletion", dialog)
         screen.keys("Return")
-        time.sleep(0.5)
+        question = screen.wait_window("上报报表")
+        picture("question", question)
+        # The office's question box has no cancel button, so Esc does nothing there; its No is Alt+N.
+        screen.focus(question)
+        screen.keys("Escape", "alt+n")
+        screen.wait_gone(question)
+        screen.focus(dialog)
         calc.check(dialog in screen.xdotool("search", "--onlyvisible", "--name", ".").split(),
-                   "Enter reaches the form's default button, not the toolkit's closing of the dialog")
+                   "the dialog stays after the question")
         screen.keys("Escape")
         said = menu.said()
-        calc.check("closed: 删除上报报表" in said and "error" not in said, "Esc is the cancel button: " + said)
+        calc.check("question: 您真的要删除所选上报报表的当期数据吗？" in said and "-> no" in said and "closed: 删除上报报表" in said
+                   and "error" not in said, "Enter asks before deleting, Alt+N answers no, Esc closes: " + said)
         picture("calc-with-report")
     except BaseException:
         if shots:
