@@ -150,7 +150,10 @@ std::string LoginStore(const host::GlobalOptions& options) {
 
 // The user name and password: the office's dialog, or the login form that a script fills in.
 std::optional<ui::UnoUi::Credentials> AskCredentials(Run& run) {
-    if (run.uno) return run.uno->AskCredentials(host::HostText("登录"), host::HostText("用户名"), host::HostText("密码"), "");
+    if (run.uno)
+        return run.uno->AskCredentials({host::HostText("登录"), host::HostText("用户名"), host::HostText("密码"),
+                                        host::HostText("确定"), host::HostText("取消")},
+                                       "");
     LoginForm form;
     auto given = form.Ask();
     if (!given) return std::nullopt;

@@ -106,6 +106,24 @@ def main(torvane, oxt, folder, shots):
             if shots:
                 screen.picture(os.path.join(shots, name + ".png"), window, margin=0 if window is None else 8)
 
+        # Login from the menu: the user name first, Tab to the password, Enter is OK; the message box that
+        # says so closes with Enter.
+        menu.start("login")
+        dialog = screen.wait_window("登录")
+        picture("login", dialog)
+        picture("calc-with-login")
+        screen.focus(dialog)
+        screen.type("accountant")
+        screen.keys("Tab")
+        screen.type(password)
+        screen.keys("Return")
+        box = screen.wait_window("上报报表")
+        picture("message", box)
+        screen.focus(box)
+        screen.keys("Return")
+        said = menu.said()
+        calc.check("message: 已登录：accountant" in said and "error" not in said, "login from the menu: " + said)
+
         # The report list: the grid has the focus first; the arrows choose a row, Space ticks it; Tab goes
         # through the controls in the form's order to the year and the month; Alt+O opens.
         menu.start("fill")

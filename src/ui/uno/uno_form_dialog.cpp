@@ -146,6 +146,15 @@ void RemoveKeyHandler(const Reference<css::awt::XExtendedToolkit>& toolkit, cons
 }
 #pragma GCC diagnostic pop
 
+// Over the middle of the window it belongs to, as the office places its own dialogs.
+void CentreOver(const Reference<css::uno::XInterface>& dialog, const Reference<css::awt::XWindowPeer>& parent) {
+    const Reference<css::awt::XWindow> owner(parent, UNO_QUERY), window(dialog, UNO_QUERY);
+    if (!owner.is() || !window.is()) return;
+    const css::awt::Rectangle around = owner->getPosSize(), own = window->getPosSize();
+    window->setPosSize(around.X + std::max<sal_Int32>(0, (around.Width - own.Width) / 2),
+                       around.Y + std::max<sal_Int32>(0, (around.Height - own.Height) / 2), 0, 0, css::awt::PosSize::POS);
+}
+
 class FormDialog {
 public:
     FormDialog(const Reference<css::uno::XComponentContext>& context, Form& form) : context_(context), form_(form) {
@@ -168,7 +177,7 @@ public:
         const Reference<css::awt::XControl> control(dialog_, UNO_QUERY_THROW);
         const Reference<css::awt::XToolkit> toolkit(css::awt::Toolkit::create(context_), UNO_QUERY_THROW);
         control->createPeer(toolkit, parent);
-        CentreOver(parent);
+        CentreOver(dialog_, parent);
         for (Control* each : form_.Controls()) Listen(*each);
         RefreshAll();
         const auto unloaded = form_.Unloaded;
@@ -350,16 +359,6 @@ private:
         return *code == kKeyReturn || *code == kKeyEscape;
     }
 
-    // Over the middle of the window it belongs to, as the office places its own dialogs.
-    void CentreOver(const Reference<css::awt::XWindowPeer>& parent) {
-        const Reference<css::awt::XWindow> owner(parent, UNO_QUERY), window(dialog_, UNO_QUERY);
-        if (!owner.is() || !window.is()) return;
-        const css::awt::Rectangle around = owner->getPosSize(), own = window->getPosSize();
-        window->setPosSize(around.X + std::max<sal_Int32>(0, (around.Width - own.Width) / 2),
-                           around.Y + std::max<sal_Int32>(0, (around.Height - own.Height) / 2), 0, 0,
-                           css::awt::PosSize::POS);
-    }
-
     void Listen(Control& control) {
         const auto model = std::find_if(models_.begin(), models_.end(), [&](const auto& m) { return m.first == &control; });
         if (model == models_.end()) return;
@@ -470,8 +469,7 @@ void RunFormDialog(const Reference<css::uno::XComponentContext>& context, const 
 
 std::optional<UnoUi::Credentials> AskCredentialsDialog(const Reference<css::uno::XComponentContext>& context,
                                                        const Reference<css::awt::XWindowPeer>& parent,
-                                                       const std::string& caption, const std::string& userLabel,
-                                                       const std::string& passwordLabel, const std::string& user) {
+                                                       const UnoUi::CredentialsTexts& texts, const std::string& user) {
     const auto services = context->getServiceManager();
     const Reference<css::uno::XInterface> model =
         services->createInstanceWithContext("com.sun.star.awt.UnoControlDialogModel", context);
@@ -482,7 +480,7 @@ std::optional<UnoUi::Credentials> AskCredentialsDialog(const Reference<css::uno:
     };
     set(model, "Width", Any(sal_Int32(180)));
     set(model, "Height", Any(sal_Int32(70)));
-    set(model, "Title", Any(Utf16(caption)));
+    set(model, "Title", Any(Utf16(texts.caption)));
     const auto add = [&](const char* name, const char* service, sal_Int32 x, sal_Int32 y, sal_Int32 w) {
         const Reference<css::uno::XInterface> m = factory->createInstance(OUString::createFromAscii(service));
         set(m, "PositionX", Any(x));
@@ -492,22 +490,26 @@ std::optional<UnoUi::Credentials> AskCredentialsDialog(const Reference<css::uno:
         controls->insertByName(OUString::createFromAscii(name), Any(m));
         return m;
     };
-    set(add("userLabel", "com.sun.star.awt.UnoControlFixedTextModel", 6, 8, 60), "Label", Any(Utf16(ToolkitCaption(userLabel))));
+    const auto userLabel = add("userLabel", "com.sun.star.awt.UnoControlFixedTextModel", 6, 8, 60);
+    set(userLabel, "Label", Any(Utf16(ToolkitCaption(texts.userLabel))));
+    set(userLabel, "NoLabel", Any(true));
     set(add("user", "com.sun.star.awt.UnoControlEditModel", 70, 6, 104), "Text", Any(Utf16(user)));
-    set(add("passwordLabel", "com.sun.star.awt.UnoControlFixedTextModel", 6, 26, 60), "Label",
-        Any(Utf16(ToolkitCaption(passwordLabel))));
+    const auto passwordLabel = add("passwordLabel", "com.sun.star.awt.UnoControlFixedTextModel", 6, 26, 60);
+    set(passwordLabel, "Label", Any(Utf16(ToolkitCaption(texts.passwordLabel))));
+    set(passwordLabel, "NoLabel", Any(true));
     set(add("password", "com.sun.star.awt.UnoControlEditModel", 70, 24, 104), "EchoChar", Any(sal_Int16('*')));
     const auto ok = add("ok", "com.sun.star.awt.UnoControlButtonModel", 70, 48, 50);
-    set(ok, "Label", Any(OUString("OK")));
+    set(ok, "Label", Any(Utf16(ToolkitCaption(texts.ok))));
     set(ok, "PushButtonType", Any(sal_Int16(1)));  // OK
     set(ok, "DefaultButton", Any(true));
     const auto cancel = add("cancel", "com.sun.star.awt.UnoControlButtonModel", 124, 48, 50);
-    set(cancel, "Label", Any(OUString("Cancel")));
+    set(cancel, "Label", Any(Utf16(ToolkitCaption(texts.cancel))));
     set(cancel, "PushButtonType", Any(sal_Int16(2)));  // Cancel
     const Reference<css::awt::XControl> dialog(
         services->createInstanceWithContext("com.sun.star.awt.UnoControlDialog", context), UNO_QUERY_THROW);
     dialog->setModel(Reference<css::awt::XControlModel>(model, UNO_QUERY_THROW));
     dialog->createPeer(Reference<css::awt::XToolkit>(css::awt::Toolkit::create(context), UNO_QUERY_THROW), parent);
+    CentreOver(dialog, parent);
     const Reference<css::awt::XControlContainer> container(dialog, UNO_QUERY_THROW);
     const sal_Int16 answer = Reference<css::awt::XDialog>(dialog, UNO_QUERY_THROW)->execute();
     std::optional<UnoUi::Credentials> credentials;

@@ -23,7 +23,7 @@ void RunFormDialog(const css::uno::Reference<css::uno::XComponentContext>& conte
 
 [[nodiscard]] std::optional<UnoUi::Credentials> AskCredentialsDialog(
     const css::uno::Reference<css::uno::XComponentContext>& context,
-    const css::uno::Reference<css::awt::XWindowPeer>& parent, const std::string& caption, const std::string& userLabel,
-    const std::string& passwordLabel, const std::string& user);
+    const css::uno::Reference<css::awt::XWindowPeer>& parent, const UnoUi::CredentialsTexts& texts,
+    const std::string& user);
 
 }  // namespace torvane::ui

@@ -78,9 +78,8 @@ void UnoUi::SetScreenPointer(int16_t /*pointer*/) {}
 void UnoUi::Beep() {}
 void UnoUi::ShowHelp(const std::string& /*topic*/) {}
 
-std::optional<UnoUi::Credentials> UnoUi::AskCredentials(const std::string& caption, const std::string& userLabel,
-                                                        const std::string& passwordLabel, const std::string& user) {
-    return AskCredentialsDialog(context_, ParentOf(context_, frame_), caption, userLabel, passwordLabel, user);
+std::optional<UnoUi::Credentials> UnoUi::AskCredentials(const CredentialsTexts& texts, const std::string& user) {
+    return AskCredentialsDialog(context_, ParentOf(context_, frame_), texts, user);
 }
 
 InstalledUnoUi::InstalledUnoUi(const Reference<css::uno::XComponentContext>& context,

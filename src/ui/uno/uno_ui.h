@@ -31,8 +31,10 @@ public:
     struct Credentials {
         std::string user, password;
     };
-    [[nodiscard]] std::optional<Credentials> AskCredentials(const std::string& caption, const std::string& userLabel,
-                                                            const std::string& passwordLabel, const std::string& user);
+    struct CredentialsTexts {
+        std::string caption, userLabel, passwordLabel, ok, cancel;
+    };
+    [[nodiscard]] std::optional<Credentials> AskCredentials(const CredentialsTexts& texts, const std::string& user);
 
 private:
     css::uno::Reference<css::uno::XComponentContext> context_;
