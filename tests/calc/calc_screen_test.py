@@ -171,7 +171,22 @@ def main(torvane, oxt, folder, shots):
         said = menu.said()
         calc.check("question: 您真的要删除所选上报报表的当期数据吗？" in said and "-> no" in said and "closed: 删除上报报表" in said
                    and "error" not in said, "Enter asks before deleting, Alt+N answers no, Esc closes: " + said)
-        picture("calc-with-report")
+
+        # Over a filled report, the report list once more; Alt+C is its close button.
+        report = [c for c in calc.iter_components(desktop) if c.getURL() == uno.systemPathToFileUrl(month)]
+        calc.check(len(report) == 1, "the opened report is a Calc document on the screen")
+        sheet = report[0].Sheets.getByIndex(0)
+        sheet.getCellRangeByName("B3").setValue(150000)
+        sheet.getCellRangeByName("B4").setValue(2500)
+        sheet.getCellRangeByName("B5").setValue(48000)
+        menu = Menu(ctx, report[0].CurrentController.Frame, env["TORVANE_CALC_OUTPUT"])
+        menu.start("fill")
+        dialog = screen.wait_window("填写上报数据")
+        picture("calc")
+        screen.focus(dialog)
+        screen.keys("alt+c")
+        said = menu.said()
+        calc.check("closed: 填写上报数据" in said and "opened:" not in said, "Alt+C closes the report list: " + said)
     except BaseException:
         if shots:
             screen.picture(os.path.join(shots, "failure.png"))
