@@ -184,6 +184,19 @@ def main(torvane, oxt, folder, shots):
         dialog = screen.wait_window("填写上报数据")
         picture("calc")
         screen.focus(dialog)
+        # A click on the code column's title (the title row is the grid's top 12 dialog units, some 20 pixels,
+        # below the label) sorts the rows the other way: the yearly report comes first.
+        screen.click(dialog, 25, 30)
+        picture("report-list-sorted", dialog)
+        screen.keys("Home", "space", "Tab", "Tab", "Tab", "Tab")
+        screen.type("2024")
+        screen.keys("alt+o")
+        said = menu.said()
+        calc.check("opened: " + os.path.join(ws, "年度汇总表 2024") in said,
+                   "a click on a title sorts, and the first row is then the yearly report: " + said)
+        menu.start("fill")
+        dialog = screen.wait_window("填写上报数据")
+        screen.focus(dialog)
         screen.keys("alt+c")
         said = menu.said()
         calc.check("closed: 填写上报数据" in said and "opened:" not in said, "Alt+C closes the report list: " + said)

@@ -81,6 +81,11 @@ class Screen:
     def focus(self, window):
         self.xdotool("windowfocus", "--sync", window)
 
+    def click(self, window, x, y):
+        """A left click at x, y within the window."""
+        self.xdotool("mousemove", "--window", window, x, y, "click", 1)
+        time.sleep(0.3)
+
     def keys(self, *keys):
         """Keys as the keyboard sends them, to the window that has the focus."""
         for key in keys:

@@ -167,10 +167,14 @@ public:
     void SAL_CALL mouseEntered(const css::awt::MouseEvent&) override {}
     void SAL_CALL mouseExited(const css::awt::MouseEvent&) override {}
 
-    // Space turns the current row's check box over.
+    // Space turns the current row's check box over. The control's cursor can stand on a row that is not
+    // chosen (after a click on a title, Home on the first row chooses nothing new): Space goes there first.
     void SAL_CALL keyPressed(const css::awt::KeyEvent& event) override {
         if (event.KeyCode != css::awt::Key::SPACE || event.Modifiers != 0) return;
-        deliver_([this] {
+        const sal_Int32 cursor = Reference<css::awt::grid::XGridControl>(control_, UNO_QUERY_THROW)->getCurrentRow();
+        deliver_([this, cursor] {
+            if (cursor >= 0 && cursor + kFirstDataRow <= grid_.Rows() && cursor + kFirstDataRow != grid_.CurrentRow())
+                grid_.UserMoveTo(cursor + kFirstDataRow);
             const int32_t current = grid_.CurrentRow();
             if (current >= kFirstDataRow && grid_.CellKind(current, 1) == ZQGrid::kCellCheckBox)
                 grid_.UserSetCheck(current, !grid_.ShownCheck(current));
