@@ -145,7 +145,7 @@ def main(torvane, oxt, folder, shots):
                    "Space ticks, Tab reaches the year and the month, Alt+O opens the month's report: " + said)
 
         # The period deletion: the stored month shows once its year and month are typed; Alt+A ticks every
-        # row; Enter is the default button (delete), which asks first, and Alt+N answers no; Esc in the dialog
+        # row; Enter is the default button (delete), which asks first, and Enter there answers no; Esc in the dialog
         # is its cancel button, which closes it.
         menu.start("delete-data")
         dialog = screen.wait_window("删除上报报表")
@@ -160,9 +160,9 @@ def main(torvane, oxt, folder, shots):
         screen.keys("Return")
         question = screen.wait_window("上报报表")
         picture("question", question)
-        # The office's question box has no cancel button, so Esc does nothing there; its No is Alt+N.
+        # Enter gives the question's default answer, which for a deletion is No.
         screen.focus(question)
-        screen.keys("Escape", "alt+n")
+        screen.keys("Return")
         screen.wait_gone(question)
         screen.focus(dialog)
         calc.check(dialog in screen.xdotool("search", "--onlyvisible", "--name", ".").split(),
@@ -170,7 +170,7 @@ def main(torvane, oxt, folder, shots):
         screen.keys("Escape")
         said = menu.said()
         calc.check("question: 您真的要删除所选上报报表的当期数据吗？" in said and "-> no" in said and "closed: 删除上报报表" in said
-                   and "error" not in said, "Enter asks before deleting, Alt+N answers no, Esc closes: " + said)
+                   and "error" not in said, "Enter asks before deleting, Enter in the question is no, Esc closes: " + said)
 
         # Over a filled report, the report list once more; Alt+C is its close button.
         report = [c for c in calc.iter_components(desktop) if c.getURL() == uno.systemPathToFileUrl(month)]
@@ -233,7 +233,8 @@ if __name__ == "__main__":
         calc.skip(oxt + " was not built (the LibreOffice SDK, libreoffice-dev, is missing)")
     if not os.path.exists("/usr/lib/libreoffice/program/libvclplug_genlo.so"):
         calc.skip("the office has no X11 window backend (libreoffice-core, not libreoffice-core-nogui)")
-    if not os.path.isdir("/usr/lib/libreoffice/share/config/soffice.cfg/modules/scalc/ui"):
+    windows = "/usr/lib/libreoffice/share/config/soffice.cfg/modules/scalc/ui"
+    if not os.path.isdir(windows) or not any(name.endswith(".ui") for name in os.listdir(windows)):
         calc.skip("Calc has no windows here (libreoffice-calc-nogui is installed, not libreoffice-calc)")
     if os.getuid() == 0 and os.environ.get("TORVANE_CALC_TEST_CHILD") != "1":
         folder = tempfile.mkdtemp(prefix="torvane-screen-")

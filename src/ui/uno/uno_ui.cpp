@@ -52,9 +52,11 @@ void UnoUi::ShowMessage(const std::string& text) {
     (void)ShowBox(context_, frame_, title_, css::awt::MessageBoxType_INFOBOX, css::awt::MessageBoxButtons::BUTTONS_OK, text);
 }
 
-int16_t UnoUi::AskQuestion(const std::string& text, bool /*flag*/) {
-    const sal_Int16 answer = ShowBox(context_, frame_, title_, css::awt::MessageBoxType_QUERYBOX,
-                                     css::awt::MessageBoxButtons::BUTTONS_YES_NO, text);
+// The flag says whether Yes is the answer Enter gives; otherwise No is, as for a deletion.
+int16_t UnoUi::AskQuestion(const std::string& text, bool flag) {
+    const sal_Int32 buttons = css::awt::MessageBoxButtons::BUTTONS_YES_NO |
+                              (flag ? css::awt::MessageBoxButtons::DEFAULT_BUTTON_YES : css::awt::MessageBoxButtons::DEFAULT_BUTTON_NO);
+    const sal_Int16 answer = ShowBox(context_, frame_, title_, css::awt::MessageBoxType_QUERYBOX, buttons, text);
     return answer == css::awt::MessageBoxResults::YES ? -1 : 0;
 }
 
