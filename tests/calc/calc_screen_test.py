@@ -208,15 +208,22 @@ def main(torvane, oxt, folder, shots):
         raise
     finally:
         if office is not None:
+            # The reports the test filled were never saved, and the extension asks about them on quitting:
+            # a question nobody answers here, so the office gets a few seconds and then goes.
+            threading.Thread(target=lambda: _quietly(desktop.terminate), daemon=True).start()
             try:
-                desktop.terminate()
-            except Exception:
-                pass
-            try:
-                office.wait(timeout=20)
+                office.wait(timeout=5)
             except subprocess.TimeoutExpired:
                 office.kill()
+                office.wait()
         screen.close()
+
+
+def _quietly(act):
+    try:
+        act()
+    except Exception:
+        pass
 
 
 if __name__ == "__main__":
