@@ -208,25 +208,11 @@ def main(torvane, oxt, folder, shots):
         raise
     finally:
         if office is not None:
-            # The reports the test filled were never saved, and the extension asks about them on quitting:
-            # a question nobody answers here, so the office gets a few seconds and then goes.
-            quitting = threading.Thread(target=lambda: _quietly(desktop.terminate))
-            quitting.start()
-            try:
-                office.wait(timeout=5)
-            except subprocess.TimeoutExpired:
-                office.kill()
-                office.wait()
-            # The call ends once the office has gone; a thread still inside the bridge at exit aborts Python.
-            quitting.join(timeout=20)
+            # The reports the test filled were never saved, and the extension would ask about them on
+            # quitting, a question nobody answers here: the throwaway office is simply stopped.
+            office.kill()
+            office.wait()
         screen.close()
-
-
-def _quietly(act):
-    try:
-        act()
-    except Exception:
-        pass
 
 
 if __name__ == "__main__":
