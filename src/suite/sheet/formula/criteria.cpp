@@ -195,17 +195,22 @@ bool Criterion::Matches(const Variant& value) const {
     }
 }
 
+std::span<const std::pair<double, int64_t>> CriteriaIndex::NumbersNear(double number) const {
+    const double margin = std::fabs(number) / (16777216.0 * 8388608.0);
+    const auto low = std::lower_bound(numbers.begin(), numbers.end(), std::pair{number - margin, int64_t(-1)});
+    auto high = low;
+    while (high != numbers.end() && high->first <= number + margin) ++high;
+    return {low, high};
+}
+
 std::optional<std::vector<int64_t>> Criterion::Candidates(const CriteriaIndex& index) const {
     if (op_ != Op::Equal || (kind_ != Kind::Text && kind_ != Kind::Number) || wildcards_) return std::nullopt;
     std::vector<int64_t> places;
     if (kind_ == Kind::Text || textIsNumber_)
         if (const auto found = index.texts.find(folded_); found != index.texts.end()) places = found->second;
     if (kind_ == Kind::Number) {
-        // Numbers equal to 15 digits lie within a hair of the number: a wider one here, each place checked.
-        const double margin = std::fabs(number_) / (16777216.0 * 8388608.0);
-        const auto low = std::lower_bound(index.numbers.begin(), index.numbers.end(), std::pair{number_ - margin, int64_t(-1)});
         std::vector<int64_t> numbers;
-        for (auto it = low; it != index.numbers.end() && it->first <= number_ + margin; ++it) numbers.push_back(it->second);
+        for (const auto& [value, place] : index.NumbersNear(number_)) numbers.push_back(place);
         std::sort(numbers.begin(), numbers.end());
         std::vector<int64_t> merged;
         std::merge(places.begin(), places.end(), numbers.begin(), numbers.end(), std::back_inserter(merged));

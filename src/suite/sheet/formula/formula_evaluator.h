@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -71,6 +72,10 @@ struct AreaSummary {
 struct CriteriaIndex {
     std::unordered_map<std::string, std::vector<int64_t>> texts;
     std::vector<std::pair<double, int64_t>> numbers;  // by value, then place
+
+    // The numbers that may equal the number to 15 digits: those within a hair of it, a wider one than the
+    // rule's, so that each is to be checked.
+    [[nodiscard]] std::span<const std::pair<double, int64_t>> NumbersNear(double number) const;
 };
 
 class FormulaEvaluator {

@@ -80,7 +80,7 @@ bool SameKind(const Variant& a, const Variant& b) {
 }
 
 // The first position holding a text or number, from the places of the area's index: a text's places are
-// those of its upper case, a number's those within a hair of it; each is checked as the walk would check it.
+// those of its upper case, a number's those near it; each is checked as the walk would check it.
 std::optional<int32_t> FindIndexed(FormulaEvaluator& evaluator, const Line& line, const Variant& wanted,
                                    const std::string& folded) {
     const CriteriaIndex& index = *line.Index();
@@ -96,10 +96,7 @@ std::optional<int32_t> FindIndexed(FormulaEvaluator& evaluator, const Line& line
         if (const auto found = index.texts.find(folded); found != index.texts.end())
             for (const int64_t place : found->second) consider(place);
     } else {
-        const double number = wanted.DoubleValue();
-        const double margin = std::fabs(number) / (16777216.0 * 8388608.0);
-        auto it = std::lower_bound(index.numbers.begin(), index.numbers.end(), std::pair{number - margin, int64_t(-1)});
-        for (; it != index.numbers.end() && it->first <= number + margin; ++it) consider(it->second);
+        for (const auto& [value, place] : index.NumbersNear(wanted.DoubleValue())) consider(place);
     }
     return first;
 }
