@@ -48,12 +48,7 @@ def main(torvane, oxt, folder):
     env = setup.as_person(folder)
     ws = env["TORVANE_WORKSPACE"]
     os.chdir(folder)
-    setup.run(env, torvane, "suite", "init", "--demo")
-    password = [l.split()[1] for l in open("store-passwords.txt") if l.split()[0] == "accountant"][0]
-    setup.run(env, torvane, "login", "--user", "accountant", stdin=password + "\n")
-    setup.run(env, torvane, "fill", stdin="tick M01\nset txtYear 2024\nset txtMonth 6\nclick cmdOK\n")
-    setup.run(env, torvane, "set-cell", "资产负债表 2024-06 RMB.xlsx", "B3", "150000")
-    setup.run(env, torvane, "save", "资产负债表 2024-06 RMB.xlsx")
+    setup.saved_june(env, torvane, ("B3", "150000"))
     setup.run(env, torvane, "fill", stdin="tick Q01\nset txtYear 2024\nset txtMonth 6\nclick cmdOK\n")
     cells = os.path.join(ws, "cells.xlsx")
     with_function_cells(os.path.join(ws, "利润表 2024-Q2 RMB.xlsx"), cells)

@@ -68,6 +68,20 @@ def connect(env):
     raise AssertionError("the office did not answer")
 
 
+def saved_june(env, torvane, *cells):
+    """A demo store with the accountant logged in and the balance sheet of June 2024 saved with those cells
+    (place, value), in the folder of the command's work; the workbook stays open in the workspace. Returns the
+    accountant's password."""
+    run(env, torvane, "suite", "init", "--demo")
+    password = [l.split()[1] for l in open("store-passwords.txt") if l.split()[0] == "accountant"][0]
+    run(env, torvane, "login", "--user", "accountant", stdin=password + "\n")
+    run(env, torvane, "fill", stdin="tick M01\nset txtYear 2024\nset txtMonth 6\nclick cmdOK\n")
+    for place, value in cells:
+        run(env, torvane, "set-cell", "资产负债表 2024-06 RMB.xlsx", place, value)
+    run(env, torvane, "save", "资产负债表 2024-06 RMB.xlsx")
+    return password
+
+
 def main(torvane, oxt, folder):
     import uno
     from com.sun.star.beans import PropertyValue
@@ -80,13 +94,7 @@ def main(torvane, oxt, folder):
     env = as_person(folder)
     ws = env["TORVANE_WORKSPACE"]
     os.chdir(folder)
-    run(env, torvane, "suite", "init", "--demo")
-    password = [l.split()[1] for l in open("store-passwords.txt") if l.split()[0] == "accountant"][0]
-    run(env, torvane, "login", "--user", "accountant", stdin=password + "\n")
-    run(env, torvane, "fill", stdin="tick M01\nset txtYear 2024\nset txtMonth 6\nclick cmdOK\n")
-    run(env, torvane, "set-cell", "资产负债表 2024-06 RMB.xlsx", "B3", "150000")
-    run(env, torvane, "set-cell", "资产负债表 2024-06 RMB.xlsx", "B4", "2500")
-    run(env, torvane, "save", "资产负债表 2024-06 RMB.xlsx")
+    password = saved_june(env, torvane, ("B3", "150000"), ("B4", "2500"))
     run(env, torvane, "fill", stdin="tick Q01\nset txtYear 2024\nset txtMonth 6\nclick cmdOK\n")
     quarter = os.path.join(ws, "利润表 2024-Q2 RMB.xlsx")
     expected = value_line(run(env, torvane, "ref-f", quarter), "利润表!B7")

@@ -74,12 +74,7 @@ def main(torvane, oxt, folder, shots):
         env.pop(name)
     ws = env["TORVANE_WORKSPACE"]
     os.chdir(folder)
-    calc.run(env, torvane, "suite", "init", "--demo")
-    password = [l.split()[1] for l in open("store-passwords.txt") if l.split()[0] == "accountant"][0]
-    calc.run(env, torvane, "login", "--user", "accountant", stdin=password + "\n")
-    calc.run(env, torvane, "fill", stdin="tick M01\nset txtYear 2024\nset txtMonth 6\nclick cmdOK\n")
-    calc.run(env, torvane, "set-cell", "资产负债表 2024-06 RMB.xlsx", "B3", "150000")
-    calc.run(env, torvane, "save", "资产负债表 2024-06 RMB.xlsx")
+    password = calc.saved_june(env, torvane, ("B3", "150000"))
     calc.run(env, torvane, "close", "资产负债表 2024-06 RMB.xlsx")
     profile = "file://" + os.path.join(folder, "profile")
     calc.run(env, "unopkg", "add", "-s", "-env:UserInstallation=" + profile, oxt)
